@@ -1,0 +1,7 @@
+// Vidra.h — the one header a client includes: every public header of the
+// library. Link with -lVidra.
+#pragma once
+
+// VIDRA_PUBLIC_HEADERS: keep this list complete; tests compile a client that
+// includes only this file.
+#include "vidra/WinTypes.h"

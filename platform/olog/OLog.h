@@ -1,0 +1,33 @@
+// OLog.h — stand-in for the log library's single entry.
+//
+// One entry point takes a level, a tag and a finished text; nothing here ever
+// formats. Lines go to the file named by the environment variable
+// VIDRA_LOG_FILE when it is set (read once, at the first line), otherwise to
+// stderr for warnings and above. A test can install a sink that receives every
+// line in addition.
+//
+// Threads: any thread may log; lines are written whole under one internal
+// mutex, and the sink is called under that mutex too, so a sink must not log.
+// SetSink may be called at any time; after it returns the previous sink is no
+// longer called.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace olog {
+
+enum Level { kDebug = 2, kInfo = 3, kWarn = 4, kError = 5 };
+
+// The single logging entry. `text` is written verbatim.
+void LogEntry(int iLevel, const char* szTag, const char* szText);
+
+using Sink = std::function<void(int iLevel, const std::string& strTag, const std::string& strText)>;
+
+// Installs (or, with an empty function, removes) the sink. Returns the old one.
+Sink SetSink(Sink sink);
+
+// Re-reads VIDRA_LOG_FILE at the next line (tests that change it).
+void ReopenLogFile();
+
+}  // namespace olog
