@@ -2,6 +2,7 @@
 // safe strings, runtime events/semaphores, library paths.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -132,4 +133,11 @@ TEST(OrxTime, TicksMoveForward) {
     ORX_Sleep(5);
     EXPECT_GE(ORX_GetTimeTick64() - t0, 5u);
     EXPECT_GT(ORX_TimeNow(), 1600000000000LL);
+}
+
+TEST(TestEnvironment, TimeZoneIsUtc) {
+    // The build output folder is where libVidra.so lies: Base::GetLibraryPath("Vidra.dll", 0).
+    const char* tz = std::getenv("TZ");
+    ASSERT_NE(tz, nullptr);
+    EXPECT_STREQ(tz, "UTC");
 }
