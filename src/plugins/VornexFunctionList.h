@@ -287,7 +287,7 @@
     X(Orv_Vornex_SetOverlayFlipMode, Vornex_SetOverlayFlipMode, BOOL, (LONG nPort)) \
     X(Orv_Vornex_SetPicQuality, Vornex_SetPicQuality, BOOL, (LONG nPort)) \
     X(Orv_Vornex_GetPictureQuality, Vornex_GetPictureQuality, BOOL, (LONG nPort)) \
-    X(Orv_Vornex_SetGlobalBaseTime, Vornex_SetGlobalBaseTime, BOOL, (LONG nPort, KP_SYSTEM_TIME stBaseTime)) \
+    X(Orv_Vornex_SetGlobalBaseTime, Vornex_SetGlobalBaseTime, BOOL, (LONG nPort, KP_SYSTEM_TIME* pstBaseTime)) \
     X(Orv_Vornex_SetAutoAdjustDisThreadResetThreshold, Vornex_SetAutoAdjustDisThreadResetThreshold, BOOL, (LONG nPort, int nEnable, int nReserved)) \
     X(Orv_Vornex_GetGPUEngineSupport, Vornex_GetGPUEngineSupport, BOOL, (LONG nPort)) \
     X(Orv_Vornex_SetStreamInfoCallBack, Vornex_SetStreamInfoCallBack, BOOL, (LONG nPort)) \

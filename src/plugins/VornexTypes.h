@@ -40,6 +40,7 @@ static_assert(sizeof(KP_SYSTEM_TIME) == 28, "KP_SYSTEM_TIME layout");
 // One displayed frame, handed to the display callback registered with
 // Vornex_SetDisplayCallBackEx. The player library fills it anew for every call,
 // the user field included; callers may overwrite the user field during a call.
+// The frame fields fill the first 40 bytes; the user field follows them.
 struct KP_DISPLAY_INFO {
     LONG nPort;
     char* pBuf;
