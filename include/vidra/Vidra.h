@@ -5,3 +5,4 @@
 // VIDRA_PUBLIC_HEADERS: keep this list complete; tests compile a client that
 // includes only this file.
 #include "vidra/WinTypes.h"
+#include "vidra/VideoFormatTransfer.h"
