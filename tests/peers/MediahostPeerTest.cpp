@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -261,6 +263,34 @@ TEST_F(MediahostPeerTest, ClosingAPipeIsSeenByTheClientAndClientCloseEndsThePeer
     EXPECT_TRUE(Driver().WaitJournal("orv", "note", "ctod", "closed by client", 0ms));
 }
 
+// The client may serve its pipes only after it has launched the peer, and the
+// peer does not outlive the client's process.
+TEST_F(MediahostPeerTest, ConnectsToPipesServedLateAndEndsWithItsClient) {
+    pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    MediahostDriver driver;
+    const std::string strPid = std::to_string(::getpid());
+    ASSERT_GE(driver.Launch(MediahostDriver::PeerPath(), "\\\\.\\pipe\\orv.CTOD." + strPid,
+                            "\\\\.\\pipe\\orv.DTOC." + strPid, client),
+              0);
+    ASSERT_TRUE(driver.WaitJournal("orv", "note", "proc", "start kind=orv"));
+    FakeClient late;
+    ASSERT_TRUE(late.AcceptBoth());
+    std::string strReply;
+    ASSERT_TRUE(FakeClient::SendMessage(late.Ctod(), Request("refresh", "1")));
+    ASSERT_EQ(FakeClient::ReadMessage(late.Ctod(), strReply), 1);
+    EXPECT_EQ(strReply, Envelope("refresh", 1, 102, 0) + "</reply>");
+
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    EXPECT_EQ(driver.WaitExit(), 0);
+    EXPECT_TRUE(driver.WaitJournal("orv", "note", "proc", "client gone", 0ms));
+}
+
 // apply_resource grants an id, the peer serves the incoming pipe it names and
 // connects to the client's outgoing one; it counts and checksums every stream
 // byte and sends typed messages back.
@@ -279,7 +309,7 @@ TEST_F(MediahostPeerTest, StreamPipesCarryDataBothWays) {
     ASSERT_GE(iIn, 0);
     int iOut = FakeClient::AcceptOne(iOutListen, 3000);
     ASSERT_GE(iOut, 0);
-    EXPECT_TRUE(Driver().WaitJournal("orv", "note", "stream", "42 in connected"));
+    EXPECT_TRUE(Driver().WaitStreamConnected("orv", 42, true));
 
     std::uint64_t uChecksum = 14695981039346656037ull;
     std::uint64_t uBytes = 0;
@@ -370,9 +400,10 @@ TEST_F(MediahostPeerTest, CuedRequestsReachTheClientAndRepliesAreJournaled) {
               "<request><event>sanp_notify</event><resource_id>7</resource_id><picFullPath>/tmp/p.jpg</picFullPath>"
               "<errModule>102</errModule><errCode>12</errCode></request>");
     const std::string strReply = Envelope("sanp_notify", 1, 1, 239140864) + "</reply>";
+    const std::size_t uMark = Driver().JournalMark("orv");
     ASSERT_TRUE(FakeClient::SendMessage(Client().Dtoc(), strReply));
     JournalLine line;
-    ASSERT_TRUE(Driver().WaitJournal("orv", "recv", "dtoc", "<event>sanp_notify</event>", 3000ms, &line));
+    ASSERT_TRUE(Driver().WaitJournal("orv", "recv", "dtoc", "<event>sanp_notify</event>", 3000ms, &line, uMark));
     EXPECT_EQ(line.strText, strReply);
     EXPECT_EQ(line.lPid, Driver().Pid());
 
