@@ -17,32 +17,14 @@
 #include "base/PipeFraming.h"
 #include "base/StreamPipeLine.h"
 #include "support/PipeDir.h"
+#include "support/RawSocket.h"
 
 namespace {
 
 namespace Framing = Base::PipeFraming;
 
-bool ReadAll(int fd, void* p, std::size_t n) {
-    char* c = static_cast<char*>(p);
-    while (n > 0) {
-        ssize_t r = ::read(fd, c, n);
-        if (r <= 0) return false;
-        c += r;
-        n -= static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* p, std::size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t w = ::send(fd, c, n, MSG_NOSIGNAL);
-        if (w <= 0) return false;
-        c += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
+using vidratest::ReadAll;
+using vidratest::WriteAll;
 
 // One framed message on a raw socket: header and body in one write.
 bool RawSend(int fd, const std::string& body) {
