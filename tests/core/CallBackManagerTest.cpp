@@ -119,10 +119,14 @@ TEST_F(CallBackManagerTest, StreamAndFileMessagesAlternateAndNullCallbacksAreDro
     Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_FIRST_DISPLAY, 3), &stream);
     m_gate.Open();
 
-    ASSERT_TRUE(WaitFor([&] { return recStream.Count() == 1 && recFile.Count() == 2; }));
+    auto orderSoFar = [&] {
+        std::lock_guard<std::mutex> l(orderMutex);
+        return order;
+    };
+    ASSERT_TRUE(WaitFor([&] { return orderSoFar().size() == 3; }));
     // The blocker's pass takes file state 3; the next pass drops the mute
     // stream message and delivers file state 4; the last the stream message.
-    EXPECT_EQ((std::vector<std::string>{"file", "file", "stream"}), order);
+    EXPECT_EQ((std::vector<std::string>{"file", "file", "stream"}), orderSoFar());
     EXPECT_EQ((std::vector<std::int32_t>{3, 4}), recFile.States());
     EXPECT_EQ(vidratest::kOnFilePlayState, recFile.Deliveries()[0].eKind);
     EXPECT_TRUE(log.Contains("PopCallBackMessage fail.streamBase == NULL || streamBase->m_pPlayStateCallBack == NULL,"
