@@ -1,5 +1,6 @@
 #include "olog/OLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,9 @@ struct LogState {
     Sink sink;
     FILE* file = nullptr;
     bool opened = false;
+    // Read without the mutex by IsEnabled: whether lines below warning level
+    // have anywhere to go.
+    std::atomic<bool> quietLevelsWanted{false};
 };
 
 LogState& State() {
@@ -30,7 +34,10 @@ void OpenIfNeeded(LogState& st) {
     if (path != nullptr && *path != '\0') {
         st.file = std::fopen(path, "ae");
     }
+    st.quietLevelsWanted = st.file != nullptr || static_cast<bool>(st.sink);
 }
+
+std::once_flag g_firstOpen;
 
 }  // namespace
 
@@ -61,6 +68,8 @@ Sink SetSink(Sink sink) {
     std::lock_guard<std::mutex> lock(st.mutex);
     Sink old = std::move(st.sink);
     st.sink = std::move(sink);
+    OpenIfNeeded(st);
+    st.quietLevelsWanted = st.file != nullptr || static_cast<bool>(st.sink);
     return old;
 }
 
@@ -70,6 +79,17 @@ void ReopenLogFile() {
     if (st.file != nullptr) std::fclose(st.file);
     st.file = nullptr;
     st.opened = false;
+    OpenIfNeeded(st);
+}
+
+bool IsEnabled(int iLevel) {
+    if (iLevel >= kWarn) return true;
+    LogState& st = State();
+    std::call_once(g_firstOpen, [&st] {
+        std::lock_guard<std::mutex> lock(st.mutex);
+        OpenIfNeeded(st);
+    });
+    return st.quietLevelsWanted.load(std::memory_order_relaxed);
 }
 
 }  // namespace olog

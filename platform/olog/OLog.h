@@ -27,6 +27,10 @@ using Sink = std::function<void(int iLevel, const std::string& strTag, const std
 // Installs (or, with an empty function, removes) the sink. Returns the old one.
 Sink SetSink(Sink sink);
 
+// Whether a line of this level would go anywhere (a log file, a sink, or
+// stderr for warnings and above), so callers can skip formatting it.
+bool IsEnabled(int iLevel);
+
 // Re-reads VIDRA_LOG_FILE at the next line (tests that change it).
 void ReopenLogFile();
 

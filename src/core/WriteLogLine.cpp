@@ -18,6 +18,8 @@ const char* LogTagOf(int iLevel) {
 
 void WriteLogLine(int iLevel, const char* szTag, const char* szFunction, int iLine, const std::string& strTrace,
                   const std::uint32_t* pErrCode, const char* szFormat, ...) {
+    // Formatting is most of a line's cost; skip it for lines that go nowhere.
+    if (!olog::IsEnabled(iLevel)) return;
     va_list args;
     va_start(args, szFormat);
     std::string strBody = fmtlog::MakeStringFormatV(szFormat, args);
