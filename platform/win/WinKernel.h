@@ -44,6 +44,8 @@
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_INVALID_PARAMETER 87u
 
+typedef DWORD* LPDWORD;
+
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
     LPVOID lpSecurityDescriptor;
@@ -97,7 +99,7 @@ inline BOOL CreateProcessA(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c, LPSECURIT
 // ERROR_ACCESS_DENIED when it has already ended.
 BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode);
 // STILL_ACTIVE while the process runs, else its exit code.
-BOOL GetExitCodeProcess(HANDLE hProcess, DWORD* lpExitCode);
+BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 DWORD GetProcessId(HANDLE hProcess);
 
 // Waits: WAIT_OBJECT_0 (+ index), WAIT_TIMEOUT, or WAIT_FAILED (bad handle or

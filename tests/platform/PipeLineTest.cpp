@@ -484,3 +484,30 @@ TEST_F(PipeTest, PeerOfAnotherUserIsRefused) {
     EXPECT_TRUE(server.Connect());
     ::close(fd);
 }
+
+// The receiver's pattern: the listener answers and asks for the next message
+// from inside its own call; round trips never stall, wherever they land.
+TEST_F(PipeTest, ListenerMayReplyAndAskForTheNextMessage) {
+    struct EchoSink : CMessagePipeLine::CListener {
+        void ReceiveMessage(const std::string& strMessage) override {
+            pPipe->TransMessage("echo:" + strMessage);
+            pPipe->Read();
+        }
+        CMessagePipeLine* pPipe = nullptr;
+    } echo;
+    MessageSink replies;
+    CMessagePipeLine server("p-echo", CPipeLine::PIPE_SERVER, &echo);
+    CMessagePipeLine client("p-echo", CPipeLine::PIPE_CLIENT, &replies);
+    echo.pPipe = &server;
+    std::thread t([&] { client.Connect(); });
+    ASSERT_TRUE(server.Connect());
+    t.join();
+    server.Read();
+    for (int i = 0; i < 200; ++i) {
+        if (i == 100) std::this_thread::sleep_for(300ms);  // the echo side is now on its reader thread
+        ASSERT_TRUE(client.TransMessage(std::to_string(i)));
+        client.Read();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return replies.Count() == static_cast<std::size_t>(i + 1); }));
+        EXPECT_EQ(replies.Messages().back(), "echo:" + std::to_string(i));
+    }
+}
