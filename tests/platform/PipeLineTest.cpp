@@ -394,14 +394,12 @@ TEST_F(PipeTest, ListenerMayCloseItsOwnPipe) {
         CStreamPipeLine* pPipe = nullptr;
         std::atomic<int> calls{0};
     } sink;
+    CStreamPipeLine auto_reader("p-selfclose", CPipeLine::PIPE_CLIENT, &sink);
     CStreamPipeLine writer("p-selfclose", CPipeLine::PIPE_SERVER);
-    CStreamPipeLine reader("p-selfclose", CPipeLine::PIPE_CLIENT, nullptr);
-    CStreamPipeLine auto_reader("p-selfclose2", CPipeLine::PIPE_CLIENT, &sink);
-    CStreamPipeLine writer2("p-selfclose2", CPipeLine::PIPE_SERVER);
     sink.pPipe = &auto_reader;
-    ASSERT_TRUE(writer2.Connect());
-    EXPECT_TRUE(writer2.TransStream(1, "a", 1));
-    EXPECT_TRUE(writer2.TransStream(1, "b", 1));
+    ASSERT_TRUE(writer.Connect());
+    EXPECT_TRUE(writer.TransStream(1, "a", 1));
+    writer.TransStream(1, "b", 1);  // fails when the reader has closed already
     ASSERT_TRUE(vidratest::WaitFor([&] { return sink.calls.load() == 1; }));
     ASSERT_TRUE(vidratest::WaitFor([&] { return !auto_reader.IsConnect(); }));
     std::this_thread::sleep_for(30ms);
