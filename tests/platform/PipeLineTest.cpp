@@ -509,3 +509,34 @@ TEST_F(PipeTest, ListenerMayReplyAndAskForTheNextMessage) {
         EXPECT_EQ(replies.Messages().back(), "echo:" + std::to_string(i));
     }
 }
+
+// Close while a listener call is writing on the same pipe: the call finishes
+// (its write fails or lands) and Close returns.
+TEST_F(PipeTest, CloseDuringAListenerThatWritesReturns) {
+    struct ReplyingSink : CMessagePipeLine::CListener {
+        void ReceiveMessage(const std::string&) override {
+            inside = true;
+            vidratest::WaitFor([&] { return closing.load(); }, 2000ms);
+            std::this_thread::sleep_for(20ms);  // Close is now waiting for this call
+            pPipe->TransMessage("reply");
+            inside = false;
+        }
+        CMessagePipeLine* pPipe = nullptr;
+        std::atomic<bool> inside{false};
+        std::atomic<bool> closing{false};
+    } sink;
+    MessageSink replies;
+    CMessagePipeLine server("p-close-writer", CPipeLine::PIPE_SERVER, &sink);
+    CMessagePipeLine client("p-close-writer", CPipeLine::PIPE_CLIENT, &replies);
+    sink.pPipe = &server;
+    std::thread t([&] { client.Connect(); });
+    ASSERT_TRUE(server.Connect());
+    t.join();
+    ASSERT_TRUE(client.TransMessage("request"));
+    std::thread reader([&] { server.Read(); });
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.inside.load(); }));
+    sink.closing = true;
+    server.Close();
+    EXPECT_FALSE(sink.inside.load());
+    reader.join();
+}
