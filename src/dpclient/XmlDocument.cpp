@@ -324,7 +324,7 @@ private:
         Pos iPrevSameBucket;  // chains: the next outer open element in this bucket
         std::uint32_t uHash;
     };
-    static const std::uint32_t kBuckets = 4096;
+    static constexpr std::uint32_t kBuckets = 4096;
 
     std::uint32_t Hash(Pos off, Pos len) const {
         std::uint32_t h = HashSeed();

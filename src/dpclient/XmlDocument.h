@@ -48,7 +48,7 @@ public:
     std::string GetData() const;
 
     // Offsets are 32-bit; a longer text is cut to this length.
-    static const std::size_t kMaxTextLength = 0x7FFFFFFF;
+    static constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
 
 private:
     struct XmlElementRecord {
@@ -64,8 +64,8 @@ private:
     class CIndexBuilder;
     friend class CIndexBuilder;
 
-    static const int kSegmentShift = 16;
-    static const std::int32_t kSegmentSize = 1 << kSegmentShift;
+    static constexpr int kSegmentShift = 16;
+    static constexpr std::int32_t kSegmentSize = 1 << kSegmentShift;
 
     void Init(const char* szText, std::size_t uLength);
     XmlElementRecord& Record(std::int32_t i) { return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
