@@ -58,7 +58,6 @@ private:
         std::int32_t iParent;
         std::int32_t iFirstChild;
         std::int32_t iNextSibling;
-        std::int32_t iPrevSibling;  // of a first child: the parent's last child
     };
     class CIndexBuilder;
     friend class CIndexBuilder;
