@@ -15,25 +15,12 @@
 
 #include "base/FmtLog.h"
 #include "base/PipeFraming.h"
+#include "base/ThreadCallMarks.h"
 #include "olog/OLog.h"
 
 namespace Base {
 
 namespace {
-
-// The listener calls running on this thread, innermost first (Close from
-// inside a listener must not wait for that very call).
-struct DeliveryFrame {
-    const CPipeLine* pPipe;
-    DeliveryFrame* pOuter;
-};
-thread_local DeliveryFrame* tl_pDeliveries = nullptr;
-
-int CallsOnThisThread(const CPipeLine* pPipe) {
-    int n = 0;
-    for (DeliveryFrame* f = tl_pDeliveries; f != nullptr; f = f->pOuter) n += f->pPipe == pPipe ? 1 : 0;
-    return n;
-}
 
 constexpr std::uint64_t kNoDeadline = ~0ull;
 
@@ -274,7 +261,7 @@ void CPipeLine::Close() {
     int fd;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const int self = CallsOnThisThread(this);
+        const int self = CThreadCallMarks<CPipeLine>::CountOnThisThread(this);
         m_cv.wait(lock, [&] { return (!m_bReaderActive || SelfIsReaderLocked()) && m_iInCallback <= self; });
         fd = m_fdConn;
         m_fdConn = -1;
@@ -329,10 +316,8 @@ bool CPipeLine::WriteFrame(const unsigned char* pHeader, std::size_t uHeaderByte
 
 template <typename F>
 void CPipeLine::RunListenerCall(F&& call) {
-    DeliveryFrame frame{this, tl_pDeliveries};
-    tl_pDeliveries = &frame;
+    CThreadCallMarks<CPipeLine>::CScope mark(this);
     call();
-    tl_pDeliveries = frame.pOuter;
 }
 
 bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,

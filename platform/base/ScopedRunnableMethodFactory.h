@@ -39,14 +39,13 @@ public:
             : m_pRevoker(std::move(pRevoker)), m_method(method), m_params(std::move(params)) {}
         void Run() override {
             if (m_bCancelled.load()) return;
-            void* pObject = m_pRevoker->Enter();
-            if (pObject == nullptr) return;
-            struct LeaveOnExit {
-                CTaskRevoker& r;
-                ~LeaveOnExit() { r.Leave(); }
-            } leave{*m_pRevoker};
-            T* pOwner = static_cast<T*>(pObject);
-            std::apply([&](auto&... args) { (pOwner->*m_method)(args...); }, m_params);
+            m_pRevoker->RunIfAlive(
+                [](void* pOwner, void* pSelf) {
+                    RunnableMethod* self = static_cast<RunnableMethod*>(pSelf);
+                    T* pObject = static_cast<T*>(pOwner);
+                    std::apply([&](auto&... args) { (pObject->*(self->m_method))(args...); }, self->m_params);
+                },
+                this);
         }
         void Cancel() override { m_bCancelled = true; }
 

@@ -1,45 +1,34 @@
 #include "base/TaskRevoker.h"
 
+#include "base/ThreadCallMarks.h"
+
 namespace Base {
 
-namespace {
-
-// The revokers whose calls run on this thread, innermost first.
-struct RunFrame {
-    const CTaskRevoker* pRevoker;
-    RunFrame* pOuter;
-};
-thread_local RunFrame* tl_pRunning = nullptr;
-
-int CallsOnThisThread(const CTaskRevoker* pRevoker) {
-    int n = 0;
-    for (RunFrame* f = tl_pRunning; f != nullptr; f = f->pOuter) n += f->pRevoker == pRevoker ? 1 : 0;
-    return n;
-}
-
-}  // namespace
-
-void* CTaskRevoker::Enter() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pObject == nullptr) return nullptr;
-    ++m_iRunning;
-    tl_pRunning = new RunFrame{this, tl_pRunning};
-    return m_pObject;
-}
-
-void CTaskRevoker::Leave() {
-    RunFrame* f = tl_pRunning;
-    tl_pRunning = f->pOuter;
-    delete f;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    --m_iRunning;
-    m_cv.notify_all();
+bool CTaskRevoker::RunIfAlive(void (*pfnCall)(void* pOwner, void* pContext), void* pContext) {
+    void* pOwner;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pObject == nullptr) return false;
+        pOwner = m_pObject;
+        ++m_iRunning;
+    }
+    struct Leave {
+        CTaskRevoker& r;
+        ~Leave() {
+            std::lock_guard<std::mutex> lock(r.m_mutex);
+            --r.m_iRunning;
+            r.m_cv.notify_all();
+        }
+    } leave{*this};
+    CThreadCallMarks<CTaskRevoker>::CScope mark(this);
+    pfnCall(pOwner, pContext);
+    return true;
 }
 
 void CTaskRevoker::Revoke() {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_pObject = nullptr;
-    const int self = CallsOnThisThread(this);
+    const int self = CThreadCallMarks<CTaskRevoker>::CountOnThisThread(this);
     m_cv.wait(lock, [&] { return m_iRunning <= self; });
 }
 

@@ -1,9 +1,10 @@
 // TaskRevoker.h — the shared switch between a CScopedRunnableMethodFactory and
 // the tasks it made.
 //
-// A task enters the revoker before it calls its owner and leaves it after;
-// Revoke turns the switch off for good and waits until no call made through it
-// runs on another thread (a call on the revoking thread itself — an owner that
+// A task calls its owner through RunIfAlive, which counts and marks the call
+// (CThreadCallMarks<CTaskRevoker>) while it runs; Revoke turns
+// the switch off for good and waits until no call made through it runs on
+// another thread (a marked call on the revoking thread itself — an owner that
 // revokes from inside one of its own tasks — is not waited for). Every method
 // is thread-safe; the revoker lives as long as the factory or any task holds it.
 #pragma once
@@ -19,9 +20,8 @@ public:
     CTaskRevoker(const CTaskRevoker&) = delete;
     CTaskRevoker& operator=(const CTaskRevoker&) = delete;
 
-    // The owner, or null once revoked. A non-null result must be paired with Leave.
-    void* Enter();
-    void Leave();
+    // Calls pfnCall(owner, pContext) unless revoked; true when it called.
+    bool RunIfAlive(void (*pfnCall)(void* pOwner, void* pContext), void* pContext);
     void Revoke();
 
 private:
