@@ -92,12 +92,14 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
     LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
               strLog.c_str());
     std::chrono::milliseconds waitBound;
+    std::uint64_t ullDroppedSeen;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_bMessageReply = false;
         m_bAwaiting = true;
         m_strAwaitedEvent = strAwaitedEvent;
         waitBound = m_replyWaitBound;
+        ullDroppedSeen = m_ullDroppedReplies;
     }
 
     if (!m_messagePipe->TransMessage(strRequest)) {
@@ -118,11 +120,9 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
 
     m_messagePipe->Read();
     bool bReply;
-    std::uint64_t ullDroppedSeen;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         bReply = m_bMessageReply;
-        ullDroppedSeen = m_ullDroppedReplies;
     }
     LOG_DEBUG(std::string(), "[idResource=%d, m_bMessageReply:%d] Read is End.", static_cast<std::int32_t>(idResource),
               bReply ? 1 : 0);
@@ -138,7 +138,8 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
             const auto deadline = std::chrono::steady_clock::now() + waitBound;
             while (!m_bMessageReply) {
                 if (m_ullDroppedReplies != ullDroppedSeen) {
-                    // A reply that was not ours was taken off the pipe: read the next one.
+                    // A reply that was not ours was taken off the pipe (by this
+                    // request's read or one left by an earlier request): read the next one.
                     ullDroppedSeen = m_ullDroppedReplies;
                     lock.unlock();
                     m_messagePipe->Read();
