@@ -6,7 +6,7 @@ namespace VIDRA {
 
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // kHigh[b]: the character of b's high six bits; kLow[b]: of its low six bits.
 struct Tables {

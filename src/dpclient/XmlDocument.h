@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace VIDRA {
 
@@ -48,7 +47,7 @@ public:
     std::string GetData() const;
 
     // Offsets are 32-bit; a longer text is cut to this length.
-    static const std::size_t kMaxTextLength = 0x7FFFFFFF;
+    static constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
 
 private:
     struct XmlElementRecord {
@@ -64,19 +63,25 @@ private:
     class CIndexBuilder;
     friend class CIndexBuilder;
 
-    static const int kSegmentShift = 16;
-    static const std::int32_t kSegmentSize = 1 << kSegmentShift;
+    static constexpr int kSegmentShift = 16;
+    static constexpr std::int32_t kSegmentSize = 1 << kSegmentShift;
 
     void Init(const char* szText, std::size_t uLength);
-    XmlElementRecord& Record(std::int32_t i) { return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
+    XmlElementRecord& Record(std::int32_t i) { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
     const XmlElementRecord& Record(std::int32_t i) const {
-        return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)];
+        return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)];
     }
+    void AddSegment(XmlElementRecord* pSegment);
     std::int32_t NewRecord();
     bool NameIs(const XmlElementRecord& rec, const char* szName) const;
 
     std::string m_strText;
-    std::vector<XmlElementRecord*> m_vecSegments;  // full segments never move
+    // The segment table; the first few entries live in the object itself.
+    static constexpr std::int32_t kInlineSegments = 4;
+    XmlElementRecord* m_apInlineSegments[kInlineSegments] = {};
+    XmlElementRecord** m_ppSegments = m_apInlineSegments;
+    std::int32_t m_iSegmentCount = 0;
+    std::int32_t m_iSegmentTableSize = kInlineSegments;
     std::int32_t m_iRecordCount = 0;
     std::int32_t m_iLastSegmentCapacity = 0;
     std::int32_t m_iParent = 0;
