@@ -12,7 +12,7 @@
 #include "core/CallBackRecorder.h"
 #include "core/FakePlayers.h"
 #include "dpclient/PlayObjectTable.h"
-#include "orx/Orx.h"
+#include "win/WinKernel.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -34,7 +34,7 @@ protected:
         SenderFixture::TearDown();
         VIDRA::CCallBackManager::Instance().UnInit();
     }
-    bool EventSet() const { return ORX_WaitForSingleObject(m_pSender->GetDisconnectEvent(), 0) == WAIT_OBJECT_0; }
+    bool EventSet() const { return ::WaitForSingleObject(m_pSender->GetDisconnectEvent(), 0) == WAIT_OBJECT_0; }
 
     vidratest::CRecorder m_ownRecorder, m_thirdRecorder;
     vidratest::CFakePlayStream m_ownPlayer{&m_ownRecorder};
@@ -59,7 +59,7 @@ TEST_F(Sender, FailureNoticeFollowsTheResourceKind) {
         EXPECT_FALSE(m_pSender->Stop(8));
         EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
         EXPECT_TRUE(EventSet()) << row.iKind;
-        ORX_ResetEvent(m_pSender->GetDisconnectEvent());
+        ::ResetEvent(m_pSender->GetDisconnectEvent());
         EXPECT_TRUE(vidratest::WaitFor([&] { return m_ownRecorder.Count() == row.uOwn; }, 500ms)) << row.iKind;
         EXPECT_TRUE(vidratest::WaitFor([&] { return m_thirdRecorder.Count() == row.uThird; }, 500ms)) << row.iKind;
     }
@@ -148,7 +148,7 @@ TEST_F(Sender, WriteFailsBeforeConnectAndAfterThePeerLeft) {
     CSendMessageToDP unconnected(vidratest::UniquePipeName("orv.ctod"));
     EXPECT_FALSE(unconnected.Stop(1));
     EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Bu);
-    EXPECT_EQ(ORX_WaitForSingleObject(unconnected.GetDisconnectEvent(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(unconnected.GetDisconnectEvent(), 0), WAIT_OBJECT_0);
     // An apply request names no resource yet: no notice, but the broken pipe is marked.
     EXPECT_EQ(unconnected.ApplyThirdFileResource("p", 1), 0xFFFFFFFFu);
     EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Bu);

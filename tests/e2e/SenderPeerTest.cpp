@@ -18,7 +18,7 @@
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
 #include "dpclient_sender/SenderFixture.h"
-#include "orx/Orx.h"
+#include "win/WinKernel.h"
 #include "support/LogCapture.h"
 #include "support/MediahostDriver.h"
 #include "support/PipeDir.h"
@@ -50,7 +50,7 @@ protected:
         VIDRA::CCallBackManager::Instance().UnInit();
     }
     bool EventSet() const {
-        return ORX_WaitForSingleObject(m_pSender->GetDisconnectEvent(), 0) == WAIT_OBJECT_0;
+        return ::WaitForSingleObject(m_pSender->GetDisconnectEvent(), 0) == WAIT_OBJECT_0;
     }
     // Resource 5 belongs to m_player, with a trace record of the own-device kind.
     void OwnResource5() {
@@ -99,7 +99,7 @@ TEST_F(SenderPeer, FourEndsOfARequest) {
     ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
     EXPECT_EQ(m_recorder.Deliveries()[0].iState, 502);
     EXPECT_EQ(m_recorder.Deliveries()[0].iErrCode, 0x0E41001D);
-    ORX_ResetEvent(m_pSender->GetDisconnectEvent());
+    ::ResetEvent(m_pSender->GetDisconnectEvent());
 
     // Write failed: the decode process is gone.
     m_driver.Kill();
