@@ -1,0 +1,133 @@
+// Defaults of the exported records and of the decode-process start records.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/StreamPlayParams.h"
+#include "vidra/Vidra.h"
+
+namespace {
+
+using namespace VIDRA;
+
+struct DefaultCase {
+    const char* name;
+    std::function<bool()> holds;
+};
+
+template <typename T>
+bool AllZero(const T& array) {
+    for (auto v : array)
+        if (v != 0) return false;
+    return true;
+}
+
+TEST(RecordDefaults, EveryRecordStartsAtItsDocumentedValues) {
+    const PlayStreamParam p;
+    const LOGINFO log;
+    const SVAC_X509CertInfo cert;
+    const SnapshotParam snap;
+    const PictureFileInfo pic;
+    const DisplayParam disp;
+    const DisplayRegionPer region;
+    const COLOR_PARAM color;
+    const VIE_MODULE_PARAM vie;
+    const SRTRANSFERPARAM sr;
+    const FishEyeFecParam fec;
+    const DISPLAY_INFO_YUV yuv;
+    const OUT_PUT_DB_INFO db;
+    const ORVStreamPlayParam orv;
+    const ThirdStreamPlayParam third;
+
+    const std::vector<DefaultCase> cases = {
+        {"PlayStreamParam numbers that are not 0",
+         [&] {
+             return p.decodebuffer_size == 0x200000 && p.displaybuffer_framenum == 6 && p.privatedata_type == 4 &&
+                    p.autorefreshplaythreshold == 15 && p.m_strSecretKeyType == "128" && p.iDisplayEngine == 300;
+         }},
+        {"PlayStreamParam every other number 0",
+         [&] {
+             return p.hwnd == nullptr && p.enumType == 0 && p.head_data == nullptr && p.head_data_size == 0 &&
+                    !p.is_GPU_decode && !p.reverse_play && !p.smalleagleeye_ability && !p.open_privatedata &&
+                    p.strDeviceType == 0 && p.uDecodeThreadNum == 0 && p.streammode == 0 && p.tmtime == 0 &&
+                    p.decodeerc == 0 && p.displayerrorrate == 0 && p.DelayPlayTime == 0 && p.iProcessMode == 0 &&
+                    !p.FrameSmoothDrag;
+         }},
+        {"PlayStreamParam every other text empty",
+         [&] {
+             return p.strStreamKey.empty() && p.fontpath.empty() && p.strkeyVersion.empty() &&
+                    p.strvkekvalue.empty() && p.strgbid.empty() && p.decparam.empty() &&
+                    p.stCertInfo.CertificateData.empty() && p.stCertInfo.CrlData.empty() &&
+                    p.stLogInfo.traceid.empty();
+         }},
+        {"LOGINFO handle -1, device type 0", [&] { return log.traceid.empty() && log.iHandle == -1 && log.iDeviceType == 0; }},
+        {"SVAC_X509CertInfo all empty or 0",
+         [&] {
+             return cert.CertificateType == 0 && cert.CertificateData.empty() && cert.CertificateSize == 0 &&
+                    cert.CrlType == 0 && cert.CrlData.empty() && cert.CrlSize == 0;
+         }},
+        {"SnapshotParam fisheye sub-port -1 and the whole picture",
+         [&] {
+             return snap.fisheye_subport == -1 && snap.picture_type == SNAPSHOT_JPEG &&
+                    snap.snap_mode.enumSnapMode == 0 && snap.snap_mode.iSnapTimes == 0 && snap.snap_mode.iSpan == 0 &&
+                    !(snap.region.left < snap.region.right) && !(snap.region.top < snap.region.bottom) &&
+                    !snap.smalleagleeye_ability && !snap.fisheye_ability && snap.system_config_save_path.empty() &&
+                    snap.custom_filename.empty();
+         }},
+        {"PictureFileInfo occur time -1",
+         [&] {
+             return pic.picture_name.empty() && pic.picture_path.empty() && pic.picture_occur_time == -1 &&
+                    pic.picture_size == 0;
+         }},
+        {"DisplayParam all 0", [&] { return disp.uRegionNum == 0 && disp.hDestWnd == nullptr && disp.lReserved == 0 && disp.uReserved == 0; }},
+        {"DisplayRegionPer the whole picture",
+         [&] { return region.fLeftPer == 0.0f && region.fTopPer == 0.0f && region.fRightPer == 1.0f && region.fBottomPer == 1.0f; }},
+        {"COLOR_PARAM all 0",
+         [&] { return color.iRegionNum == 0 && color.iBrightness == 0 && color.iContrast == 0 && color.iSaturation == 0 && color.iHue == 0; }},
+        {"VIE_MODULE_PARAM all 0",
+         [&] { return vie.modu_flag == 0 && vie.usm_threshold == 0 && AllZero(vie.reserved1) && AllZero(vie.reserved2); }},
+        {"SRTRANSFERPARAM all 0", [&] { return sr.axis_x == 0.0f && sr.value == 0.0f && sr.transform_count == 0; }},
+        {"FishEyeFecParam all 0", [&] { return fec.nUpDateType == 0 && fec.nCut == 0 && fec.nAlpha == 0 && AllZero(fec.byReserved); }},
+        {"data records zeroed", [&] { return yuv.pBuf == nullptr && yuv.pUser == nullptr && db.pstrOutPutDbInfo == nullptr && AllZero(db.byReserved); }},
+        {"ORVStreamPlayParam buffers and the common part",
+         [&] {
+             return orv.displaybuffer_framenum == 6 && orv.decodebuffer_size == 0x200000 &&
+                    orv.stCommonParam.autorefreshplaythreshold == 0xFFFFFFFFu &&
+                    orv.stCommonParam.privatedata_type == 4 && orv.stCommonParam.m_strSecretKeyType == "128" &&
+                    orv.strStreamKey.empty() && orv.stCommonParam.strStreamKey.empty() && orv.stLogInfo.iHandle == -1;
+         }},
+        {"ThirdStreamPlayParam buffers and type",
+         [&] {
+             return third.displaybuffer_framenum == 6 && third.decodebuffer_size == 0x200000 && third.enumType == 0 &&
+                    third.stCommonParam.autorefreshplaythreshold == 0xFFFFFFFFu && !third.stCommonParam.FrameSmoothDrag;
+         }},
+    };
+    for (const DefaultCase& c : cases) EXPECT_TRUE(c.holds()) << c.name;
+}
+
+TEST(RecordDefaults, EnumValuesAreTheWireNumbers) {
+    EXPECT_EQ(0, INPUT_STREAM_ACCEPTED);
+    EXPECT_EQ(1, INPUT_STREAM_FAILED);
+    EXPECT_EQ(2, INPUT_STREAM_REFUSED);
+    EXPECT_EQ(0, DecoderCompany::ORV);
+    EXPECT_EQ(1, DecoderCompany::THIRD);
+    EXPECT_EQ(4, VERSION_4);
+    EXPECT_EQ(3, SNAPSHOT_D3D_BMP);
+    EXPECT_EQ(4u, sizeof(DecoderCompany::Type));
+}
+
+TEST(RecordDefaults, RecordsOwnTheirTexts) {
+    PlayStreamParam a;
+    a.strStreamKey = "key";
+    a.stLogInfo.traceid = "trace";
+    PlayStreamParam b = a;
+    a.strStreamKey.assign(100, 'x');
+    a.stLogInfo.traceid.clear();
+    EXPECT_EQ("key", b.strStreamKey);
+    EXPECT_EQ("trace", b.stLogInfo.traceid);
+}
+
+}  // namespace
