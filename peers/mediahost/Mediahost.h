@@ -1,0 +1,96 @@
+// Mediahost.h — the simulated decode process: it connects the two message
+// pipes that the client serves, answers every client request from the
+// catalogue (Catalogue.h) with a well-formed reply, grants decode resources
+// and runs their stream pipes, sends requests of its own when told, and
+// misbehaves on cue (Behaviour.h). Tests drive it through the control
+// channel and read what it did in the journal.
+//
+// Threads: Run's thread (the process's main thread) reads and answers the
+// client-to-decode-process pipe; one thread reads the client's replies on the
+// decode-process-to-client pipe; the control server's thread runs commands;
+// each resource has a thread (StreamResource.h). m_resMutex guards the
+// resource table only (resources are shared, so a command that uses one holds
+// no lock while it does); the behaviour and the journal lock themselves.
+// Run joins every thread it started before it returns the exit code.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Behaviour.h"
+#include "Catalogue.h"
+#include "ControlServer.h"
+#include "Journal.h"
+#include "MessageChannel.h"
+#include "StreamResource.h"
+
+namespace mediahost {
+
+struct HostConfig {
+    std::string strCtodPipe;    // client-to-decode-process pipe name
+    std::string strDtocPipe;    // decode-process-to-client pipe name
+    long lClientPid = 0;        // the client's process id (0: not watched)
+    std::string strKind;        // "orv" or "third"
+    std::string strControlDir;  // empty: no control channel, no journal
+};
+
+class CMediahost {
+public:
+    explicit CMediahost(HostConfig config);
+    ~CMediahost();
+    CMediahost(const CMediahost&) = delete;
+    CMediahost& operator=(const CMediahost&) = delete;
+
+    // Runs until "exit", a fault or command that ends the process, or the
+    // client going away; returns the process's exit code.
+    int Run();
+
+    // "orv" or "third" from the pipe names (else from the program name).
+    static std::string KindFromNames(const std::string& strCtodPipe, const std::string& strProgram);
+
+private:
+    ControlReply OnControl(const std::string& strLine);
+    void RunInitScript();
+    void OnClientRequest(const std::string& strText);
+    // Does what the request asks (grant, free, start ...); false when it could not.
+    bool ActOn(const ClientEventRow& row, const std::string& strText, std::uint32_t& uGrant, std::string& strPipe);
+    std::string BuildReply(const ClientEventRow& row, bool bResult, std::int32_t iModule, std::int32_t iCode,
+                           std::uint32_t uGrant, const std::string& strPipe) const;
+    std::string BuildPeerRequest(const PeerRequestRow& row, const std::string& strResourceId,
+                                 const std::vector<std::string>& vecInline) const;
+    void ReadClientReplies();
+    std::shared_ptr<CStreamResource> FindResource(std::uint32_t uId);
+    void RequestStop(int iExitCode);
+    bool StopRequested() const { return m_bStop.load(); }
+    // Sleeps up to iMs; false when a stop cut it short.
+    bool SleepUnlessStopped(int iMs);
+    bool ClientAlive() const;
+    std::int32_t Module() const { return m_config.strKind == "third" ? 114 : 102; }
+    CMessageChannel* ChannelByName(const std::string& strName);
+
+    const HostConfig m_config;
+    CJournal m_journal;
+    CBehaviour m_behaviour;
+    CMessageChannel m_ctod;
+    CMessageChannel m_dtoc;
+    CControlServer m_control;
+    std::thread m_dtocThread;
+    int m_iStopFd = -1;  // eventfd, readable once a stop was requested
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_iExitCode{0};
+    std::atomic<bool> m_bHang{false};
+    std::atomic<int> m_iConnectTimeoutMs{10000};
+    std::mutex m_resMutex;  // guards m_mapResources and m_uNextId
+    std::map<std::uint32_t, std::shared_ptr<CStreamResource>> m_mapResources;
+    std::uint32_t m_uNextId = 1;
+    // Run's thread only: a reply held back by the "late" fault.
+    std::vector<std::string> m_vecLateReplies;
+};
+
+}  // namespace mediahost

@@ -1,0 +1,534 @@
+#include "base/PipeLine.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "base/FmtLog.h"
+#include "base/PipeFraming.h"
+#include "base/ThreadCallMarks.h"
+#include "olog/OLog.h"
+
+namespace Base {
+
+namespace {
+
+constexpr std::uint64_t kNoDeadline = ~0ull;
+
+std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+std::uint64_t DeadlineAfter(std::uint64_t uMs) { return NowMs() + uMs; }
+
+int RemainingMs(std::uint64_t uDeadline) {
+    if (uDeadline == kNoDeadline) return -1;
+    std::uint64_t now = NowMs();
+    if (now >= uDeadline) return 0;
+    std::uint64_t left = uDeadline - now;
+    return left > 1000000u ? 1000000 : static_cast<int>(left);
+}
+
+void PipeLog(int iLevel, const char* szFunc, int iLine, const std::string& strText) {
+    static const char* const kTags[] = {"VidraDebug", "VidraDebug", "VidraDebug", "VidraInfo", "VidraWarn",
+                                        "VidraError"};
+    std::string line = fmtlog::MakeStringFormat("[%s line=%d] %s", szFunc, iLine, strText.c_str());
+    olog::LogEntry(iLevel, kTags[iLevel], line.c_str());
+}
+
+#define PIPE_LOG(level, ...) PipeLog(level, __FUNCTION__, __LINE__, fmtlog::MakeStringFormat(__VA_ARGS__))
+
+bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (strPath.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
+    : m_strPipeName(strPipeName), m_strSocketPath(PipeFraming::SocketPathForPipe(strPipeName)), m_mode(mode) {
+    m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_mode == PIPE_SERVER) {
+        std::lock_guard<std::mutex> lock(m_connectMutex);
+        Listen();
+    }
+}
+
+CPipeLine::~CPipeLine() {
+    Shutdown();
+    if (m_fdWake >= 0) ::close(m_fdWake);
+}
+
+void CPipeLine::SetConnectTimeout(DWORD dwMilliseconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dwConnectTimeoutMs = dwMilliseconds;
+}
+
+bool CPipeLine::IsConnect() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bConnected;
+}
+
+bool CPipeLine::Listen() {
+    if (m_fdListen >= 0) return true;
+    sockaddr_un addr;
+    if (!FillAddress(m_strSocketPath, addr)) {
+        PIPE_LOG(olog::kWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
+        return false;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // A socket file left by an earlier server of this name is replaced; any
+    // other kind of file is left alone (bind then fails).
+    struct stat st;
+    if (::lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(m_strSocketPath.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
+        PIPE_LOG(olog::kWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
+        ::close(fd);
+        return false;
+    }
+    if (::stat(m_strSocketPath.c_str(), &st) == 0) {
+        m_listenDev = st.st_dev;
+        m_listenIno = st.st_ino;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fdListen = fd;
+    return true;
+}
+
+void CPipeLine::StopListening() {
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = m_fdListen;
+        m_fdListen = -1;
+    }
+    if (fd < 0) return;
+    // Remove the socket file only while it is still ours (a newer server of
+    // the same name may have replaced it).
+    struct stat st;
+    if (::stat(m_strSocketPath.c_str(), &st) == 0 && st.st_dev == m_listenDev && st.st_ino == m_listenIno)
+        ::unlink(m_strSocketPath.c_str());
+    ::close(fd);
+}
+
+bool CPipeLine::PeerIsSameUser(int fd) const {
+    ucred cred;
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    if (cred.uid == ::geteuid()) return true;
+    PIPE_LOG(olog::kWarn, "[pipe=%s, uid=%u, pid=%d] peer of another user refused", m_strPipeName.c_str(),
+             static_cast<unsigned>(cred.uid), static_cast<int>(cred.pid));
+    return false;
+}
+
+bool CPipeLine::WaitWake(int fd, std::uint64_t uDeadline) {
+    pollfd fds[2] = {{m_fdWake, POLLIN, 0}, {fd, POLLIN, 0}};
+    int n = ::poll(fds, fd >= 0 ? 2 : 1, RemainingMs(uDeadline));
+    return n > 0;
+}
+
+int CPipeLine::AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
+    for (;;) {
+        int fdListen;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_uGeneration != uGeneration) return -1;
+            fdListen = m_fdListen;
+        }
+        int fd = ::accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            if (PeerIsSameUser(fd)) return fd;
+            ::close(fd);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (RemainingMs(uDeadline) == 0) return -1;
+        WaitWake(fdListen, uDeadline);
+    }
+}
+
+int CPipeLine::ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
+    sockaddr_un addr;
+    if (!FillAddress(m_strSocketPath, addr)) return -1;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_uGeneration != uGeneration) return -1;
+        }
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            if (PeerIsSameUser(fd)) return fd;
+            ::close(fd);
+            return -1;
+        }
+        int err = errno;
+        ::close(fd);
+        // Not served yet (no file, or no listener behind it, or its backlog
+        // full): try again shortly, until the bound.
+        if (err != ENOENT && err != ECONNREFUSED && err != EAGAIN && err != EINTR) return -1;
+        if (RemainingMs(uDeadline) == 0) return -1;
+        std::uint64_t next = std::min<std::uint64_t>(uDeadline, DeadlineAfter(10));
+        WaitWake(-1, next);
+    }
+}
+
+bool CPipeLine::SelfIsReaderLocked() const {
+    return m_bReaderActive && m_readerId == std::this_thread::get_id();
+}
+
+bool CPipeLine::Connect() {
+    std::lock_guard<std::mutex> connectLock(m_connectMutex);
+    std::uint64_t generation;
+    std::uint64_t deadline;
+    int old;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_iClosing > 0 || m_bDestroying) return false;
+        if (m_bConnected) return true;
+        generation = m_uGeneration;
+        deadline = m_dwConnectTimeoutMs == INFINITE ? kNoDeadline : DeadlineAfter(m_dwConnectTimeoutMs);
+        old = m_fdConn;
+        m_fdConn = -1;
+    }
+    if (old >= 0) {
+        // A broken connection: its reader and writers leave at once (the
+        // socket is shut down); wait for them before the descriptor goes.
+        std::lock_guard<std::mutex> writeLock(m_writeMutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return !m_bReaderActive || SelfIsReaderLocked(); });
+        lock.unlock();
+        ::close(old);
+    }
+    int fd = -1;
+    if (m_mode == PIPE_SERVER) {
+        if (Listen()) fd = AcceptPeer(deadline, generation);
+        if (fd >= 0) StopListening();
+    } else {
+        fd = ConnectPeer(deadline, generation);
+    }
+    if (fd < 0) {
+        PIPE_LOG(olog::kDebug, "[pipe=%s] connect failed", m_strPipeName.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_uGeneration != generation) {
+        ::close(fd);
+        return false;
+    }
+    m_fdConn = fd;
+    m_bConnected = true;
+    m_iPendingReads = 0;
+    m_cv.notify_all();
+    return true;
+}
+
+void CPipeLine::Close() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_iClosing;
+        ++m_uGeneration;
+        m_iPendingReads = 0;
+        m_bConnected = false;
+        if (m_fdConn >= 0) ::shutdown(m_fdConn, SHUT_RDWR);
+        m_cv.notify_all();
+    }
+    if (m_fdWake >= 0) {
+        std::uint64_t one = 1;
+        ssize_t n = ::write(m_fdWake, &one, sizeof one);
+        (void)n;
+    }
+    std::lock_guard<std::mutex> connectLock(m_connectMutex);
+    std::lock_guard<std::mutex> writeLock(m_writeMutex);
+    int fd;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const int self = CThreadCallMarks<CPipeLine>::CountOnThisThread(this);
+        m_cv.wait(lock, [&] { return (!m_bReaderActive || SelfIsReaderLocked()) && m_iInCallback <= self; });
+        fd = m_fdConn;
+        m_fdConn = -1;
+    }
+    if (fd >= 0) ::close(fd);
+    StopListening();
+    if (m_fdWake >= 0) {
+        std::uint64_t count;
+        ssize_t n = ::read(m_fdWake, &count, sizeof count);
+        (void)n;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_iClosing;
+}
+
+void CPipeLine::Shutdown() {
+    Close();
+    std::thread reader;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDestroying = true;
+        m_cv.notify_all();
+        reader = std::move(m_readerThread);
+    }
+    if (reader.joinable()) {
+        if (reader.get_id() == std::this_thread::get_id())
+            reader.detach();
+        else
+            reader.join();
+    }
+}
+
+bool CPipeLine::WriteFrame(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
+                           std::size_t uBodyBytes) {
+    bool ok;
+    bool notify;
+    {
+        std::lock_guard<std::mutex> writeLock(m_writeMutex);
+        ok = WriteLocked(pHeader, uHeaderBytes, pBody, uBodyBytes);
+        notify = !ok && m_bWriteBroken;
+        m_bWriteBroken = false;
+    }
+    if (notify) {
+        // Outside the write lock, so that the listener may write or close.
+        RunListenerCall([this] { DeliverBroken(); });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_iInCallback;
+        m_cv.notify_all();
+    }
+    return ok;
+}
+
+template <typename F>
+void CPipeLine::RunListenerCall(F&& call) {
+    CThreadCallMarks<CPipeLine>::CScope mark(this);
+    call();
+}
+
+bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
+                            std::size_t uBodyBytes) {
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bConnected) return false;
+        fd = m_fdConn;
+    }
+    iovec iov[2];
+    iov[0].iov_base = const_cast<unsigned char*>(pHeader);
+    iov[0].iov_len = uHeaderBytes;
+    iov[1].iov_base = const_cast<void*>(pBody);
+    iov[1].iov_len = uBodyBytes;
+    msghdr msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msg_iov = iov;
+    msg.msg_iovlen = uBodyBytes > 0 ? 2 : 1;
+    while (msg.msg_iovlen > 0) {
+        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bWriteBroken = m_bConnected;
+            MarkBrokenLocked();
+            if (m_bWriteBroken) ++m_iInCallback;  // the notice below counts as a listener call
+            return false;
+        }
+        std::size_t left = static_cast<std::size_t>(n);
+        while (msg.msg_iovlen > 0 && left >= msg.msg_iov[0].iov_len) {
+            left -= msg.msg_iov[0].iov_len;
+            ++msg.msg_iov;
+            --msg.msg_iovlen;
+        }
+        if (msg.msg_iovlen > 0) {
+            msg.msg_iov[0].iov_base = static_cast<char*>(msg.msg_iov[0].iov_base) + left;
+            msg.msg_iov[0].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+void CPipeLine::MarkBrokenLocked() {
+    m_bConnected = false;
+    m_iPendingReads = 0;
+    if (m_fdConn >= 0) ::shutdown(m_fdConn, SHUT_RDWR);
+    m_cv.notify_all();
+}
+
+void CPipeLine::StartReaderLocked() {
+    if (!m_readerThread.joinable() && !m_bDestroying) m_readerThread = std::thread(&CPipeLine::ReaderThreadMain, this);
+    m_cv.notify_all();
+}
+
+void CPipeLine::EnableAutoRead(bool bConnect) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bAutoRead = true;
+    m_bAutoConnect = bConnect;
+    StartReaderLocked();
+}
+
+void CPipeLine::RequestRead() {
+    std::uint64_t generation;
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bConnected || m_iClosing > 0 || m_bDestroying) return;
+        ++m_iPendingReads;
+        if (m_bReaderActive) return;  // the active reader serves this request too
+        m_bReaderActive = true;
+        m_readerId = std::this_thread::get_id();
+        generation = m_uGeneration;
+        fd = m_fdConn;
+    }
+    ServeReads(generation, fd, true);
+}
+
+void CPipeLine::ReaderThreadMain() {
+    for (;;) {
+        std::uint64_t generation;
+        int fd;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [&] {
+                return m_bDestroying || m_bAutoConnect ||
+                       (m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0));
+            });
+            if (m_bDestroying) return;
+            if (m_bAutoConnect && !m_bConnected) {
+                m_bAutoConnect = false;
+                lock.unlock();
+                Connect();
+                continue;
+            }
+            m_bAutoConnect = false;
+            if (!(m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0))) continue;
+            m_bReaderActive = true;
+            m_readerId = std::this_thread::get_id();
+            generation = m_uGeneration;
+            fd = m_fdConn;
+        }
+        ServeReads(generation, fd, false);
+    }
+}
+
+// Runs while this thread is the active reader: reads and delivers messages as
+// long as some are asked for (always, in auto-read mode); an inline caller
+// hands over to the reader thread when its short wait runs out.
+void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
+    const std::uint64_t deadline = bInline ? DeadlineAfter(kInlineReadMs) : kNoDeadline;
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    if (m_uParseGeneration != uGeneration) {
+        m_uParseGeneration = uGeneration;
+        m_uHeaderGot = 0;
+        m_bInBody = false;
+        m_uBodyGot = 0;
+    }
+    for (;;) {
+        ReadResult result = ReadFrame(fd, bInline, deadline);
+        if (result == kBroken) {
+            m_uHeaderGot = 0;  // a later connection starts with a fresh message
+            m_bInBody = false;
+        }
+        lock.lock();
+        if (m_uGeneration != uGeneration) break;  // closed meanwhile
+        if (result == kBroken) {
+            bool notify = m_bConnected;
+            MarkBrokenLocked();
+            if (notify) {
+                ++m_iInCallback;
+                lock.unlock();
+                RunListenerCall([this] { DeliverBroken(); });
+                lock.lock();
+                --m_iInCallback;
+            }
+            break;
+        }
+        if (result == kFrame) {
+            if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
+            ++m_iInCallback;
+            lock.unlock();
+            RunListenerCall([this] { DeliverFrame(m_header, m_body); });
+            lock.lock();
+            --m_iInCallback;
+            m_cv.notify_all();
+            if (m_uGeneration != uGeneration) break;
+            if (!m_bAutoRead && m_iPendingReads == 0) break;
+        }
+        if (!m_bConnected) break;
+        if (bInline && RemainingMs(deadline) == 0) {
+            // Still waiting: the reader thread takes over.
+            if (m_iPendingReads > 0 || m_bAutoRead) {
+                m_bReaderActive = false;
+                StartReaderLocked();
+                lock.unlock();
+                return;
+            }
+            break;
+        }
+        lock.unlock();
+    }
+    m_bReaderActive = false;
+    m_cv.notify_all();
+}
+
+CPipeLine::ReadResult CPipeLine::ReadFrame(int fd, bool bInline, std::uint64_t uDeadline) {
+    const std::size_t headerBytes = FrameHeaderBytes();
+    for (;;) {
+        ssize_t n;
+        if (!m_bInBody) {
+            n = ::recv(fd, m_header + m_uHeaderGot, headerBytes - m_uHeaderGot, MSG_DONTWAIT);
+            if (n > 0) {
+                m_uHeaderGot += static_cast<std::size_t>(n);
+                if (m_uHeaderGot < headerBytes) continue;
+                std::uint64_t body = 0;
+                if (!FrameBodyBytes(m_header, body)) {
+                    PIPE_LOG(olog::kWarn, "[pipe=%s, length=%llu] message over the limit, pipe broken",
+                             m_strPipeName.c_str(), static_cast<unsigned long long>(body));
+                    return kBroken;
+                }
+                m_body.resize(static_cast<std::size_t>(body));
+                m_uBodyGot = 0;
+                m_bInBody = true;
+                if (body == 0) {
+                    m_bInBody = false;
+                    m_uHeaderGot = 0;
+                    return kFrame;
+                }
+                continue;
+            }
+        } else {
+            n = ::recv(fd, &m_body[static_cast<std::size_t>(m_uBodyGot)],
+                       static_cast<std::size_t>(m_body.size() - m_uBodyGot), MSG_DONTWAIT);
+            if (n > 0) {
+                m_uBodyGot += static_cast<std::uint64_t>(n);
+                if (m_uBodyGot < m_body.size()) continue;
+                m_bInBody = false;
+                m_uHeaderGot = 0;
+                return kFrame;
+            }
+        }
+        if (n == 0) return kBroken;  // end of file (mid-message or not)
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return kBroken;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_fdWake, POLLIN, 0}};
+        int ready = ::poll(fds, 2, bInline ? RemainingMs(uDeadline) : -1);
+        if (ready == 0) return kTimeout;
+        if (ready < 0 && errno != EINTR) return kBroken;
+        if (fds[1].revents != 0 && fds[0].revents == 0) return kWoken;
+    }
+}
+
+}  // namespace Base

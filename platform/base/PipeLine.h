@@ -1,0 +1,151 @@
+// PipeLine.h — a named pipe over a Unix domain stream socket: the common part
+// of the message pipe and the stream pipe (framing: base/PipeFraming.h).
+//
+// Mode 0 serves the pipe: the constructor binds and listens on the socket that
+// the name maps to (folder 0700, a stale socket file replaced), so a peer may
+// connect before Connect is called; Connect then accepts it. Mode 1 opens a
+// pipe that the peer serves: Connect connects to it, retrying while the peer
+// has not bound yet. Either way Connect waits at most the connect bound
+// (SetConnectTimeout, 10000 ms by default) and a concurrent Close cuts it short.
+// A peer that runs as another user (SO_PEERCRED) is refused. Every descriptor
+// is close-on-exec. One peer per pipe: once connected, a serving pipe stops
+// listening and removes its socket file; a later Connect (after Close or a
+// break) serves the name again.
+//
+// Reads. A read request (the derived pipe's Read) is served on the calling
+// thread while the message arrives within a short time (200 ms), so a request
+// that waits for its reply costs no thread switch; when it takes longer the
+// pipe's reader thread (started on first need, ended by the destructor) goes on
+// waiting and delivers the message. A pipe in auto-read mode (a stream pipe
+// with a listener) delivers every message on the reader thread. Messages are
+// delivered whole, in order, one at a time.
+//
+// Breaks. End of file, a read error, a length over the cap (nothing is
+// allocated for it) or a failed write mark the pipe broken: IsConnect is false,
+// writes fail, pending reads are dropped, and the listener's error slot is
+// called once. Writes never raise SIGPIPE; concurrent writers never interleave.
+//
+// Threads: every method may be called from any thread. Close may be called
+// from inside a listener call (it then does not wait for that call). After
+// Close or the destructor returns, no listener call runs or will start for
+// what was read before; the destructor must not run inside a listener call of
+// its own pipe. Lock order: m_connectMutex, then m_writeMutex, then m_mutex;
+// no lock is held while the listener runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "win/WinTypes.h"
+
+namespace Base {
+
+class CPipeLine {
+public:
+    enum Mode { PIPE_SERVER = 0, PIPE_CLIENT = 1 };
+    static constexpr DWORD kDefaultConnectTimeoutMs = 10000;
+    static constexpr int kInlineReadMs = 200;
+
+    CPipeLine(const std::string& strPipeName, Mode mode);
+    virtual ~CPipeLine();
+    CPipeLine(const CPipeLine&) = delete;
+    CPipeLine& operator=(const CPipeLine&) = delete;
+
+    // Waits for the peer (bounded); true when the pipe is connected.
+    bool Connect();
+    bool IsConnect() const;
+    // Ends the connection, cuts short a blocked Connect or read, drops pending
+    // reads. The object stays usable: a later Connect connects anew.
+    void Close();
+
+    Mode GetMode() const { return m_mode; }
+    const std::string& GetPipeName() const { return m_strPipeName; }
+    const std::string& GetSocketPath() const { return m_strSocketPath; }
+    void SetConnectTimeout(DWORD dwMilliseconds);
+
+protected:
+    // Framing of the derived pipe.
+    virtual std::size_t FrameHeaderBytes() const = 0;
+    // The body length from a complete header; false when it is over the cap.
+    virtual bool FrameBodyBytes(const unsigned char* pHeader, std::uint64_t& uBodyBytes) const = 0;
+    // Hands one whole message to the listener (reader's thread, no lock held).
+    virtual void DeliverFrame(const unsigned char* pHeader, const std::string& strBody) = 0;
+    // Tells the listener that the pipe broke (once per connection).
+    virtual void DeliverBroken() {}
+
+    // Writes header and body as one message; false when not connected or the
+    // write failed.
+    bool WriteFrame(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
+                    std::size_t uBodyBytes);
+    // Asks for the next message (see Reads above).
+    void RequestRead();
+    // From now on every message is delivered on the reader thread; with
+    // bConnect the reader thread also connects the pipe first.
+    void EnableAutoRead(bool bConnect);
+    // Close, then end the reader thread. Derived destructors call it first so
+    // that no delivery reaches a half-destroyed object.
+    void Shutdown();
+
+private:
+    enum ReadResult { kFrame, kTimeout, kBroken, kWoken };
+
+    bool Listen();                 // mode 0: bind and listen (m_connectMutex held)
+    void StopListening();          // closes the listening socket, removes its file
+    int AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration);
+    int ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration);
+    bool PeerIsSameUser(int fd) const;
+    bool WaitWake(int fd, std::uint64_t uDeadline);  // true when woken or fd ready
+    void ServeReads(std::uint64_t uGeneration, int fd, bool bInline);
+    ReadResult ReadFrame(int fd, bool bInline, std::uint64_t uDeadline);
+    void MarkBrokenLocked();
+    void StartReaderLocked();
+    void ReaderThreadMain();
+    bool SelfIsReaderLocked() const;
+    bool WriteLocked(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody, std::size_t uBodyBytes);
+    template <typename F>
+    void RunListenerCall(F&& call);
+
+    const std::string m_strPipeName;
+    const std::string m_strSocketPath;
+    const Mode m_mode;
+
+    std::mutex m_connectMutex;  // serialises Connect and Close's teardown
+    std::mutex m_writeMutex;    // one writer at a time; held over the whole message
+    mutable std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_cv;
+
+    int m_fdListen = -1;
+    dev_t m_listenDev = 0;
+    ino_t m_listenIno = 0;
+    int m_fdConn = -1;
+    int m_fdWake = -1;  // eventfd: Close wakes blocked Connect and reads
+    DWORD m_dwConnectTimeoutMs = kDefaultConnectTimeoutMs;
+    bool m_bConnected = false;
+    int m_iClosing = 0;
+    std::uint64_t m_uGeneration = 0;  // bumped by each Close
+    int m_iPendingReads = 0;
+    bool m_bAutoRead = false;
+    bool m_bAutoConnect = false;
+    bool m_bReaderActive = false;
+    std::thread::id m_readerId;
+    int m_iInCallback = 0;
+    bool m_bWriteBroken = false;  // set by a failed write for its broken notice (m_writeMutex)
+    bool m_bDestroying = false;
+    std::thread m_readerThread;
+
+    // Parse state of the message being read; touched only by the active reader.
+    unsigned char m_header[16] = {};
+    std::size_t m_uHeaderGot = 0;
+    bool m_bInBody = false;
+    std::string m_body;
+    std::uint64_t m_uBodyGot = 0;
+    std::uint64_t m_uParseGeneration = 0;
+};
+
+}  // namespace Base

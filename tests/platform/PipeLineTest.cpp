@@ -1,0 +1,508 @@
+// Contract of the message and stream pipes: whole messages both ways and in
+// order, breaks (disconnect mid-message, over-long lengths), bounded and
+// cancellable Connect and Read, no listener call after Close, refusal of a
+// peer of another user, close-on-exec descriptors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/MessagePipeLine.h"
+#include "base/PipeFraming.h"
+#include "base/StreamPipeLine.h"
+#include "support/PipeDir.h"
+#include "support/WaitFor.h"
+
+using Base::CMessagePipeLine;
+using Base::CPipeLine;
+using Base::CStreamPipeLine;
+using namespace std::chrono_literals;
+namespace Framing = Base::PipeFraming;
+
+namespace {
+
+class MessageSink : public CMessagePipeLine::CListener {
+public:
+    void ReceiveMessage(const std::string& strMessage) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back(strMessage);
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    void OnPipeError() override { ++m_errors; }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.clear();
+        m_threads.clear();
+    }
+    std::vector<std::string> Messages() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    std::size_t Count() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages.size();
+    }
+    std::thread::id ThreadOf(std::size_t i) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads.at(i);
+    }
+    std::atomic<int> m_errors{0};
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_messages;
+    std::vector<std::thread::id> m_threads;
+};
+
+struct StreamMessage {
+    std::uint32_t uType;
+    std::string data;
+};
+
+class StreamSink : public CStreamPipeLine::CListener {
+public:
+    void ReceiveStream(std::uint32_t uType, const char* pData, std::uint64_t uSize) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back({uType, std::string(pData, static_cast<std::size_t>(uSize))});
+    }
+    void OnPipeError() override { ++m_errors; }
+    std::vector<StreamMessage> Messages() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    std::size_t Count() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages.size();
+    }
+    std::atomic<int> m_errors{0};
+
+private:
+    std::mutex m_mutex;
+    std::vector<StreamMessage> m_messages;
+};
+
+// Connects a raw socket to the socket of a pipe name (a hand-made peer).
+int RawConnect(const std::string& strPipeName) {
+    std::string path = Framing::SocketPathForPipe(strPipeName);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const void* p, std::size_t n) {
+    const char* c = static_cast<const char*>(p);
+    while (n > 0) {
+        ssize_t w = ::send(fd, c, n, MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        c += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// A served message pipe and an opened one, connected to each other.
+struct MessagePair {
+    explicit MessagePair(const std::string& name)
+        : server(name, CPipeLine::PIPE_SERVER, &serverSink), client(name, CPipeLine::PIPE_CLIENT, &clientSink) {
+        std::thread t([&] { serverOk = server.Connect(); });
+        clientOk = client.Connect();
+        t.join();
+    }
+    MessageSink serverSink;
+    MessageSink clientSink;
+    CMessagePipeLine server;
+    CMessagePipeLine client;
+    bool serverOk = false;
+    bool clientOk = false;
+};
+
+class PipeTest : public ::testing::Test {
+protected:
+    vidratest::ScopedPipeDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(PipeTest, WholeMessagesBothWaysSmallEmptyAndLarge) {
+    MessagePair pair("\\\\.\\pipe\\orv.CTOD.1");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    EXPECT_TRUE(pair.server.IsConnect());
+    EXPECT_EQ(pair.server.GetMode(), CPipeLine::PIPE_SERVER);
+
+    std::string large(8u * 1024u * 1024u, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131u);
+    const std::vector<std::string> texts = {"<request><event>exit</event></request>", "", large, "x"};
+    for (const std::string& t : texts) {
+        std::thread writer([&] { EXPECT_TRUE(pair.client.TransMessage(t)); });  // large exceeds socket buffers
+        pair.server.Read();
+        writer.join();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 1; }));
+        EXPECT_TRUE(pair.serverSink.Messages()[0] == t);
+        // Reply the other way.
+        ASSERT_TRUE(pair.server.TransMessage("re:" + t.substr(0, 10)));
+        pair.client.Read();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return pair.clientSink.Count() == 1; }));
+        EXPECT_EQ(pair.clientSink.Messages()[0], "re:" + t.substr(0, 10));
+        pair.serverSink.Clear();
+        pair.clientSink.Clear();
+    }
+}
+
+TEST_F(PipeTest, ReadDeliversOnTheCallingThreadWhenTheMessageIsThere) {
+    MessagePair pair("p-inline");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    ASSERT_TRUE(pair.client.TransMessage("hello"));
+    pair.server.Read();
+    ASSERT_EQ(pair.serverSink.Count(), 1u);  // no wait needed: delivered inside Read
+    EXPECT_EQ(pair.serverSink.ThreadOf(0), std::this_thread::get_id());
+}
+
+TEST_F(PipeTest, LateMessageIsDeliveredByTheReaderThread) {
+    MessagePair pair("p-late");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    auto start = std::chrono::steady_clock::now();
+    pair.server.Read();  // nothing there yet: returns after its short wait
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(pair.serverSink.Count(), 0u);
+    ASSERT_TRUE(pair.client.TransMessage("late"));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 1; }));
+    EXPECT_EQ(pair.serverSink.Messages()[0], "late");
+    EXPECT_NE(pair.serverSink.ThreadOf(0), std::this_thread::get_id());
+    // One Read, one message: a second message waits for the next Read.
+    ASSERT_TRUE(pair.client.TransMessage("next"));
+    std::this_thread::sleep_for(50ms);  // give a wrong extra delivery the chance to show
+    EXPECT_EQ(pair.serverSink.Count(), 1u);
+    pair.server.Read();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 2; }));
+}
+
+TEST_F(PipeTest, ConcurrentWritersNeverInterleaveAndEachKeepsItsOrder) {
+    MessagePair pair("p-many");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    constexpr int kWriters = 4;
+    constexpr int kEach = 300;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i) {
+                std::string body(static_cast<std::size_t>(100 + (i % 7) * 3000), static_cast<char>('a' + w));
+                EXPECT_TRUE(pair.client.TransMessage(std::to_string(w) + ":" + std::to_string(i) + ":" + body));
+            }
+        });
+    }
+    std::thread reader([&] {
+        for (int i = 0; i < kWriters * kEach; ++i) pair.server.Read();
+    });
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == kWriters * kEach; }, 20000ms));
+    for (auto& t : writers) t.join();
+    reader.join();
+    int next[kWriters] = {};
+    for (const std::string& m : pair.serverSink.Messages()) {
+        int w = m[0] - '0';
+        std::string prefix = std::to_string(w) + ":" + std::to_string(next[w]) + ":";
+        ASSERT_EQ(m.compare(0, prefix.size(), prefix), 0) << m.substr(0, 20);
+        std::string body = m.substr(prefix.size());
+        EXPECT_EQ(body.find_first_not_of(static_cast<char>('a' + w)), std::string::npos);
+        ++next[w];
+    }
+}
+
+// A hand-made peer sends bytes that are not a whole, valid message: the pipe
+// breaks, nothing is delivered, the listener hears of the break once.
+TEST_F(PipeTest, TruncatedOrOverlongMessagesBreakThePipe) {
+    struct Case {
+        const char* name;
+        std::uint32_t uLength;  // in the header
+        std::size_t uSent;      // body bytes actually sent before the peer closes
+        bool bPeerCloses;
+    };
+    const Case cases[] = {
+        {"mid-body", 1000, 400, true},
+        {"mid-header", 0, 0, true},  // only 2 header bytes (below)
+        {"over-limit", Framing::kMaxMessageBytes + 1, 0, false},
+        {"huge", 0xFFFFFFFFu, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageSink sink;
+        CMessagePipeLine server(std::string("p-bad-") + c.name, CPipeLine::PIPE_SERVER, &sink);
+        int fd = RawConnect(server.GetPipeName());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(server.Connect());
+        unsigned char header[4];
+        Framing::EncodeMessageHeader(header, c.uLength);
+        if (std::string(c.name) == "mid-header") {
+            ASSERT_TRUE(WriteAll(fd, header, 2));
+        } else {
+            ASSERT_TRUE(WriteAll(fd, header, 4));
+            std::string part(c.uSent, 'z');
+            ASSERT_TRUE(WriteAll(fd, part.data(), part.size()));
+        }
+        if (c.bPeerCloses) ::close(fd);
+        server.Read();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return sink.m_errors.load() == 1; }));
+        EXPECT_FALSE(server.IsConnect());
+        EXPECT_EQ(sink.Count(), 0u);
+        EXPECT_FALSE(server.TransMessage("after the break"));
+        if (!c.bPeerCloses) {
+            char b;
+            // The pipe shut the connection down: the peer sees end of file.
+            EXPECT_EQ(::recv(fd, &b, 1, 0), 0);
+            ::close(fd);
+        }
+    }
+}
+
+TEST_F(PipeTest, StreamPipeRefusesOverlongSizeAndDeliversTypedMessages) {
+    StreamSink sink;
+    CStreamPipeLine writer("\\\\.\\pipe\\7391.123.456.-42", CPipeLine::PIPE_SERVER);
+    CStreamPipeLine reader("\\\\.\\pipe\\7391.123.456.-42", CPipeLine::PIPE_CLIENT, &sink);  // connects itself
+    ASSERT_TRUE(writer.Connect());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return reader.IsConnect(); }));
+    std::string big(3u * 1024u * 1024u + 5u, 'q');
+    EXPECT_TRUE(writer.TransStream(2, "abc", 3));
+    EXPECT_TRUE(writer.TransStream(0, nullptr, 0));
+    EXPECT_TRUE(writer.TransStream(7, big.data(), big.size()));
+    EXPECT_FALSE(writer.TransStream(1, big.data(), Framing::kMaxStreamBytes + 1));  // refused before writing
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.Count() == 3; }));
+    auto m = sink.Messages();
+    EXPECT_EQ(m[0].uType, 2u);
+    EXPECT_EQ(m[0].data, "abc");
+    EXPECT_EQ(m[1].uType, 0u);
+    EXPECT_EQ(m[1].data, "");
+    EXPECT_EQ(m[2].uType, 7u);
+    EXPECT_TRUE(m[2].data == big);
+
+    // A raw peer announcing more than 64 MiB breaks the reading pipe.
+    StreamSink sink2;
+    CStreamPipeLine served("p-stream-bad", CPipeLine::PIPE_SERVER, &sink2);
+    int fd = RawConnect("p-stream-bad");
+    ASSERT_GE(fd, 0);
+    unsigned char header[16];
+    Framing::EncodeStreamHeader(header, 1, Framing::kMaxStreamBytes + 1);
+    ASSERT_TRUE(WriteAll(fd, header, sizeof header));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink2.m_errors.load() == 1; }));
+    EXPECT_EQ(sink2.Count(), 0u);
+    EXPECT_FALSE(served.IsConnect());
+    ::close(fd);
+}
+
+TEST_F(PipeTest, ConnectIsBoundedAndCutShortByClose) {
+    for (int mode = 0; mode <= 1; ++mode) {
+        SCOPED_TRACE(mode);
+        MessageSink sink;
+        CMessagePipeLine pipe("p-nobody-" + std::to_string(mode), mode, &sink);
+        pipe.SetConnectTimeout(150);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(pipe.Connect());
+        auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, 140ms);
+        EXPECT_LT(took, 3s);
+
+        pipe.SetConnectTimeout(INFINITE);
+        std::atomic<int> result{-1};
+        std::thread t([&] { result = pipe.Connect() ? 1 : 0; });
+        std::this_thread::sleep_for(50ms);  // let it block (the result holds either way)
+        pipe.Close();
+        t.join();
+        EXPECT_EQ(result.load(), 0);
+    }
+}
+
+TEST_F(PipeTest, LateServerIsStillReachedAndServerAcceptsAfterClose) {
+    MessageSink sink;
+    CMessagePipeLine client("p-late-server", CPipeLine::PIPE_CLIENT, &sink);
+    std::atomic<bool> ok{false};
+    std::thread t([&] { ok = client.Connect(); });
+    std::this_thread::sleep_for(100ms);  // the server comes later than the client
+    MessageSink serverSink;
+    CMessagePipeLine server("p-late-server", CPipeLine::PIPE_SERVER, &serverSink);
+    ASSERT_TRUE(server.Connect());
+    t.join();
+    ASSERT_TRUE(ok.load());
+    ASSERT_TRUE(client.TransMessage("one"));
+    server.Read();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return serverSink.Count() == 1; }));
+
+    // Closed and connected again: the server serves the name anew.
+    server.Close();
+    EXPECT_FALSE(server.IsConnect());
+    client.Close();
+    std::thread t2([&] { ok = client.Connect(); });
+    ASSERT_TRUE(server.Connect());
+    t2.join();
+    ASSERT_TRUE(ok.load());
+    ASSERT_TRUE(client.TransMessage("two"));
+    server.Read();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return serverSink.Count() == 2; }));
+    EXPECT_EQ(serverSink.Messages()[1], "two");
+}
+
+TEST_F(PipeTest, CloseEndsABlockedReadAndNoListenerCallFollows) {
+    MessagePair pair("p-close-read");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    pair.server.Read();  // waits on the reader thread after the inline wait
+    pair.server.Close();
+    pair.client.TransMessage("too late");  // fails, or lands in a socket nobody reads
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(pair.serverSink.Count(), 0u);
+    pair.server.Read();  // not connected: does nothing
+    EXPECT_EQ(pair.serverSink.Count(), 0u);
+}
+
+// A listener that is still running when Close is called: Close waits for it,
+// and once Close has returned nothing more is delivered, while the peer keeps
+// sending.
+TEST_F(PipeTest, CloseWaitsForARunningListenerCall) {
+    struct SlowSink : CStreamPipeLine::CListener {
+        void ReceiveStream(std::uint32_t, const char*, std::uint64_t) override {
+            inside = true;
+            ++calls;
+            vidratest::WaitFor([&] { return release.load(); }, 2000ms);
+            inside = false;
+        }
+        std::atomic<bool> inside{false};
+        std::atomic<bool> release{false};
+        std::atomic<int> calls{0};
+    } sink;
+    CStreamPipeLine writer("p-slow", CPipeLine::PIPE_SERVER);
+    CStreamPipeLine reader("p-slow", CPipeLine::PIPE_CLIENT, &sink);
+    ASSERT_TRUE(writer.Connect());
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        while (!stop && writer.TransStream(1, "data", 4)) {
+        }
+    });
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.inside.load(); }));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(100ms);
+        sink.release = true;
+    });
+    reader.Close();
+    EXPECT_FALSE(sink.inside.load());
+    int calls = sink.calls.load();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(sink.calls.load(), calls);
+    stop = true;
+    writer.Close();
+    flood.join();
+    releaser.join();
+}
+
+TEST_F(PipeTest, ListenerMayCloseItsOwnPipe) {
+    struct ClosingSink : CStreamPipeLine::CListener {
+        void ReceiveStream(std::uint32_t, const char*, std::uint64_t) override {
+            ++calls;
+            pPipe->Close();
+        }
+        CStreamPipeLine* pPipe = nullptr;
+        std::atomic<int> calls{0};
+    } sink;
+    CStreamPipeLine writer("p-selfclose", CPipeLine::PIPE_SERVER);
+    CStreamPipeLine reader("p-selfclose", CPipeLine::PIPE_CLIENT, nullptr);
+    CStreamPipeLine auto_reader("p-selfclose2", CPipeLine::PIPE_CLIENT, &sink);
+    CStreamPipeLine writer2("p-selfclose2", CPipeLine::PIPE_SERVER);
+    sink.pPipe = &auto_reader;
+    ASSERT_TRUE(writer2.Connect());
+    EXPECT_TRUE(writer2.TransStream(1, "a", 1));
+    EXPECT_TRUE(writer2.TransStream(1, "b", 1));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.calls.load() == 1; }));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return !auto_reader.IsConnect(); }));
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(sink.calls.load(), 1);
+}
+
+TEST_F(PipeTest, FolderIsPrivateStaleSocketReplacedDescriptorsCloseOnExec) {
+    // A stale socket file of an earlier server of the name.
+    std::string path = Framing::SocketPathForPipe("p-stale");
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);  // the file stays behind
+    }
+    MessagePair pair("p-stale");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    struct stat st;
+    ASSERT_EQ(::stat(m_dir.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Every socket and eventfd of this process is close-on-exec.
+    int checked = 0;
+    DIR* d = ::opendir("/proc/self/fd");
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = ::readdir(d)) {
+        int fd = std::atoi(e->d_name);
+        if (fd <= 2 || fd == ::dirfd(d)) continue;
+        char target[256] = {};
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        if (::readlink(link.c_str(), target, sizeof target - 1) <= 0) continue;
+        std::string t = target;
+        if (t.rfind("socket:", 0) == 0 || t.find("eventfd") != std::string::npos) {
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << t;
+            ++checked;
+        }
+    }
+    ::closedir(d);
+    EXPECT_GE(checked, 4);  // two connected sockets and two wake events at least
+}
+
+// As root: a child that runs as user 65534 connects; the pipe refuses it and
+// still accepts a peer of its own user afterwards.
+TEST_F(PipeTest, PeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+    MessageSink sink;
+    CMessagePipeLine server("p-foreign", CPipeLine::PIPE_SERVER, &sink);
+    // Let the other user reach the socket at all: only the credential check
+    // stands between it and the pipe.
+    ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(server.GetSocketPath().c_str(), 0777), 0);
+    std::string path = server.GetSocketPath();
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
+        unsigned char msg[] = {5, 0, 0, 0, 'e', 'v', 'i', 'l', '!'};
+        (void)::send(fd, msg, sizeof msg, MSG_NOSIGNAL);  // may fail: the server may have refused already
+        char b;
+        // The server closes the refused connection: end of file (or a reset).
+        _exit(::recv(fd, &b, 1, 0) <= 0 ? 0 : 5);
+    }
+    ASSERT_GT(child, 0);
+    server.SetConnectTimeout(1000);
+    EXPECT_FALSE(server.Connect());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(sink.Count(), 0u);
+
+    int fd = RawConnect("p-foreign");
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(server.Connect());
+    ::close(fd);
+}
