@@ -64,32 +64,6 @@ static int HexDigit(char c) {
     return -1;
 }
 
-std::string UnescapeJournal(const std::string& strText) {
-    std::string strOut;
-    for (std::size_t i = 0; i < strText.size(); ++i) {
-        char c = strText[i];
-        if (c != '\\' || i + 1 >= strText.size()) {
-            strOut += c;
-            continue;
-        }
-        char n = strText[++i];
-        if (n == 'n') {
-            strOut += '\n';
-        } else if (n == 'r') {
-            strOut += '\r';
-        } else if (n == 't') {
-            strOut += '\t';
-        } else if (n == 'x' && i + 2 < strText.size() && HexDigit(strText[i + 1]) >= 0 &&
-                   HexDigit(strText[i + 2]) >= 0) {
-            strOut += static_cast<char>(HexDigit(strText[i + 1]) * 16 + HexDigit(strText[i + 2]));
-            i += 2;
-        } else {
-            strOut += n;
-        }
-    }
-    return strOut;
-}
-
 bool ParseInt64(const std::string& strText, std::int64_t& iValue) {
     if (strText.empty()) return false;
     errno = 0;

@@ -22,8 +22,6 @@ std::vector<std::pair<std::string, std::string>> ParsePayload(const char* szPayl
 // One journal field: '\\' -> "\\\\", newline -> "\\n", CR -> "\\r", tab -> "\\t",
 // other bytes below 0x20 and 0x7f -> "\\xHH". Bytes from 0x80 up stay.
 std::string EscapeForJournal(const std::string& strText);
-// The inverse of EscapeForJournal.
-std::string UnescapeJournal(const std::string& strText);
 
 // Decimal (optionally signed) or 0x-prefixed hex; false on anything else.
 bool ParseInt64(const std::string& strText, std::int64_t& iValue);

@@ -37,7 +37,8 @@ struct StreamPlayCommonParam {
     bool FrameSmoothDrag = false;
 };
 
-struct ORVStreamPlayParam {
+// The members both records begin with, in their order.
+struct StreamPlayHeadParam {
     HWND hwnd = nullptr;
     unsigned char* head_data = nullptr;
     std::uint32_t head_data_size = 0;
@@ -45,6 +46,9 @@ struct ORVStreamPlayParam {
     std::uint32_t displaybuffer_framenum = 6;
     bool reverse_play = false;
     std::int32_t strDeviceType = 0;
+};
+
+struct ORVStreamPlayParam : StreamPlayHeadParam {
     StreamPlayCommonParam stCommonParam;  // its strStreamKey stays empty
     std::uint32_t uDecodeThreadNum = 0;
     std::string strStreamKey;
@@ -52,14 +56,7 @@ struct ORVStreamPlayParam {
     LOGINFO stLogInfo;
 };
 
-struct ThirdStreamPlayParam {
-    HWND hwnd = nullptr;
-    unsigned char* head_data = nullptr;
-    std::uint32_t head_data_size = 0;
-    bool is_GPU_decode = false;
-    std::uint32_t displaybuffer_framenum = 6;
-    bool reverse_play = false;
-    std::int32_t strDeviceType = 0;
+struct ThirdStreamPlayParam : StreamPlayHeadParam {
     StreamPlayCommonParam stCommonParam;  // carries the key and the three key-related texts
     LOGINFO stLogInfo;
     std::uint32_t decodebuffer_size = 0x200000;

@@ -1,0 +1,333 @@
+#include "core/CallBackManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "core/PlayLocalFileBase.h"
+#include "core/PlayStreamBase.h"
+#include "core/WriteLogLine.h"
+
+namespace VIDRA {
+
+// The message fields as every line of the manager prints them, after a literal prefix.
+#define VIDRA_CALLBACK_LOG(prefix, msg)                                                                          \
+    LOG_INFO(std::string(), prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,"  \
+                                   "picPath:%s",                                                                \
+             (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                          \
+             static_cast<int>((msg).idResource), (msg).picPath.c_str())
+
+namespace {
+
+constexpr std::chrono::milliseconds kBusyWaitReportInterval(5000);
+
+template <typename TSet, typename TObject>
+bool InsertPending(std::mutex& lock, TSet& set, const CallBackMessage& msg, TObject* pObject) {
+    PendingCallBack<TObject> entry;
+    entry.msg = msg;
+    entry.pObject = pObject;
+    std::lock_guard<std::mutex> guard(lock);
+    return set.insert(std::move(entry)).second;
+}
+
+// Takes the first entry of `set` out; reads the object's callback while the
+// set's lock still keeps the object alive.
+template <typename TSet, typename TObject, typename TCallBack, typename TMark>
+bool TakeFirst(std::mutex& lock, TSet& set, CallBackMessage& msg, TObject*& pObject, TCallBack*& pCallBack,
+               TCallBack* TObject::*pMember, TMark mark) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (set.empty()) return false;
+    auto node = set.extract(set.begin());
+    msg = std::move(node.value().msg);
+    pObject = node.value().pObject;
+    pCallBack = pObject != nullptr ? pObject->*pMember : nullptr;
+    if (pCallBack != nullptr) mark(pObject);
+    return true;
+}
+
+template <typename TSet, typename TObject>
+void EraseObject(std::mutex& lock, TSet& set, const TObject* pObject) {
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto it = set.begin(); it != set.end();) {
+        if (it->pObject == pObject)
+            it = set.erase(it);
+        else
+            ++it;
+    }
+}
+
+template <typename TSet>
+void ClearSet(std::mutex& lock, TSet& set) {
+    std::lock_guard<std::mutex> guard(lock);
+    set.clear();
+}
+
+// A refused push is one whose key equals a pending message of the same object.
+void LogPush(bool bInserted, bool bSwitch, const CallBackMessage& msg) {
+    if (bSwitch) {
+        if (bInserted)
+            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch succ.", msg);
+        else
+            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch fail.", msg);
+    } else if (bInserted) {
+        VIDRA_CALLBACK_LOG("PushCallBackMessage succ.", msg);
+    } else {
+        VIDRA_CALLBACK_LOG("PushCallBackMessage fail.", msg);
+    }
+}
+
+}  // namespace
+
+// While it lives, the object counts as being delivered to on this thread.
+class CCallBackManager::CBusyMark {
+public:
+    CBusyMark(CCallBackManager& manager, const void* pObject) : m_manager(manager), m_pObject(pObject) {}
+    ~CBusyMark() { m_manager.UnmarkBusy(m_pObject); }
+    CBusyMark(const CBusyMark&) = delete;
+    CBusyMark& operator=(const CBusyMark&) = delete;
+
+private:
+    CCallBackManager& m_manager;
+    const void* m_pObject;
+};
+
+void CCallBackManager::Init() {
+    boost::thread oldFirst;
+    boost::thread oldSecond;
+    {
+        std::lock_guard<std::mutex> life(m_lifeLock);
+        if (m_bRunning.load()) {
+            LOG_INFO(std::string(), "CallBackManager Init fail.");
+            return;
+        }
+        LOG_INFO(std::string(), "CallBackManager Init.");
+        const std::uint64_t uGeneration = ++m_uGeneration;
+        m_bRunning = true;
+        oldFirst = std::move(m_firstThread);
+        oldSecond = std::move(m_secondThread);
+        m_firstThread = boost::thread(&CCallBackManager::FirstLoop, this, uGeneration);
+        m_secondThread = boost::thread(&CCallBackManager::SecondLoop, this, uGeneration);
+    }
+    // Threads of an older generation end at their next check.
+    StopThread(oldFirst, "first");
+    StopThread(oldSecond, "second");
+}
+
+void CCallBackManager::UnInit() {
+    boost::thread first;
+    boost::thread second;
+    {
+        std::lock_guard<std::mutex> life(m_lifeLock);
+        if (!m_bRunning.load()) {
+            LOG_INFO(std::string(), "CallBackManager UnInit fail.");
+            return;
+        }
+        LOG_INFO(std::string(), "CallBackManager UnInit.");
+        m_bRunning = false;
+        first = std::move(m_firstThread);
+        second = std::move(m_secondThread);
+    }
+    Notify(m_firstWakeLock, m_firstWakeCond);
+    StopThread(first, "first");
+    ClearSet(m_streamLock, m_streamSet);
+    ClearSet(m_fileLock, m_fileSet);
+    Notify(m_secondWakeLock, m_secondWakeCond);
+    StopThread(second, "second");
+    ClearSet(m_switchLock, m_switchSet);
+}
+
+void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayStreamBase* pStream) {
+    if (msg.enumPlay != PLAY_KIND_STREAM) return;
+    LogPush(InsertPending(m_streamLock, m_streamSet, msg, pStream), false, msg);
+    Notify(m_firstWakeLock, m_firstWakeCond);
+}
+
+void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
+    if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
+    LogPush(InsertPending(m_fileLock, m_fileSet, msg, pLocalFile), false, msg);
+    Notify(m_firstWakeLock, m_firstWakeCond);
+}
+
+void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
+    if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
+    LogPush(InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
+    Notify(m_secondWakeLock, m_secondWakeCond);
+}
+
+void CCallBackManager::RemoveStreamCallBackMessage(CPlayStreamBase* pStream) {
+    EraseObject(m_streamLock, m_streamSet, pStream);
+    WaitNotBusy(pStream);
+}
+
+void CCallBackManager::RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile) {
+    EraseObject(m_fileLock, m_fileSet, pLocalFile);
+    EraseObject(m_switchLock, m_switchSet, pLocalFile);
+    WaitNotBusy(pLocalFile);
+}
+
+std::size_t CCallBackManager::PendingCount() const {
+    std::size_t uCount = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_streamLock);
+        uCount += m_streamSet.size();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_fileLock);
+        uCount += m_fileSet.size();
+    }
+    std::lock_guard<std::mutex> guard(m_switchLock);
+    return uCount + m_switchSet.size();
+}
+
+bool CCallBackManager::IsRunning(std::uint64_t uGeneration) const {
+    return m_bRunning.load() && m_uGeneration.load() == uGeneration;
+}
+
+bool CCallBackManager::HasStreamOrFileMessage() const {
+    {
+        std::lock_guard<std::mutex> guard(m_streamLock);
+        if (!m_streamSet.empty()) return true;
+    }
+    std::lock_guard<std::mutex> guard(m_fileLock);
+    return !m_fileSet.empty();
+}
+
+bool CCallBackManager::HasSwitchMessage() const {
+    std::lock_guard<std::mutex> guard(m_switchLock);
+    return !m_switchSet.empty();
+}
+
+// The running flag is tested inside the wait's predicate under the wake lock,
+// so an UnInit (which notifies under that lock) can never be missed.
+void CCallBackManager::FirstLoop(std::uint64_t uGeneration) {
+    while (IsRunning(uGeneration)) {
+        {
+            std::unique_lock<std::mutex> wake(m_firstWakeLock);
+            m_firstWakeCond.wait(wake, [&] { return !IsRunning(uGeneration) || HasStreamOrFileMessage(); });
+        }
+        PopCallBackMessage();
+    }
+}
+
+void CCallBackManager::SecondLoop(std::uint64_t uGeneration) {
+    while (IsRunning(uGeneration)) {
+        {
+            std::unique_lock<std::mutex> wake(m_secondWakeLock);
+            m_secondWakeCond.wait(wake, [&] { return !IsRunning(uGeneration) || HasSwitchMessage(); });
+        }
+        PopCallBackMessageSmootchSwitch();
+    }
+}
+
+void CCallBackManager::PopCallBackMessage() {
+    auto mark = [this](const void* pObject) { MarkBusy(pObject); };
+    {
+        CallBackMessage msg;
+        CPlayStreamBase* pStream = nullptr;
+        CPlayStateCallBack* pCallBack = nullptr;
+        if (TakeFirst(m_streamLock, m_streamSet, msg, pStream, pCallBack, &CPlayStreamBase::m_pPlayStateCallBack,
+                      mark)) {
+            if (pCallBack == nullptr) {
+                VIDRA_CALLBACK_LOG(
+                    "PopCallBackMessage fail.streamBase == NULL || streamBase->m_pPlayStateCallBack == NULL,", msg);
+            } else {
+                CBusyMark busy(*this, pStream);
+                VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
+                pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath);
+            }
+        }
+    }
+    CallBackMessage msg;
+    CPlayLocalFileBase* pLocalFile = nullptr;
+    CLocalFilePlayStateCallBack* pCallBack = nullptr;
+    if (!TakeFirst(m_fileLock, m_fileSet, msg, pLocalFile, pCallBack,
+                   &CPlayLocalFileBase::m_pLocalFilePlayStateCallBack, mark))
+        return;
+    if (pLocalFile == nullptr) {
+        VIDRA_CALLBACK_LOG("PopCallBackMessage fail. pPlayFile == NULL,", msg);
+    } else if (pCallBack == nullptr) {
+        VIDRA_CALLBACK_LOG("PopCallBackMessage fail. pPlayFile->m_pLocalFilePlayStateCallBack == NULL, ", msg);
+    } else {
+        CBusyMark busy(*this, pLocalFile);
+        VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
+        pCallBack->OnFilePlayState(msg.enumFileState, msg.errCode, msg.picPath);
+    }
+}
+
+void CCallBackManager::PopCallBackMessageSmootchSwitch() {
+    CallBackMessage msg;
+    CPlayLocalFileBase* pLocalFile = nullptr;
+    CLocalFilePlayStateCallBack* pCallBack = nullptr;
+    if (!TakeFirst(m_switchLock, m_switchSet, msg, pLocalFile, pCallBack,
+                   &CPlayLocalFileBase::m_pLocalFilePlayStateCallBack,
+                   [this](const void* pObject) { MarkBusy(pObject); }))
+        return;
+    if (pCallBack == nullptr) return;
+    CBusyMark busy(*this, pLocalFile);
+    pCallBack->OnSmootchSwitch(msg.enumFileState, msg.errCode, msg.picPath);
+}
+
+void CCallBackManager::MarkBusy(const void* pObject) {
+    std::lock_guard<std::mutex> guard(m_busyLock);
+    m_vecBusy.emplace_back(boost::this_thread::get_id(), pObject);
+}
+
+void CCallBackManager::UnmarkBusy(const void* pObject) {
+    {
+        std::lock_guard<std::mutex> guard(m_busyLock);
+        const auto entry = std::make_pair(boost::this_thread::get_id(), pObject);
+        auto it = std::find(m_vecBusy.begin(), m_vecBusy.end(), entry);
+        if (it != m_vecBusy.end()) m_vecBusy.erase(it);
+    }
+    m_busyCond.notify_all();
+}
+
+// Waits until no thread but the caller is inside a callback of pObject. A
+// caller that is itself delivering (a callback removing an object that the
+// other delivery thread is calling back) waits only kCrossDeliveryWaitMs, so
+// that two callbacks deleting each other's objects cannot block each other.
+void CCallBackManager::WaitNotBusy(const void* pObject) {
+    const boost::thread::id self = boost::this_thread::get_id();
+    std::unique_lock<std::mutex> guard(m_busyLock);
+    auto busyElsewhere = [&] {
+        for (const auto& entry : m_vecBusy)
+            if (entry.second == pObject && entry.first != self) return true;
+        return false;
+    };
+    if (!busyElsewhere()) return;
+    bool bSelfDelivering = false;
+    for (const auto& entry : m_vecBusy)
+        if (entry.first == self) bSelfDelivering = true;
+    if (bSelfDelivering) {
+        if (!m_busyCond.wait_for(guard, std::chrono::milliseconds(kCrossDeliveryWaitMs),
+                                 [&] { return !busyElsewhere(); }))
+            LOG_WARN(std::string(), "RemoveCallBackMessage: the other delivery thread is still in a callback of "
+                                    "this object; not waiting longer.");
+        return;
+    }
+    while (!m_busyCond.wait_for(guard, kBusyWaitReportInterval, [&] { return !busyElsewhere(); }))
+        LOG_WARN(std::string(), "RemoveCallBackMessage: still waiting for a client callback of this object to return.");
+}
+
+void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wakeCond) {
+    std::lock_guard<std::mutex> guard(wakeLock);
+    wakeCond.notify_all();
+}
+
+bool CCallBackManager::IsSelf(const boost::thread& thread) {
+    return thread.get_id() == boost::this_thread::get_id();
+}
+
+void CCallBackManager::StopThread(boost::thread& thread, const char* szWhich) {
+    if (!thread.joinable()) return;
+    if (IsSelf(thread)) {
+        LOG_WARN(std::string(),
+                 "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
+                 szWhich);
+        thread.detach();
+        return;
+    }
+    thread.join();
+}
+
+}  // namespace VIDRA

@@ -1,0 +1,129 @@
+// CallBackManager.h — CCallBackManager, the process-wide delivery of
+// play-state messages to the client's callbacks.
+//
+// Producers on any thread (players, the decode-process request receiver and
+// sender, player-library callback threads) push a CallBackMessage with the
+// play object it is for into one of three pending sets: stream messages and
+// record-file messages go to the first delivery thread, which delivers them in
+// alternation; record-file smooth-switch messages go to the second. The
+// client's callbacks run only on these two threads. Within a set messages go
+// out in key order (CallBackMessage.h), not in push order; a message equal in
+// key to a pending one of the same object is refused.
+//
+// Locks: each set has its own lock, held only to insert, to take one entry
+// out, or to remove an object's entries. Each delivery thread has a wake lock,
+// held only to test "stop or pending" and to wait, and by pushes only to
+// notify; the order is wake lock, then a set lock. The busy lock guards the
+// list of objects whose callback is running; it is taken inside a set lock or
+// alone. No lock of the manager is held while a client callback runs, so a
+// callback may push, remove, create, stop or delete play objects.
+//
+// Removal: RemoveStreamCallBackMessage / RemoveFileCallBackMessage erase the
+// object's pending entries and then wait until a delivery to that object that
+// is already running has returned, so that after they return no callback for
+// the object is made or in progress. A delivery thread removing its own
+// object (a callback deleting its play object) does not wait for itself; one
+// delivery thread waits for the other at most kCrossDeliveryWaitMs.
+//
+// Lifecycle: Instance() creates the manager on first use; it is never
+// destroyed. Init starts the two threads; UnInit stops them, joins them and
+// drops what is pending (the pass a thread is in runs to its end). Pushes
+// before Init or after UnInit wait for the next Init. An UnInit called from a
+// client callback (on a delivery thread) does not join that thread: it logs
+// it and leaves the thread to end by itself once the callback has returned.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <boost/thread/thread.hpp>
+
+#include "base/Singleton.h"
+#include "core/CallBackMessage.h"
+
+namespace VIDRA {
+
+class CPlayStreamBase;
+class CPlayLocalFileBase;
+
+class CCallBackManager : public Base::CSingleton<CCallBackManager> {
+public:
+    // How long a delivery thread that removes an object waits for the other
+    // delivery thread's running callback of that object.
+    static constexpr unsigned kCrossDeliveryWaitMs = 1000;
+
+    void Init();
+    void UnInit();
+
+    // Stream messages (enumPlay 0) with their stream object, record-file
+    // messages (enumPlay 1) with their record-file object; anything else is
+    // dropped without a trace.
+    void PushCallBackMessage(CallBackMessage msg, CPlayStreamBase* pStream);
+    void PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBase* pLocalFile);
+    // Smooth-switch messages (enumPlay 1) of a record-file object.
+    void PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile);
+
+    void RemoveStreamCallBackMessage(CPlayStreamBase* pStream);
+    void RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile);
+
+    bool IsRunning() const { return m_bRunning.load(); }
+    // Pending messages of the three sets (for diagnostics and tests).
+    std::size_t PendingCount() const;
+
+private:
+    friend class Base::CSingleton<CCallBackManager>;
+    CCallBackManager() = default;
+    ~CCallBackManager() = default;
+
+    typedef std::set<PendingCallBack<CPlayStreamBase>, PendingCallBackLess> StreamSet;
+    typedef std::set<PendingCallBack<CPlayLocalFileBase>, PendingCallBackLess> FileSet;
+
+    // Marks an object whose callback is running on the calling thread.
+    class CBusyMark;
+
+    bool IsRunning(std::uint64_t uGeneration) const;
+    bool HasStreamOrFileMessage() const;
+    bool HasSwitchMessage() const;
+    void FirstLoop(std::uint64_t uGeneration);
+    void SecondLoop(std::uint64_t uGeneration);
+    void PopCallBackMessage();
+    void PopCallBackMessageSmootchSwitch();
+    void MarkBusy(const void* pObject);
+    void UnmarkBusy(const void* pObject);
+    void WaitNotBusy(const void* pObject);
+    static void Notify(std::mutex& wakeLock, std::condition_variable& wakeCond);
+    static bool IsSelf(const boost::thread& thread);
+    static void StopThread(boost::thread& thread, const char* szWhich);
+
+    mutable std::mutex m_streamLock;
+    mutable std::mutex m_fileLock;
+    std::mutex m_firstWakeLock;
+    std::condition_variable m_firstWakeCond;
+    boost::thread m_firstThread;
+    std::atomic<bool> m_bRunning{false};
+    StreamSet m_streamSet;
+    FileSet m_fileSet;
+    mutable std::mutex m_switchLock;
+    std::mutex m_secondWakeLock;
+    std::condition_variable m_secondWakeCond;
+    boost::thread m_secondThread;
+    FileSet m_switchSet;
+
+    // Each Init starts a new generation; a thread of an older one (left running
+    // by an UnInit from its own callback) ends at its next check.
+    std::atomic<std::uint64_t> m_uGeneration{0};
+    // Guards the two thread objects between Init and UnInit (never held in a join).
+    std::mutex m_lifeLock;
+    // Objects whose callback is running, with the delivering thread.
+    std::mutex m_busyLock;
+    std::condition_variable m_busyCond;
+    std::vector<std::pair<boost::thread::id, const void*>> m_vecBusy;
+};
+
+}  // namespace VIDRA
