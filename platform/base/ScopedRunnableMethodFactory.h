@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -43,7 +44,8 @@ public:
                 [](void* pOwner, void* pSelf) {
                     RunnableMethod* self = static_cast<RunnableMethod*>(pSelf);
                     T* pObject = static_cast<T*>(pOwner);
-                    std::apply([&](auto&... args) { (pObject->*(self->m_method))(args...); }, self->m_params);
+                    std::apply([&](auto&... args) { std::invoke(self->m_method, pObject, args...); },
+                               self->m_params);
                 },
                 this);
         }

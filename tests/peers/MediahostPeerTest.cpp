@@ -5,11 +5,14 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -223,6 +226,17 @@ TEST_F(MediahostPeerTest, ProcessEndsWithTheCodeOrSignalItWasGiven) {
         EXPECT_EQ(Driver().WaitExit(), c.iExpected);
     }
 
+    // Pipes that nobody serves: the peer gives up after its connect timeout.
+    {
+        MediahostDriver alone;
+        alone.WriteInit("orv", {"option connect_timeout 50"});
+        ASSERT_GE(alone.Launch(MediahostDriver::PeerPath(), "\\\\.\\pipe\\orv.CTOD.nobody", "\\\\.\\pipe\\orv.DTOC.nobody",
+                               ::getpid()),
+                  0);
+        EXPECT_EQ(alone.WaitExit(), 2);
+        EXPECT_TRUE(alone.WaitJournal("orv", "note", "ctod", "connect failed", 0ms));
+    }
+
     // A start-up command for the next start only: that start exits before it
     // connects, the one after it runs normally.
     ASSERT_TRUE(Start());
@@ -413,6 +427,29 @@ TEST_F(MediahostPeerTest, CuedRequestsReachTheClientAndRepliesAreJournaled) {
     EXPECT_EQ(strText, "xx\tyy");
     EXPECT_TRUE(Driver().WaitJournal("orv", "send", "dtoc", "xx\tyy", 0ms));
     EXPECT_FALSE(Driver().Cue("orv", "no_such_request", 1));
+}
+
+TEST_F(MediahostPeerTest, ControlChannelRefusesBadCommandsAndKeepsServing) {
+    ASSERT_TRUE(Start());
+    for (const char* szBad : {"", "explode", "fault stop", "stream 1 2 fill 3", "exit soon", "raw pipe3 x",
+                              "option connect_timeout -1", "request sanp_notify"}) {
+        SCOPED_TRACE(szBad);
+        EXPECT_EQ(Driver().Command("orv", szBad).compare(0, 4, "err "), 0);
+    }
+    // A line that never ends costs its connection only.
+    int iFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string strPath = Driver().ControlDir() + "/orv.ctl";
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size());
+    ASSERT_EQ(::connect(iFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    std::string strFlood(2u << 20, 'x');
+    ssize_t n = ::send(iFd, strFlood.data(), strFlood.size(), MSG_NOSIGNAL);
+    (void)n;
+    char c = 0;
+    EXPECT_LE(::recv(iFd, &c, 1, 0), 0);
+    ::close(iFd);
+    EXPECT_EQ(Driver().Command("orv", "ping").compare(0, 6, "ok pid"), 0);
 }
 
 // The other-vendor peer: chosen by the pipe names, started from the pd folder;

@@ -23,12 +23,15 @@
 #include "base/PipeFraming.h"
 #include "base/StreamPipeLine.h"
 #include "support/PipeDir.h"
+#include "support/RawSocket.h"
 #include "support/WaitFor.h"
 
 using Base::CMessagePipeLine;
 using Base::CPipeLine;
 using Base::CStreamPipeLine;
 using namespace std::chrono_literals;
+using vidratest::RawConnect;
+using vidratest::WriteAll;
 namespace Framing = Base::PipeFraming;
 
 namespace {
@@ -92,31 +95,6 @@ private:
     std::mutex m_mutex;
     std::vector<StreamMessage> m_messages;
 };
-
-// Connects a raw socket to the socket of a pipe name (a hand-made peer).
-int RawConnect(const std::string& strPipeName) {
-    std::string path = Framing::SocketPathForPipe(strPipeName);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const void* p, std::size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t w = ::send(fd, c, n, MSG_NOSIGNAL);
-        if (w <= 0) return false;
-        c += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 // A served message pipe and an opened one, connected to each other.
 struct MessagePair {

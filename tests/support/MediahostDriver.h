@@ -85,10 +85,14 @@ public:
     const std::string& ControlDir() const { return m_strDir; }
     void ExportControlDir() const { ::setenv("VIDRA_PEER_CONTROL", m_strDir.c_str(), 1); }
 
-    // <VIDRA_BIN_DIR>/<strRelative>, e.g. "Mediahost.exe" or "pd/MediahostX.exe".
-    static std::string PeerPath(const std::string& strRelative = "Mediahost.exe") {
+    // The build's bin folder (VIDRA_BIN_DIR), where the peers are installed.
+    static std::string BinDir() {
         const char* szBin = std::getenv("VIDRA_BIN_DIR");
-        return std::string(szBin != nullptr ? szBin : ".") + "/" + strRelative;
+        return szBin != nullptr ? szBin : ".";
+    }
+    // <bin>/<strRelative>, e.g. "Mediahost.exe" or "pd/MediahostX.exe".
+    static std::string PeerPath(const std::string& strRelative = "Mediahost.exe") {
+        return BinDir() + "/" + strRelative;
     }
 
     // Start-up commands for the next start(s) of a kind.

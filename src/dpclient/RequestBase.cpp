@@ -1,0 +1,18 @@
+#include "dpclient/RequestBase.h"
+
+#include "dpclient/StringToNumber.h"
+#include "dpclient/XmlDocument.h"
+
+namespace VIDRA {
+
+CRequestBase::CRequestBase(CXmlDocument& doc) {
+    if (doc.FindElement("resource_id")) {
+        m_uResourceId = StringToNumber<unsigned int>(doc.GetData());
+    } else {
+        m_bError = true;
+    }
+}
+
+CRequestBase::~CRequestBase() = default;
+
+}  // namespace VIDRA

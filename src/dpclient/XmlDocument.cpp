@@ -1,0 +1,567 @@
+#include "dpclient/XmlDocument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+
+namespace VIDRA {
+
+namespace {
+
+typedef std::int32_t Pos;
+
+inline bool IsWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A start tag begins with one of these after '<' (every byte from 'a' up, so
+// all bytes of multi-byte UTF-8 sequences too).
+inline bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x61; }
+
+// Where FindElement's view of an element name ends.
+inline bool IsFindNameEnd(unsigned char c) {
+    switch (c) {
+        case ' ': case '\t': case '\n': case '\r':
+        case '!': case '\'': case '/': case ';': case '<': case '=': case '>': case '?': case '\\': case '"':
+            return true;
+        default:
+            return false;
+    }
+}
+
+enum NodeKind { kNodeStartTag, kNodeEndTag, kNodeCData, kNodeOther };
+
+struct Node {
+    NodeKind eKind;
+    Pos iEnd;       // one past the node's last byte
+    Pos iNameLen;   // tags: the length of the name after '<' or "</"
+    bool bEmpty;    // start tags: "/>"
+};
+
+// Finds the first '>' at or after `from` whose preceding `n` bytes all equal
+// `c` (they may lie before `from`, down to `floor`). Returns -1 when none.
+Pos FindClose(const char* t, Pos len, Pos from, char c, int n) {
+    while (from < len) {
+        const void* p = std::memchr(t + from, '>', static_cast<std::size_t>(len - from));
+        if (p == nullptr) return -1;
+        Pos q = static_cast<Pos>(static_cast<const char*>(p) - t);
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            if (t[q - k] != c) { ok = false; break; }
+        }
+        if (ok) return q;
+        from = q + 1;
+    }
+    return -1;
+}
+
+Node Malformed(const char* t, Pos len, Pos pos) {
+    for (Pos q = pos + 1; q < len; ++q) {
+        if (t[q] == '>') return Node{kNodeOther, q + 1, 0, false};
+        if (t[q] == '<') return Node{kNodeOther, q, 0, false};
+    }
+    return Node{kNodeOther, len, 0, false};
+}
+
+Node ToEnd(Pos len) { return Node{kNodeOther, len, 0, false}; }
+
+Node ScanStartTag(const char* t, Pos len, Pos pos) {
+    Pos q = pos + 2;
+    Pos iUnquotedEnd = -1;  // where the last unquoted value stopped
+    while (q < len) {
+        const unsigned char c = static_cast<unsigned char>(t[q]);
+        if (c == '>') {
+            Pos iNameEnd = pos + 1;
+            while (iNameEnd < q && !IsWhite(static_cast<unsigned char>(t[iNameEnd])) && t[iNameEnd] != '/' &&
+                   t[iNameEnd] != '>')
+                ++iNameEnd;
+            const bool bEmpty = t[q - 1] == '/' && iUnquotedEnd != q;
+            return Node{kNodeStartTag, q + 1, iNameEnd - (pos + 1), bEmpty};
+        }
+        if (c != '=') { ++q; continue; }
+        ++q;
+        while (q < len && IsWhite(static_cast<unsigned char>(t[q]))) ++q;
+        if (q >= len) break;
+        if (t[q] == '"' || t[q] == '\'') {
+            const void* p = std::memchr(t + q + 1, t[q], static_cast<std::size_t>(len - q - 1));
+            if (p == nullptr) break;
+            q = static_cast<Pos>(static_cast<const char*>(p) - t) + 1;
+        } else {
+            while (q < len && !IsWhite(static_cast<unsigned char>(t[q])) && t[q] != '>') ++q;
+            iUnquotedEnd = q;
+        }
+    }
+    return ToEnd(len);
+}
+
+// A markup declaration inside a document type declaration: to the first '>'
+// outside a quoted string.
+Node ScanMarkupDecl(const char* t, Pos len, Pos pos) {
+    char cQuote = 0;
+    for (Pos q = pos + 2; q < len; ++q) {
+        const char c = t[q];
+        if (cQuote != 0) {
+            if (c == cQuote) cQuote = 0;
+        } else if (c == '"' || c == '\'') {
+            cQuote = c;
+        } else if (c == '>') {
+            return Node{kNodeOther, q + 1, 0, false};
+        }
+    }
+    return ToEnd(len);
+}
+
+Node ScanNode(const char* t, Pos len, Pos pos, bool bInDoctype);
+
+// The document type declaration ends at the first '>' of its own level; what
+// is nested in it is scanned as one node each (one level deep: a declaration
+// inside it is malformed markup, so this never nests further).
+Node ScanDoctype(const char* t, Pos len, Pos pos) {
+    Pos q = pos + 2;
+    while (q < len) {
+        const unsigned char c = static_cast<unsigned char>(t[q]);
+        if (c == '>') return Node{kNodeOther, q + 1, 0, false};
+        if (c != '<') { ++q; continue; }
+        const Node inner = ScanNode(t, len, q, true);
+        q = inner.iEnd;
+    }
+    return ToEnd(len);
+}
+
+Node ScanNode(const char* t, Pos len, Pos pos, bool bInDoctype) {
+    const Pos p = pos + 1;
+    if (p >= len) return ToEnd(len);
+    const unsigned char c = static_cast<unsigned char>(t[p]);
+    if (IsNameStart(c)) return ScanStartTag(t, len, pos);
+    if (c == '/') {
+        const void* gt = std::memchr(t + p, '>', static_cast<std::size_t>(len - p));
+        if (gt == nullptr) return ToEnd(len);
+        const Pos q = static_cast<Pos>(static_cast<const char*>(gt) - t);
+        Pos iNameEnd = p + 1;
+        while (iNameEnd < q && !IsWhite(static_cast<unsigned char>(t[iNameEnd])) && t[iNameEnd] != '/') ++iNameEnd;
+        return Node{kNodeEndTag, q + 1, iNameEnd - (p + 1), false};
+    }
+    if (c == '?') {
+        const Pos q = FindClose(t, len, pos + 2, '?', 1);
+        return q < 0 ? ToEnd(len) : Node{kNodeOther, q + 1, 0, false};
+    }
+    if (c != '!' || p + 1 >= len) return Malformed(t, len, pos);
+    const char c2 = t[p + 1];
+    const char c3 = p + 2 < len ? t[p + 2] : '\0';
+    if (c2 == '-' && c3 == '-') {
+        const Pos q = FindClose(t, len, pos + 4, '-', 2);
+        return q < 0 ? ToEnd(len) : Node{kNodeOther, q + 1, 0, false};
+    }
+    if (c2 == '[' && c3 == 'C') {
+        const Pos q = FindClose(t, len, pos + 6, ']', 2);
+        return q < 0 ? ToEnd(len) : Node{kNodeCData, q + 1, 0, false};
+    }
+    if (!bInDoctype && c2 == 'D') return ScanDoctype(t, len, pos);
+    if (bInDoctype && (c2 == 'A' || c2 == 'E' || c2 == 'N')) return ScanMarkupDecl(t, len, pos);
+    return Malformed(t, len, pos);
+}
+
+// Named references, exact names first, then with letters folded to lower case
+// (so "&LT;" works while "&Eacute;" and "&eacute;" keep their own letters).
+struct EntityEntry {
+    const char* szName;
+    std::uint32_t uCodePoint;
+};
+const EntityEntry kXmlEntityTable[] = {
+#include "dpclient/XmlEntityTable.inc"
+};
+
+std::uint32_t LookUpEntity(const char* p, std::size_t n) {
+    const EntityEntry* pBegin = std::begin(kXmlEntityTable);
+    const EntityEntry* pEnd = std::end(kXmlEntityTable);
+    // The key is a length-bounded text, not NUL-terminated.
+    const EntityEntry* it = std::lower_bound(pBegin, pEnd, 0, [p, n](const EntityEntry& e, int) {
+        const std::size_t m = std::strlen(e.szName);
+        const int r = std::memcmp(e.szName, p, std::min(m, n));
+        return r < 0 || (r == 0 && m < n);
+    });
+    if (it != pEnd && std::strlen(it->szName) == n && std::memcmp(it->szName, p, n) == 0) return it->uCodePoint;
+    return 0;
+}
+
+std::uint32_t ResolveReference(const char* p, std::size_t n) {
+    if (n == 0) return 0;
+    if (p[0] == '#') {
+        std::uint32_t uValue = 0;  // at most 8 digits: cannot overflow
+        if (n >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+            for (std::size_t i = 2; i < n; ++i) {
+                const char c = p[i];
+                int d;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                else break;
+                uValue = uValue * 16 + static_cast<std::uint32_t>(d);
+            }
+        } else {
+            for (std::size_t i = 1; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+                uValue = uValue * 10 + static_cast<std::uint32_t>(p[i] - '0');
+        }
+        // Values that have no UTF-8 form stay as written.
+        if (uValue > 0x10FFFF || (uValue >= 0xD800 && uValue <= 0xDFFF)) return 0;
+        return uValue;
+    }
+    std::uint32_t uValue = LookUpEntity(p, n);
+    if (uValue != 0) return uValue;
+    char szFolded[16];
+    bool bChanged = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        szFolded[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        bChanged = bChanged || szFolded[i] != c;
+    }
+    return bChanged ? LookUpEntity(szFolded, n) : 0;
+}
+
+void EncodeUtf8(std::uint32_t u, std::string& out) {
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// Appends [p, e) with its character references decoded. A reference never
+// reaches beyond `e`.
+void DecodeXmlReferences(const char* p, const char* e, std::string& out) {
+    while (p < e) {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(e - p)));
+        if (amp == nullptr) {
+            out.append(p, e);
+            return;
+        }
+        out.append(p, amp);
+        const char* q = amp + 1;
+        std::size_t n = 0;
+        while (n < 9 && q + n < e && q[n] != ';' && static_cast<unsigned char>(q[n]) < 0x80) ++n;
+        if (q + n < e && q[n] == ';') {
+            const std::uint32_t u = ResolveReference(q, n);
+            if (u != 0) {
+                EncodeUtf8(u, out);
+                p = q + n + 1;
+                continue;
+            }
+        }
+        out += '&';
+        p = amp + 1;
+    }
+}
+
+bool AllWhite(const char* p, const char* e) {
+    for (; p < e; ++p)
+        if (!IsWhite(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+std::uint32_t HashSeed() {
+    static const std::uint32_t s_uSeed = [] {
+        std::uint32_t u = static_cast<std::uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device rd;
+            u ^= rd();
+        } catch (...) {
+        }
+        return u | 1u;
+    }();
+    return s_uSeed;
+}
+
+}  // namespace
+
+// Builds the index in one pass. Keeps the open elements on a heap stack; when
+// an end tag does not close the innermost element, a name-hash chain over
+// the stack (set up at the first such tag) finds the matching one without
+// walking the whole stack, so stray end tags under deep nesting stay cheap.
+class CXmlDocument::CIndexBuilder {
+public:
+    explicit CIndexBuilder(CXmlDocument& doc)
+        : m_doc(doc), m_t(doc.m_strText.data()), m_len(static_cast<Pos>(doc.m_strText.size())) {}
+
+    void Run() {
+        m_vecOpen.reserve(8);
+        m_vecOpen.push_back(Open{0, 0, 0, -1, 0});  // the document; matches no name
+        Pos pos = 0;
+        while (pos < m_len) {
+            if (m_t[pos] != '<') {
+                const void* lt = std::memchr(m_t + pos, '<', static_cast<std::size_t>(m_len - pos));
+                if (lt == nullptr) break;
+                pos = static_cast<Pos>(static_cast<const char*>(lt) - m_t);
+            }
+            const Node node = ScanNode(m_t, m_len, pos, false);
+            if (node.eKind == kNodeStartTag) {
+                OnStartTag(pos, node);
+            } else if (node.eKind == kNodeEndTag) {
+                OnEndTag(pos, node);
+            }
+            pos = node.iEnd;
+        }
+        while (m_vecOpen.size() > 1) CloseUnended();
+        if (m_bParentsStale) FixParents();
+    }
+
+private:
+    struct Open {
+        Pos iRecord;
+        Pos iNameOff;
+        Pos iNameLen;
+        Pos iPrevSameBucket;  // chains: the next outer open element in this bucket
+        std::uint32_t uHash;
+    };
+    static constexpr std::uint32_t kBuckets = 4096;
+
+    std::uint32_t Hash(Pos off, Pos len) const {
+        std::uint32_t h = HashSeed();
+        for (Pos i = 0; i < len; ++i) {
+            h ^= static_cast<unsigned char>(m_t[off + i]);
+            h *= 16777619u;
+        }
+        return h ^ (h >> 15);
+    }
+    void Link(Pos iDepth) {
+        Open& o = m_vecOpen[static_cast<std::size_t>(iDepth)];
+        o.uHash = Hash(o.iNameOff, o.iNameLen);
+        Pos& head = m_vecHeads[o.uHash & (kBuckets - 1)];
+        o.iPrevSameBucket = head;
+        head = iDepth;
+    }
+    void Pop() {
+        if (!m_vecHeads.empty()) m_vecHeads[m_vecOpen.back().uHash & (kBuckets - 1)] = m_vecOpen.back().iPrevSameBucket;
+        m_vecOpen.pop_back();
+    }
+
+    void OnStartTag(Pos pos, const Node& node) {
+        const Pos idx = m_doc.NewRecord();
+        XmlElementRecord& rec = m_doc.Record(idx);
+        const Pos iParent = m_vecOpen.back().iRecord;
+        rec.iStart = pos;
+        rec.iStartTagLen = node.iEnd - pos;
+        rec.iLength = rec.iStartTagLen;
+        rec.iEndTagLen = 0;
+        rec.iParent = iParent;
+        rec.iFirstChild = 0;
+        rec.iNextSibling = 0;
+        XmlElementRecord& parent = m_doc.Record(iParent);
+        if (parent.iFirstChild == 0) {
+            parent.iFirstChild = idx;
+            rec.iPrevSibling = idx;
+        } else {
+            XmlElementRecord& first = m_doc.Record(parent.iFirstChild);
+            m_doc.Record(first.iPrevSibling).iNextSibling = idx;
+            rec.iPrevSibling = first.iPrevSibling;
+            first.iPrevSibling = idx;
+        }
+        if (!node.bEmpty) {
+            m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, -1, 0});
+            if (!m_vecHeads.empty()) Link(static_cast<Pos>(m_vecOpen.size() - 1));
+        }
+    }
+
+    bool SameName(const Open& o, Pos off, Pos len) const {
+        return o.iNameLen == len && std::memcmp(m_t + o.iNameOff, m_t + off, static_cast<std::size_t>(len)) == 0;
+    }
+
+    void OnEndTag(Pos pos, const Node& node) {
+        const Pos off = pos + 2;
+        const Pos len = node.iNameLen;
+        Pos iDepth = -1;
+        if (SameName(m_vecOpen.back(), off, len)) {
+            iDepth = static_cast<Pos>(m_vecOpen.size() - 1);
+        } else {
+            if (m_vecHeads.empty()) {
+                m_vecHeads.assign(kBuckets, -1);
+                for (std::size_t i = 1; i < m_vecOpen.size(); ++i) Link(static_cast<Pos>(i));
+            }
+            const std::uint32_t h = Hash(off, len);
+            for (Pos i = m_vecHeads[h & (kBuckets - 1)]; i > 0; i = m_vecOpen[static_cast<std::size_t>(i)].iPrevSameBucket) {
+                const Open& o = m_vecOpen[static_cast<std::size_t>(i)];
+                if (o.uHash == h && SameName(o, off, len)) {
+                    iDepth = i;
+                    break;
+                }
+            }
+        }
+        if (iDepth <= 0) return;  // no open element of that name: ignored
+        while (static_cast<Pos>(m_vecOpen.size()) - 1 > iDepth) CloseUnended();
+        XmlElementRecord& rec = m_doc.Record(m_vecOpen.back().iRecord);
+        rec.iLength = node.iEnd - rec.iStart;
+        rec.iEndTagLen = node.iEnd - pos;
+        Pop();
+    }
+
+    // The innermost open element ends without an end tag: its children move
+    // behind it under its parent. It is the parent's last child, so this is a
+    // constant-time splice; the children's parent fields are fixed once at the
+    // end (FixParents), which keeps long runs of unended elements linear.
+    void CloseUnended() {
+        const Pos idx = m_vecOpen.back().iRecord;
+        Pop();
+        XmlElementRecord& rec = m_doc.Record(idx);
+        rec.iLength = rec.iStartTagLen;
+        rec.iEndTagLen = 0;
+        if (rec.iFirstChild == 0) return;
+        XmlElementRecord& first = m_doc.Record(rec.iFirstChild);
+        const Pos iLast = first.iPrevSibling;
+        XmlElementRecord& parentFirst = m_doc.Record(m_doc.Record(m_vecOpen.back().iRecord).iFirstChild);
+        rec.iNextSibling = rec.iFirstChild;
+        first.iPrevSibling = idx;
+        parentFirst.iPrevSibling = iLast;
+        rec.iFirstChild = 0;
+        m_bParentsStale = true;
+    }
+
+    void FixParents() {
+        for (Pos i = 0; i < m_doc.m_iRecordCount; ++i) {
+            for (Pos c = m_doc.Record(i).iFirstChild; c != 0; c = m_doc.Record(c).iNextSibling)
+                m_doc.Record(c).iParent = i;
+        }
+    }
+
+    CXmlDocument& m_doc;
+    const char* m_t;
+    Pos m_len;
+    std::vector<Open> m_vecOpen;
+    std::vector<Pos> m_vecHeads;  // empty until the first end tag that misses the innermost element
+    bool m_bParentsStale = false;
+};
+
+CXmlDocument::CXmlDocument(const char* szText) {
+    Init(szText, szText == nullptr ? 0 : std::strlen(szText));
+}
+
+CXmlDocument::CXmlDocument(const std::string& strText) {
+    const void* nul = std::memchr(strText.data(), '\0', strText.size());
+    Init(strText.data(), nul == nullptr ? strText.size() : static_cast<std::size_t>(static_cast<const char*>(nul) - strText.data()));
+}
+
+CXmlDocument::~CXmlDocument() {
+    for (XmlElementRecord* p : m_vecSegments) std::free(p);
+}
+
+void CXmlDocument::Init(const char* szText, std::size_t uLength) {
+    if (uLength > kMaxTextLength) uLength = kMaxTextLength;
+    if (uLength > 0) m_strText.assign(szText, uLength);
+    const std::size_t uFirst = std::min<std::size_t>(uLength / 64 + 8, kSegmentSize);
+    m_iLastSegmentCapacity = static_cast<std::int32_t>(uFirst);
+    void* p = std::malloc(uFirst * sizeof(XmlElementRecord));
+    if (p == nullptr) throw std::bad_alloc();
+    m_vecSegments.push_back(static_cast<XmlElementRecord*>(p));
+    const std::int32_t iDoc = NewRecord();
+    XmlElementRecord& doc = Record(iDoc);
+    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0, 0};
+    CIndexBuilder(*this).Run();
+}
+
+// Grows the last segment by half of the records in use (never past a full
+// segment); a full segment stays where it is and a new one is started.
+std::int32_t CXmlDocument::NewRecord() {
+    const std::int32_t iCapacity = (static_cast<std::int32_t>(m_vecSegments.size()) - 1) * kSegmentSize + m_iLastSegmentCapacity;
+    if (m_iRecordCount == iCapacity) {
+        const std::int32_t iGrow = std::max<std::int32_t>(m_iRecordCount / 2, 8);
+        if (m_iLastSegmentCapacity < kSegmentSize) {
+            const std::int32_t iNew = std::min(m_iLastSegmentCapacity + iGrow, kSegmentSize);
+            void* p = std::realloc(m_vecSegments.back(), static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
+            if (p == nullptr) throw std::bad_alloc();
+            m_vecSegments.back() = static_cast<XmlElementRecord*>(p);
+            m_iLastSegmentCapacity = iNew;
+        } else {
+            const std::int32_t iNew = std::min(iGrow, kSegmentSize);
+            void* p = std::malloc(static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
+            if (p == nullptr) throw std::bad_alloc();
+            m_vecSegments.push_back(static_cast<XmlElementRecord*>(p));
+            m_iLastSegmentCapacity = iNew;
+        }
+    }
+    return m_iRecordCount++;
+}
+
+bool CXmlDocument::NameIs(const XmlElementRecord& rec, const char* szName) const {
+    const char* p = m_strText.data() + rec.iStart + 1;
+    const std::int32_t iMax = rec.iStartTagLen - 1;  // the tag ends in '>'
+    std::int32_t i = 0;
+    for (; szName[i] != '\0'; ++i) {
+        if (i >= iMax || p[i] != szName[i] || IsFindNameEnd(static_cast<unsigned char>(p[i]))) return false;
+    }
+    return i == iMax || IsFindNameEnd(static_cast<unsigned char>(p[i]));
+}
+
+bool CXmlDocument::FindElement(const char* szName) {
+    if (szName == nullptr) return false;
+    std::int32_t i = m_iCurrent != 0 ? Record(m_iCurrent).iNextSibling : Record(m_iParent).iFirstChild;
+    for (; i != 0; i = Record(i).iNextSibling) {
+        if (NameIs(Record(i), szName)) {
+            m_iCurrent = i;
+            m_iChild = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXmlDocument::IntoElement() {
+    if (m_iCurrent == 0) return false;
+    m_iParent = m_iCurrent;
+    m_iCurrent = m_iChild;
+    m_iChild = 0;
+    return true;
+}
+
+bool CXmlDocument::OutOfElement() {
+    if (m_iParent == 0) return false;
+    m_iChild = m_iCurrent;
+    m_iCurrent = m_iParent;
+    m_iParent = Record(m_iParent).iParent;
+    return true;
+}
+
+std::string CXmlDocument::GetData() const {
+    std::string strData;
+    if (m_iCurrent == 0) return strData;
+    const XmlElementRecord& rec = Record(m_iCurrent);
+    if (rec.iLength == rec.iStartTagLen || rec.iFirstChild != 0) return strData;
+    const char* t = m_strText.data();
+    const Pos iBegin = rec.iStart + rec.iStartTagLen;
+    const Pos iEnd = rec.iStart + rec.iLength - rec.iEndTagLen;
+    if (iEnd <= iBegin) return strData;
+    if (std::memchr(t + iBegin, '<', static_cast<std::size_t>(iEnd - iBegin)) == nullptr) {
+        if (std::memchr(t + iBegin, '&', static_cast<std::size_t>(iEnd - iBegin)) == nullptr) {
+            strData.assign(t + iBegin, t + iEnd);
+        } else {
+            DecodeXmlReferences(t + iBegin, t + iEnd, strData);
+        }
+        return strData;
+    }
+    Pos pos = iBegin;
+    while (pos < iEnd) {
+        if (t[pos] != '<') {
+            const void* lt = std::memchr(t + pos, '<', static_cast<std::size_t>(iEnd - pos));
+            const Pos q = lt == nullptr ? iEnd : static_cast<Pos>(static_cast<const char*>(lt) - t);
+            if (!AllWhite(t + pos, t + q)) DecodeXmlReferences(t + pos, t + q, strData);
+            pos = q;
+            continue;
+        }
+        // Content nodes never reach past the end tag; clamp all the same.
+        const Node node = ScanNode(t, iEnd, pos, false);
+        if (node.eKind == kNodeCData && node.iEnd - pos >= 12) strData.append(t + pos + 9, t + node.iEnd - 3);
+        pos = std::max(node.iEnd, pos + 1);
+    }
+    return strData;
+}
+
+}  // namespace VIDRA

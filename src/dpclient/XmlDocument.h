@@ -1,0 +1,87 @@
+// XmlDocument.h — the library's own tolerant, read-only XML reader.
+//
+// A CXmlDocument takes one complete text, indexes its elements in one pass and
+// then offers forward navigation by element name (FindElement, IntoElement,
+// OutOfElement) and the data of the current element (GetData), with character
+// references decoded. It never rejects a text: malformed markup is skipped,
+// stray end tags are ignored and elements without an end tag are closed as
+// "unended" (their data is empty and their children become their following
+// siblings). Whatever the text holds, no call reads outside it.
+//
+// Everything the decode processes send is read through this class, so every
+// size is checked: tags of any length, nesting of any depth (no recursion, the
+// open-element stack lives on the heap) and any number of elements (records
+// in fixed segments of 65,536) cost time linear in the text.
+//
+// Threads: a document is built, read and destroyed by one thread; it holds no
+// shared state (the reference table is constant). Not copyable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VIDRA {
+
+class CXmlDocument {
+public:
+    // Copies the text up to its first NUL and indexes it. Texts longer than
+    // kMaxTextLength bytes are indexed up to that length.
+    explicit CXmlDocument(const char* szText);
+    explicit CXmlDocument(const std::string& strText);
+    ~CXmlDocument();
+    CXmlDocument(const CXmlDocument&) = delete;
+    CXmlDocument& operator=(const CXmlDocument&) = delete;
+
+    // Moves forward to the next child of the current parent named `szName`
+    // (exact bytes). On failure the position is unchanged.
+    bool FindElement(const char* szName);
+    // The current element becomes the parent; the child remembered by
+    // OutOfElement (normally none) becomes current.
+    bool IntoElement();
+    // Back to the parent's level; the element that was current is remembered.
+    bool OutOfElement();
+    // The current element's data: empty without current element, for empty,
+    // unended or parent elements; otherwise its text nodes with references
+    // decoded plus the raw content of its CDATA sections.
+    std::string GetData() const;
+
+    // Offsets are 32-bit; a longer text is cut to this length.
+    static constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+
+private:
+    struct XmlElementRecord {
+        std::int32_t iStart;        // offset of the '<'
+        std::int32_t iLength;       // through the end tag; start tag alone when empty or unended
+        std::int32_t iStartTagLen;  // full width: a long tag from a peer must still be addressable
+        std::int32_t iEndTagLen;    // 0 for empty and unended elements
+        std::int32_t iParent;
+        std::int32_t iFirstChild;
+        std::int32_t iNextSibling;
+        std::int32_t iPrevSibling;  // of a first child: the parent's last child
+    };
+    class CIndexBuilder;
+    friend class CIndexBuilder;
+
+    static constexpr int kSegmentShift = 16;
+    static constexpr std::int32_t kSegmentSize = 1 << kSegmentShift;
+
+    void Init(const char* szText, std::size_t uLength);
+    XmlElementRecord& Record(std::int32_t i) { return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
+    const XmlElementRecord& Record(std::int32_t i) const {
+        return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)];
+    }
+    std::int32_t NewRecord();
+    bool NameIs(const XmlElementRecord& rec, const char* szName) const;
+
+    std::string m_strText;
+    std::vector<XmlElementRecord*> m_vecSegments;  // full segments never move
+    std::int32_t m_iRecordCount = 0;
+    std::int32_t m_iLastSegmentCapacity = 0;
+    std::int32_t m_iParent = 0;
+    std::int32_t m_iCurrent = 0;
+    std::int32_t m_iChild = 0;
+};
+
+}  // namespace VIDRA
