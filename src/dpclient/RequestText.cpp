@@ -40,6 +40,16 @@ CRequestText::CRequestText(const char* szEvent, std::size_t uBufferSize) : m_uBu
     m_strText += "</event>";
 }
 
+CRequestText::CRequestText(DpRequest enumRequest, std::uint32_t idResource, const char* szFixedId)
+    : CRequestText(SpecOf(enumRequest).szEvent, SpecOf(enumRequest).uBufferSize) {
+    m_enumRequest = enumRequest;
+    m_idResource = idResource;
+    if (szFixedId != nullptr)
+        ResourceIdText(szFixedId);
+    else
+        ResourceId(idResource);
+}
+
 void CRequestText::AppendOpen(const char* szTag) {
     m_strText += '<';
     m_strText += szTag;

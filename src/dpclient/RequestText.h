@@ -32,6 +32,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "dpclient/RequestCatalog.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
@@ -40,6 +41,10 @@ class CRequestText {
 public:
     // Starts "<request><event>szEvent</event>". uBufferSize: the operation's buffer.
     CRequestText(const char* szEvent, std::size_t uBufferSize);
+    // Starts a catalogue request: its event and buffer size from the table,
+    // then the resource id (or, when szFixedId is given, that text in its place).
+    static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+    CRequestText(DpRequest enumRequest, std::uint32_t idResource, const char* szFixedId = nullptr);
 
     // "<resource_id>%d</resource_id>": the id as a signed 32-bit decimal.
     CRequestText& ResourceId(std::uint32_t idResource);
@@ -66,6 +71,9 @@ public:
     bool Fits() const { return m_strText.size() < m_uBufferSize; }
 
     const std::string& Str() const { return m_strText; }
+    DpRequest Request() const { return m_enumRequest; }
+    const RequestSpec& Spec() const { return SpecOf(m_enumRequest); }
+    std::uint32_t IdResource() const { return m_idResource; }
     std::size_t BufferSize() const { return m_uBufferSize; }
 
     // The text with '&', '<' and '>' replaced by "&amp;", "&lt;" and "&gt;".
@@ -84,6 +92,8 @@ private:
 
     std::string m_strText;
     std::size_t m_uBufferSize;
+    DpRequest m_enumRequest = DpRequest::kCount;
+    std::uint32_t m_idResource = kNoId;
 };
 
 }  // namespace VIDRA
