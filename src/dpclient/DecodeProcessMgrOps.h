@@ -243,7 +243,7 @@
 #define VIDRA_DPMGR_DECLARE_VIRTUAL(slot, R, Name, Params, Call, Prefix, Args, Neutral) virtual R Name Params;
 #define VIDRA_DPMGR_DECLARE(slot, R, Name, Params, Call, Prefix, Args, Neutral) R Name Params;
 
-#define VIDRA_DPMGR_COMMA_ARGS(...) , ##__VA_ARGS__
+#define VIDRA_DPMGR_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 
 // Definition of one row as a member of CLASS; CLASSNAME is the class text that
 // the warning names.

@@ -7,6 +7,7 @@
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/RequestMessageParser.h"
 #include "orx/Orx.h"
+#include "win/WinKernel.h"
 
 namespace VIDRA {
 
@@ -59,7 +60,7 @@ CReceiveMessageFromDP::CReceiveMessageFromDP(const std::string& strPipeName, std
       m_taskFactory(this),
       m_iDecodeProcessKind(iDecodeProcessKind) {
     m_messageLoop.Start();
-    m_hDisconnectToDpEvent = ORX_CreateEvent(ORX_TRUE);
+    m_hDisconnectToDpEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
 
 CReceiveMessageFromDP::~CReceiveMessageFromDP() {
@@ -70,7 +71,7 @@ CReceiveMessageFromDP::~CReceiveMessageFromDP() {
     m_taskFactory.RevokeAll();
     m_messagePipe.reset();
     if (m_hDisconnectToDpEvent != nullptr) {
-        ORX_CloseEvent(m_hDisconnectToDpEvent);
+        CloseHandle(m_hDisconnectToDpEvent);
         m_hDisconnectToDpEvent = nullptr;
     }
 }
@@ -99,7 +100,7 @@ const PeerRequestRow* CReceiveMessageFromDP::RowOf(std::uint32_t uType) {
 void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
     std::shared_ptr<const CRequestBase> pRequest(CRequestMessageParser::Parse(strText));
     if (!pRequest || pRequest->IsError()) {
-        ORX_SetEvent(m_hDisconnectToDpEvent);
+        SetEvent(m_hDisconnectToDpEvent);
         LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
         LOG_WARN(std::string(), "Parse message error!");
         return;

@@ -12,6 +12,7 @@
 #include "dpclient/ReplyMessages.h"
 #include "dpclient/XmlDocument.h"
 #include "orx/Orx.h"
+#include "win/WinKernel.h"
 
 namespace VIDRA {
 
@@ -56,7 +57,7 @@ CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
 }  // namespace
 
 CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
-    m_hDisconnectToDpEvent = ORX_CreateEvent(ORX_TRUE);
+    m_hDisconnectToDpEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
 }
 
@@ -64,7 +65,7 @@ CSendMessageToDP::~CSendMessageToDP() {
     // The pipe calls back into this object: close it before anything it uses goes.
     m_messagePipe.reset();
     if (m_hDisconnectToDpEvent != nullptr) {
-        ORX_CloseEvent(m_hDisconnectToDpEvent);
+        CloseHandle(m_hDisconnectToDpEvent);
         m_hDisconnectToDpEvent = nullptr;
     }
 }
@@ -77,7 +78,7 @@ void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
 }
 
 void CSendMessageToDP::SetDisconnected() {
-    ORX_SetEvent(m_hDisconnectToDpEvent);
+    SetEvent(m_hDisconnectToDpEvent);
     LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
 }
 
