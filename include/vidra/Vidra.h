@@ -7,3 +7,4 @@
 #include "vidra/WinTypes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
+#include "vidra/VidraApi.h"

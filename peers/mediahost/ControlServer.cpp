@@ -12,6 +12,10 @@
 
 namespace mediahost {
 
+namespace {
+constexpr std::size_t kMaxLineBytes = 1u << 20;
+}  // namespace
+
 CControlServer::~CControlServer() {
     Stop();
 }
@@ -84,6 +88,12 @@ void CControlServer::Run() {
                 continue;
             }
             conn.strBuffer.append(buf, static_cast<std::size_t>(n));
+            if (conn.strBuffer.size() > kMaxLineBytes && conn.strBuffer.find('\n') == std::string::npos) {
+                // A line that never ends is no command: drop the connection, not the peer.
+                ::close(conn.iFd);
+                conn.iFd = -1;
+                continue;
+            }
             std::size_t uEnd;
             while ((uEnd = conn.strBuffer.find('\n')) != std::string::npos) {
                 std::string strLine = conn.strBuffer.substr(0, uEnd);

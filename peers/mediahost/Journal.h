@@ -8,7 +8,9 @@
 // channel is "ctod", "dtoc", "stream" or "ctl"; text is the message escaped
 // by EscapeForJournal, so one message is always one line. Lines from several
 // peer processes of one kind (a restart) may share the file; the pid tells
-// them apart.
+// them apart. A "send" line is written just before the write, so that it
+// precedes whatever the other side does in answer; a write that fails adds
+// the note "send failed".
 //
 // Thread-safe: each line is one append write under a mutex. Without a control
 // folder the journal writes nothing.

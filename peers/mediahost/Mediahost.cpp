@@ -156,10 +156,12 @@ void CMediahost::RunInitScript() {
 }
 
 ControlReply CMediahost::OnControl(const std::string& strLine) {
-    m_journal.Write("recv", "ctl", strLine);
     std::vector<std::string> vecWords = SplitWords(strLine, 2);
     if (vecWords.empty()) return {"err empty command", nullptr};
     const std::string& strCmd = vecWords[0];
+    // Queries that tests poll are left out of the journal; every command that
+    // changes or does something is in it.
+    if (strCmd != "ping" && strCmd != "stats" && strCmd != "resources") m_journal.Write("recv", "ctl", strLine);
     const std::string strRest = vecWords.size() > 1 ? vecWords[1] : "";
     std::int64_t iValue = 0;
 

@@ -5,6 +5,40 @@
 // misbehaves on cue (Behaviour.h). Tests drive it through the control
 // channel and read what it did in the journal.
 //
+// Pipes: the client serves both message pipes (it makes up their names), so
+// the peer connects to both, retrying until the connect timeout (default
+// 10000 ms) because the client may bind only after it has launched the peer.
+// Replies to the client's requests go back on the client-to-decode-process
+// pipe ("ctod"); the peer's own requests and the client's replies to them
+// travel on the decode-process-to-client pipe ("dtoc"). Per resource the peer
+// serves the incoming stream pipe and connects to the client's outgoing one.
+// The peer ends with 0 after answering "exit", when the client closes "ctod",
+// or when the client's process is gone; with 2 when a pipe cannot be reached.
+//
+// Control commands (one line each; reply "ok[ ...]" or "err <why>"):
+//   ping                                 ok pid=<pid> kind=<kind> ctod=0|1 dtoc=0|1
+//   set <event> <element> <value>        reply payload value for a client event
+//   reqset <event> <element> <value>     payload value for a peer request
+//   unset [<event>]                      drop the values set (for one event)
+//   fault <event|*> <kind> [args]        fault for the next such request
+//   always <event|*> <kind> [args]       fault for every such request
+//   clear                                drop every fault
+//   request <event> <resource_id> [element=value ...]   send a peer request
+//   raw <ctod|dtoc> <text>               send text as one message
+//   close <ctod|dtoc>                    close that pipe
+//   stream <id> <type> fill <n> | hex <bytes> | text <text>
+//                                        one typed message on the incoming pipe
+//                                        (fill: n bytes, byte i = i % 251)
+//   stats <id>                           ok bytes=.. messages=.. checksum=..
+//                                        other=.. in=.. out=.. closed=.. broken=.. state=..
+//   resources                            ok <id> <id> ...
+//   option connect_timeout <ms>
+//   hang                                 answer no client request any more
+//   exit <code> | crash                  end the process (after the reply)
+// Start-up commands: the lines of <folder>/<kind>.init (every start) and of
+// <folder>/<kind>.init.once (taken by the next start only) run before the
+// pipes are connected.
+//
 // Threads: Run's thread (the process's main thread) reads and answers the
 // client-to-decode-process pipe; one thread reads the client's replies on the
 // decode-process-to-client pipe; the control server's thread runs commands;

@@ -230,11 +230,11 @@ void CCallBackManager::PopCallBackMessage() {
             if (pCallBack == nullptr) {
                 VIDRA_CALLBACK_LOG(
                     "PopCallBackMessage fail.streamBase == NULL || streamBase->m_pPlayStateCallBack == NULL,", msg);
-            } else {
-                CBusyMark busy(*this, pStream);
-                VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
-                pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath);
+                return;  // the file set waits for the next pass
             }
+            CBusyMark busy(*this, pStream);
+            VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
+            pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath);
         }
     }
     CallBackMessage msg;

@@ -15,8 +15,10 @@
 // held only to test "stop or pending" and to wait, and by pushes only to
 // notify; the order is wake lock, then a set lock. The busy lock guards the
 // list of objects whose callback is running; it is taken inside a set lock or
-// alone. No lock of the manager is held while a client callback runs, so a
-// callback may push, remove, create, stop or delete play objects.
+// alone. The life lock guards the two thread objects in Init and UnInit and is
+// never held while a thread is joined. No lock of the manager is held while a
+// client callback runs, so a callback may push, remove, create, stop or delete
+// play objects.
 //
 // Removal: RemoveStreamCallBackMessage / RemoveFileCallBackMessage erase the
 // object's pending entries and then wait until a delivery to that object that

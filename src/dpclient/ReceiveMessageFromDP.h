@@ -122,6 +122,11 @@ public:
     CReceiveMessageFromDP& operator=(const CReceiveMessageFromDP&) = delete;
 
     bool Connect();
+    // For the manager's start-up: whether the pipe is connected, a Connect cut
+    // short from another thread (the pipe stays usable), and the Connect bound.
+    bool IsConnect() const { return m_messagePipe->IsConnect(); }
+    void CancelConnect() { m_messagePipe->Close(); }
+    void SetConnectTimeout(DWORD dwMilliseconds) { m_messagePipe->SetConnectTimeout(dwMilliseconds); }
     // Posts one read to the loop.
     void PostRead();
     // The read task: one Read of the pipe.

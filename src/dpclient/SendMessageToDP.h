@@ -95,6 +95,11 @@ public:
     CSendMessageToDP& operator=(const CSendMessageToDP&) = delete;
 
     bool Connect();
+    // For the manager's start-up: whether the pipe is connected, a Connect cut
+    // short from another thread (the pipe stays usable), and the Connect bound.
+    bool IsConnect() const { return m_messagePipe->IsConnect(); }
+    void CancelConnect() { m_messagePipe->Close(); }
+    void SetConnectTimeout(DWORD dwMilliseconds) { m_messagePipe->SetConnectTimeout(dwMilliseconds); }
     // Writes the request and waits for its reply (see the header comment).
     // idResource: the resource the request concerns, kNoResource for none.
     bool TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource);

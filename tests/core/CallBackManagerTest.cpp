@@ -119,10 +119,14 @@ TEST_F(CallBackManagerTest, StreamAndFileMessagesAlternateAndNullCallbacksAreDro
     Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_FIRST_DISPLAY, 3), &stream);
     m_gate.Open();
 
-    ASSERT_TRUE(WaitFor([&] { return recStream.Count() == 1 && recFile.Count() == 2; }));
-    // The blocker's pass takes file state 3; the next pass drops the mute
-    // stream message and delivers file state 4; the last the stream message.
-    EXPECT_EQ((std::vector<std::string>{"file", "file", "stream"}), order);
+    auto orderSoFar = [&] {
+        std::lock_guard<std::mutex> l(orderMutex);
+        return order;
+    };
+    ASSERT_TRUE(WaitFor([&] { return orderSoFar().size() == 3; }));
+    // The blocker's pass takes file state 3; the next pass only drops the mute
+    // stream message; the last delivers the stream message, then file state 4.
+    EXPECT_EQ((std::vector<std::string>{"file", "stream", "file"}), orderSoFar());
     EXPECT_EQ((std::vector<std::int32_t>{3, 4}), recFile.States());
     EXPECT_EQ(vidratest::kOnFilePlayState, recFile.Deliveries()[0].eKind);
     EXPECT_TRUE(log.Contains("PopCallBackMessage fail.streamBase == NULL || streamBase->m_pPlayStateCallBack == NULL,"
@@ -291,6 +295,24 @@ TEST_F(CallBackManagerTest, UnInitFromACallbackDoesNotJoinItsOwnThread) {
     Manager().Init();
     Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_FIRST_DISPLAY, 1), &player);
     EXPECT_TRUE(WaitFor([&] { return rec.Count() == 2; }));
+}
+
+TEST(CallBackManagerLifecycle, InitWhileRunningAndUnInitWhileStoppedOnlyLog) {
+    vidratest::LogCapture log;
+    Manager().UnInit();
+    Manager().Init();
+    Manager().Init();
+    Manager().UnInit();
+    std::vector<std::string> texts;
+    for (const vidratest::LogLine& line : log.Lines()) {
+        EXPECT_EQ(3, line.level);
+        EXPECT_EQ("VidraInfo", line.tag);
+        texts.push_back(line.text.substr(line.text.find("] ") + 2));
+    }
+    EXPECT_EQ((std::vector<std::string>{"CallBackManager UnInit fail.", "CallBackManager Init.",
+                                        "CallBackManager Init fail.", "CallBackManager UnInit."}),
+              texts);
+    EXPECT_FALSE(Manager().IsRunning());
 }
 
 TEST(CallBackManagerLifecycle, InitUnInitLoopWithPushesInFlightNeverHangs) {

@@ -5,9 +5,14 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -221,6 +226,17 @@ TEST_F(MediahostPeerTest, ProcessEndsWithTheCodeOrSignalItWasGiven) {
         EXPECT_EQ(Driver().WaitExit(), c.iExpected);
     }
 
+    // Pipes that nobody serves: the peer gives up after its connect timeout.
+    {
+        MediahostDriver alone;
+        alone.WriteInit("orv", {"option connect_timeout 50"});
+        ASSERT_GE(alone.Launch(MediahostDriver::PeerPath(), "\\\\.\\pipe\\orv.CTOD.nobody", "\\\\.\\pipe\\orv.DTOC.nobody",
+                               ::getpid()),
+                  0);
+        EXPECT_EQ(alone.WaitExit(), 2);
+        EXPECT_TRUE(alone.WaitJournal("orv", "note", "ctod", "connect failed", 0ms));
+    }
+
     // A start-up command for the next start only: that start exits before it
     // connects, the one after it runs normally.
     ASSERT_TRUE(Start());
@@ -261,6 +277,34 @@ TEST_F(MediahostPeerTest, ClosingAPipeIsSeenByTheClientAndClientCloseEndsThePeer
     EXPECT_TRUE(Driver().WaitJournal("orv", "note", "ctod", "closed by client", 0ms));
 }
 
+// The client may serve its pipes only after it has launched the peer, and the
+// peer does not outlive the client's process.
+TEST_F(MediahostPeerTest, ConnectsToPipesServedLateAndEndsWithItsClient) {
+    pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    MediahostDriver driver;
+    const std::string strPid = std::to_string(::getpid());
+    ASSERT_GE(driver.Launch(MediahostDriver::PeerPath(), "\\\\.\\pipe\\orv.CTOD." + strPid,
+                            "\\\\.\\pipe\\orv.DTOC." + strPid, client),
+              0);
+    ASSERT_TRUE(driver.WaitJournal("orv", "note", "proc", "start kind=orv"));
+    FakeClient late;
+    ASSERT_TRUE(late.AcceptBoth());
+    std::string strReply;
+    ASSERT_TRUE(FakeClient::SendMessage(late.Ctod(), Request("refresh", "1")));
+    ASSERT_EQ(FakeClient::ReadMessage(late.Ctod(), strReply), 1);
+    EXPECT_EQ(strReply, Envelope("refresh", 1, 102, 0) + "</reply>");
+
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    EXPECT_EQ(driver.WaitExit(), 0);
+    EXPECT_TRUE(driver.WaitJournal("orv", "note", "proc", "client gone", 0ms));
+}
+
 // apply_resource grants an id, the peer serves the incoming pipe it names and
 // connects to the client's outgoing one; it counts and checksums every stream
 // byte and sends typed messages back.
@@ -279,7 +323,7 @@ TEST_F(MediahostPeerTest, StreamPipesCarryDataBothWays) {
     ASSERT_GE(iIn, 0);
     int iOut = FakeClient::AcceptOne(iOutListen, 3000);
     ASSERT_GE(iOut, 0);
-    EXPECT_TRUE(Driver().WaitJournal("orv", "note", "stream", "42 in connected"));
+    EXPECT_TRUE(Driver().WaitStreamConnected("orv", 42, true));
 
     std::uint64_t uChecksum = 14695981039346656037ull;
     std::uint64_t uBytes = 0;
@@ -370,9 +414,10 @@ TEST_F(MediahostPeerTest, CuedRequestsReachTheClientAndRepliesAreJournaled) {
               "<request><event>sanp_notify</event><resource_id>7</resource_id><picFullPath>/tmp/p.jpg</picFullPath>"
               "<errModule>102</errModule><errCode>12</errCode></request>");
     const std::string strReply = Envelope("sanp_notify", 1, 1, 239140864) + "</reply>";
+    const std::size_t uMark = Driver().JournalMark("orv");
     ASSERT_TRUE(FakeClient::SendMessage(Client().Dtoc(), strReply));
     JournalLine line;
-    ASSERT_TRUE(Driver().WaitJournal("orv", "recv", "dtoc", "<event>sanp_notify</event>", 3000ms, &line));
+    ASSERT_TRUE(Driver().WaitJournal("orv", "recv", "dtoc", "<event>sanp_notify</event>", 3000ms, &line, uMark));
     EXPECT_EQ(line.strText, strReply);
     EXPECT_EQ(line.lPid, Driver().Pid());
 
@@ -382,6 +427,29 @@ TEST_F(MediahostPeerTest, CuedRequestsReachTheClientAndRepliesAreJournaled) {
     EXPECT_EQ(strText, "xx\tyy");
     EXPECT_TRUE(Driver().WaitJournal("orv", "send", "dtoc", "xx\tyy", 0ms));
     EXPECT_FALSE(Driver().Cue("orv", "no_such_request", 1));
+}
+
+TEST_F(MediahostPeerTest, ControlChannelRefusesBadCommandsAndKeepsServing) {
+    ASSERT_TRUE(Start());
+    for (const char* szBad : {"", "explode", "fault stop", "stream 1 2 fill 3", "exit soon", "raw pipe3 x",
+                              "option connect_timeout -1", "request sanp_notify"}) {
+        SCOPED_TRACE(szBad);
+        EXPECT_EQ(Driver().Command("orv", szBad).compare(0, 4, "err "), 0);
+    }
+    // A line that never ends costs its connection only.
+    int iFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string strPath = Driver().ControlDir() + "/orv.ctl";
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size());
+    ASSERT_EQ(::connect(iFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    std::string strFlood(2u << 20, 'x');
+    ssize_t n = ::send(iFd, strFlood.data(), strFlood.size(), MSG_NOSIGNAL);
+    (void)n;
+    char c = 0;
+    EXPECT_LE(::recv(iFd, &c, 1, 0), 0);
+    ::close(iFd);
+    EXPECT_EQ(Driver().Command("orv", "ping").compare(0, 6, "ok pid"), 0);
 }
 
 // The other-vendor peer: chosen by the pipe names, started from the pd folder;

@@ -12,9 +12,9 @@
 //     reads the one-line reply ("ok ..." / "err ...");
 //   - reads the peer's journal <kind>.journal ("<pid> <dir> <channel> <text>",
 //     text escaped) and waits, with a deadline, for a line to appear.
-// Control commands: see the peer's Mediahost.cpp (ping, set, reqset, unset,
-// fault, always, clear, request, raw, close, stream, stats, resources, option,
-// hang, exit, crash).
+// Control commands: listed in the peer's peers/mediahost/Mediahost.h (ping,
+// set, reqset, unset, fault, always, clear, request, raw, close, stream,
+// stats, resources, option, hang, exit, crash).
 //
 // One thread per driver. The destructor kills (SIGKILL) and reaps a peer that
 // Launch started and that still runs, then removes the folder.
@@ -85,10 +85,14 @@ public:
     const std::string& ControlDir() const { return m_strDir; }
     void ExportControlDir() const { ::setenv("VIDRA_PEER_CONTROL", m_strDir.c_str(), 1); }
 
-    // <VIDRA_BIN_DIR>/<strRelative>, e.g. "Mediahost.exe" or "pd/MediahostX.exe".
-    static std::string PeerPath(const std::string& strRelative = "Mediahost.exe") {
+    // The build's bin folder (VIDRA_BIN_DIR), where the peers are installed.
+    static std::string BinDir() {
         const char* szBin = std::getenv("VIDRA_BIN_DIR");
-        return std::string(szBin != nullptr ? szBin : ".") + "/" + strRelative;
+        return szBin != nullptr ? szBin : ".";
+    }
+    // <bin>/<strRelative>, e.g. "Mediahost.exe" or "pd/MediahostX.exe".
+    static std::string PeerPath(const std::string& strRelative = "Mediahost.exe") {
+        return BinDir() + "/" + strRelative;
     }
 
     // Start-up commands for the next start(s) of a kind.
@@ -220,6 +224,20 @@ public:
         return true;
     }
 
+    // Waits until the client has opened resource uId's incoming pipe (and, with
+    // bOutToo, the peer has reached its outgoing one): a "stream" command sent
+    // before that fails.
+    bool WaitStreamConnected(const std::string& strKind, std::uint32_t uId, bool bOutToo = false,
+                             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            PeerStreamStats stats;
+            if (Stats(strKind, uId, stats) && stats.bIn && (stats.bOut || !bOutToo)) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
     std::vector<JournalLine> Journal(const std::string& strKind) const {
         std::vector<JournalLine> vecLines;
         std::ifstream in(m_strDir + "/" + strKind + ".journal");
@@ -238,15 +256,20 @@ public:
         }
         return vecLines;
     }
-    // Waits until a journal line satisfies the predicate; the line is stored in *pLine.
+    // The number of journal lines so far: pass it as uFrom to wait only for
+    // lines written after this point.
+    std::size_t JournalMark(const std::string& strKind) const { return Journal(strKind).size(); }
+    // Waits until a journal line (from index uFrom on) satisfies the predicate;
+    // the line is stored in *pLine.
     bool WaitJournal(const std::string& strKind, const std::function<bool(const JournalLine&)>& pred,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
-                     JournalLine* pLine = nullptr) const {
+                     JournalLine* pLine = nullptr, std::size_t uFrom = 0) const {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            for (const JournalLine& line : Journal(strKind)) {
-                if (pred(line)) {
-                    if (pLine != nullptr) *pLine = line;
+            std::vector<JournalLine> vecLines = Journal(strKind);
+            for (std::size_t i = uFrom; i < vecLines.size(); ++i) {
+                if (pred(vecLines[i])) {
+                    if (pLine != nullptr) *pLine = vecLines[i];
                     return true;
                 }
             }
@@ -257,14 +280,14 @@ public:
     // Waits for a line of that direction and channel whose text contains strPart.
     bool WaitJournal(const std::string& strKind, const std::string& strDir, const std::string& strChannel,
                      const std::string& strPart, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
-                     JournalLine* pLine = nullptr) const {
+                     JournalLine* pLine = nullptr, std::size_t uFrom = 0) const {
         return WaitJournal(
             strKind,
             [&](const JournalLine& line) {
                 return line.strDir == strDir && line.strChannel == strChannel &&
                        line.strText.find(strPart) != std::string::npos;
             },
-            timeout, pLine);
+            timeout, pLine, uFrom);
     }
 
     // The checksum the peer reports for the stream bytes it received (FNV-1a 64).

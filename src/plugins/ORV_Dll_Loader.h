@@ -1,0 +1,50 @@
+// ORV_Dll_Loader.h — binds the maker's player library (Kavlo.dll) into the
+// process-wide table of Orv_Vornex_* function pointers.
+//
+// The player library is not linked at build time: loadDll finds Kavlo.dll
+// (beside an already loaded Kavlo.dll, else beside MediahostX.exe, else beside
+// this library), loads it through the portable runtime and looks every name of
+// VornexFunctionList.h up into its pointer; a name the library lacks leaves its
+// pointer null. unloadDll unloads the library and nulls the handle and every
+// pointer. The table is the only way the maker's play plugin and record-file
+// player reach the player library; each caller tests a pointer before calling
+// it and treats a null one as a failed call.
+//
+// Threads: loadDll and unloadDll may be called from any thread; one mutex of
+// the loader serialises them (the module handle is guarded by it). The
+// pointers are atomic, so callers read them on any thread without a lock; but
+// a caller must not still be inside a player-library function when unloadDll
+// runs (VidraUninit ends every in-process play first): unloading takes the
+// code away under it. After unloadDll the table is null until the next loadDll.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "plugins/VornexFunctionList.h"
+
+// One pointer type per function: PFN_Vornex_GetPort for Vornex_GetPort.
+#define VORNEX_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
+VORNEX_FUNCTION_LIST(VORNEX_DECLARE_PFN_TYPE)
+#undef VORNEX_DECLARE_PFN_TYPE
+
+// The table: Orv_Vornex_GetPort for Vornex_GetPort, null while unbound.
+#define VORNEX_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
+VORNEX_FUNCTION_LIST(VORNEX_DECLARE_POINTER)
+#undef VORNEX_DECLARE_POINTER
+
+class ORV_Dll_Loader {
+public:
+    // True when the player library is loaded (now or already before); false
+    // when it is not found or does not load (the table then stays null).
+    static bool loadDll();
+    // Unloads the player library and nulls the handle and every pointer; does
+    // nothing when none is loaded.
+    static void unloadDll();
+
+    // For tests only: replaces Base::GetLibraryPath in the folder look-up of
+    // loadDll, so that a test can choose where Kavlo.dll is searched for.
+    // Null restores the real look-up.
+    typedef std::string (*FolderLookup)(const char* szModuleName, int iReserved);
+    static void SetFolderLookupForTest(FolderLookup pfnLookup);
+};
