@@ -87,7 +87,7 @@ bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std:
 
 bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t idResource,
                                     const std::string& strAwaitedEvent) {
-    std::lock_guard<std::mutex> exchange(m_mutexExchange);
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     const std::string strLog = CRequestText::SafeLogForm(strRequest);
     LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
               strLog.c_str());

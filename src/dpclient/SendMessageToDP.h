@@ -286,7 +286,10 @@ private:
     std::mutex m_mutexReply;
     std::condition_variable m_condReply;
 
-    std::mutex m_mutexExchange;
+    // One exchange at a time, held from before the request is written until
+    // its slots have been read (re-entrant: the operations hold it around
+    // TransRequest, which takes it too).
+    std::recursive_mutex m_mutexExchange;
     std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
 
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;
