@@ -73,7 +73,8 @@ struct Node {
 };
 
 // Finds the first '>' at or after `from` whose preceding `n` bytes all equal
-// `c` (they may lie before `from`, down to `floor`). Returns -1 when none.
+// `c` (they may lie before `from`; callers start far enough into the node).
+// Returns -1 when none.
 Pos FindClose(const char* t, Pos len, Pos from, char c, int n) {
     while (from < len) {
         const void* p = std::memchr(t + from, '>', static_cast<std::size_t>(len - from));
@@ -377,7 +378,8 @@ private:
 
 }  // namespace
 
-// Builds the index in one pass. Keeps the open elements on a heap stack; when
+// Builds the index in one pass. Keeps the open elements on a stack of its own
+// (inline for a few levels, then on the heap: no recursion at any depth); when
 // an end tag does not close the innermost element, a name-hash chain over
 // the stack (set up at the first such tag) finds the matching one without
 // walking the whole stack, so stray end tags under deep nesting stay cheap.
@@ -387,7 +389,7 @@ public:
         : m_doc(doc), m_t(doc.m_strText.data()), m_len(static_cast<Pos>(doc.m_strText.size())) {}
 
     void Run() {
-        m_vecOpen.push_back(Open{0, 0, 0, -1, 0});  // the document; matches no name
+        m_vecOpen.push_back(Open{0, 0, -1, 0, -1, 0});  // the document; matches no name
         Pos pos = 0;
         while (pos < m_len) {
             if (m_t[pos] != '<') {
@@ -412,6 +414,7 @@ private:
         Pos iRecord;
         Pos iNameOff;
         Pos iNameLen;
+        Pos iLastChild;       // appending needs no walk and no read of the first child
         Pos iPrevSameBucket;  // chains: the next outer open element in this bucket
         std::uint32_t uHash;
     };
@@ -448,18 +451,15 @@ private:
         rec.iParent = iParent;
         rec.iFirstChild = 0;
         rec.iNextSibling = 0;
-        XmlElementRecord& parent = m_doc.Record(iParent);
-        if (parent.iFirstChild == 0) {
-            parent.iFirstChild = idx;
-            rec.iPrevSibling = idx;
+        Open& parent = m_vecOpen.back();
+        if (parent.iLastChild == 0) {
+            m_doc.Record(iParent).iFirstChild = idx;
         } else {
-            XmlElementRecord& first = m_doc.Record(parent.iFirstChild);
-            m_doc.Record(first.iPrevSibling).iNextSibling = idx;
-            rec.iPrevSibling = first.iPrevSibling;
-            first.iPrevSibling = idx;
+            m_doc.Record(parent.iLastChild).iNextSibling = idx;
         }
+        parent.iLastChild = idx;
         if (!node.bEmpty) {
-            m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, -1, 0});
+            m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, 0, -1, 0});
             if (!m_vecHeads.empty()) Link(static_cast<Pos>(m_vecOpen.size() - 1));
         }
     }
@@ -502,23 +502,21 @@ private:
     }
 
     // The innermost open element ends without an end tag: its children move
-    // behind it under its parent. It is the parent's last child, so this is a
-    // constant-time splice; the children's parent fields are fixed once at the
-    // end (FixParents), which keeps long runs of unended elements linear.
+    // behind it under its parent. It is the parent's last child and the stack
+    // knows both last children, so this is a constant-time splice; the
+    // children's parent fields are fixed once at the end (FixParents), which
+    // keeps long runs of unended elements linear.
     void CloseUnended() {
         const Pos idx = m_vecOpen.back().iRecord;
+        const Pos iLast = m_vecOpen.back().iLastChild;
         Pop();
         XmlElementRecord& rec = m_doc.Record(idx);
         rec.iLength = rec.iStartTagLen;
         rec.iEndTagLen = 0;
         if (rec.iFirstChild == 0) return;
-        XmlElementRecord& first = m_doc.Record(rec.iFirstChild);
-        const Pos iLast = first.iPrevSibling;
-        XmlElementRecord& parentFirst = m_doc.Record(m_doc.Record(m_vecOpen.back().iRecord).iFirstChild);
         rec.iNextSibling = rec.iFirstChild;
-        first.iPrevSibling = idx;
-        parentFirst.iPrevSibling = iLast;
         rec.iFirstChild = 0;
+        m_vecOpen.back().iLastChild = iLast;
         m_bParentsStale = true;
     }
 
@@ -577,7 +575,7 @@ void CXmlDocument::Init(const char* szText, std::size_t uLength) {
     AddSegment(static_cast<XmlElementRecord*>(p));
     const std::int32_t iDoc = NewRecord();
     XmlElementRecord& doc = Record(iDoc);
-    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0, 0};
+    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0};
     CIndexBuilder(*this).Run();
 }
 

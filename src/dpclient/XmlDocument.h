@@ -46,8 +46,9 @@ public:
     // decoded plus the raw content of its CDATA sections.
     std::string GetData() const;
 
-    // Offsets are 32-bit; a longer text is cut to this length.
-    static constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+    // Offsets are 32-bit signed, with room left for the scanner's look-ahead;
+    // a longer text is cut to this length.
+    static constexpr std::size_t kMaxTextLength = 0x7FFFFF00;
 
 private:
     struct XmlElementRecord {
@@ -58,7 +59,6 @@ private:
         std::int32_t iParent;
         std::int32_t iFirstChild;
         std::int32_t iNextSibling;
-        std::int32_t iPrevSibling;  // of a first child: the parent's last child
     };
     class CIndexBuilder;
     friend class CIndexBuilder;
