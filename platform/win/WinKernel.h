@@ -27,6 +27,8 @@
 // alive until it returns.
 #pragma once
 
+#include <cstring>
+
 #include "win/WinTypes.h"
 
 #define STILL_ACTIVE 259u
@@ -112,6 +114,8 @@ BOOL CloseHandle(HANDLE hObject);
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 void Sleep(DWORD dwMilliseconds);
+
+inline void ZeroMemory(void* pDestination, std::size_t uLength) { std::memset(pDestination, 0, uLength); }
 
 // The calling thread's last error of these functions (an errno value for a
 // failed system call, else one of the ERROR_ codes above).
