@@ -282,9 +282,11 @@ void CDecodeProcessBaseMgr::ShutDown() {
     JoinStartUpThreads();
 
     if (m_bConnected.load()) {
-        // Ask the process to exit and give it the launcher's time to do so.
+        // Ask the process to exit and give it the launcher's time to do so. A
+        // process that has ended already is not asked (nobody would answer).
         ResetEvent(m_hStopEvent);
-        ExitDecodeProcess();
+        HANDLE hProcess = CDecodeProcessRecord::Of(m_iKind).ProcessHandle();
+        if (hProcess == nullptr || WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) ExitDecodeProcess();
     }
     EndProcess();
     // Not under the manager mutex: a handler that the loop is running may be
