@@ -21,6 +21,7 @@ void CMessageLoopBase::Quit() {
 void CMessageLoopBase::Rearm() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bQuit = false;
+    ++m_uEpoch;  // a Run still finishing an earlier round stops at its next check
 }
 
 bool CMessageLoopBase::IsQuit() {
@@ -49,10 +50,11 @@ bool CMessageLoopBase::PostTask(CTask* pTask) {
 
 void CMessageLoopBase::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    const unsigned epoch = m_uEpoch;
     m_iRunThreadId = static_cast<int>(::syscall(SYS_gettid));
     for (;;) {
-        m_cv.wait(lock, [&] { return m_bQuit || !m_tasks.empty(); });
-        if (m_bQuit) break;
+        m_cv.wait(lock, [&] { return m_bQuit || epoch != m_uEpoch || !m_tasks.empty(); });
+        if (m_bQuit || epoch != m_uEpoch) break;
         CTask* pTask = m_tasks.front();
         m_tasks.pop_front();
         lock.unlock();
@@ -60,6 +62,7 @@ void CMessageLoopBase::Run() {
         delete pTask;
         lock.lock();
     }
+    if (epoch != m_uEpoch) return;  // the loop is someone else's now
     m_iRunThreadId = 0;
     lock.unlock();
     DropQueued();

@@ -51,6 +51,7 @@ private:
     std::deque<CTask*> m_tasks;
     bool m_bQuit = false;
     int m_iRunThreadId = 0;
+    unsigned m_uEpoch = 0;  // bumped by Rearm
 };
 
 }  // namespace Base

@@ -7,13 +7,22 @@ namespace Base {
 CMessageLoopWorkThread::~CMessageLoopWorkThread() { Stop(); }
 
 bool CMessageLoopWorkThread::Start() {
-    std::lock_guard<std::mutex> lock(m_threadMutex);
-    if (m_thread.joinable()) {
-        if (!IsQuit()) return true;
-        // An earlier thread that quit from inside a task: collect it first.
-        if (m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
-        else m_thread.detach();
+    std::thread finished;
+    {
+        std::lock_guard<std::mutex> lock(m_threadMutex);
+        if (m_thread.joinable() && !IsQuit()) return true;
+        finished = std::move(m_thread);
     }
+    // An earlier thread that quit from inside a task: collect it, outside the
+    // lock (its own Stop takes the lock on its way out).
+    if (finished.joinable()) {
+        if (finished.get_id() == std::this_thread::get_id())
+            finished.detach();
+        else
+            finished.join();
+    }
+    std::lock_guard<std::mutex> lock(m_threadMutex);
+    if (m_thread.joinable()) return true;
     Rearm();
     try {
         m_thread = std::thread([this] { Run(); });

@@ -6,8 +6,11 @@
 // failed). Read asks for the next message: it is handed, whole, to the
 // listener's ReceiveMessage, on the calling thread when it arrives within a
 // short wait, else later on the pipe's reader thread (CPipeLine); a caller
-// never relies on the listener having run when Read returns. A Read on a pipe
-// that is not connected does nothing. The listener's OnPipeError runs once
+// never relies on the listener having run when Read returns. Each Read asks
+// for exactly one message (a listener may call Read to ask for the next one);
+// a Read on a pipe that is not connected does nothing. A Read handed to the
+// reader thread may deliver until Close: an owner closes the pipe before it
+// tears down what its listener uses. The listener's OnPipeError runs once
 // when the connection breaks (end of file, over-long message, failed write).
 //
 // Threads: any thread may call any method; listener calls for one pipe run one

@@ -103,7 +103,7 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
     return TRUE;
 }
 
-BOOL GetExitCodeProcess(HANDLE hProcess, DWORD* lpExitCode) {
+BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
     auto process = LookupAs<Win::CProcessObject>(hProcess);
     if (!process || lpExitCode == nullptr) return FALSE;
     *lpExitCode = process->GetExitCode();

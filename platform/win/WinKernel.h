@@ -27,6 +27,8 @@
 // alive until it returns.
 #pragma once
 
+#include <cstring>
+
 #include "win/WinTypes.h"
 
 #define STILL_ACTIVE 259u
@@ -43,6 +45,8 @@
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_INVALID_PARAMETER 87u
+
+typedef DWORD* LPDWORD;
 
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -97,7 +101,7 @@ inline BOOL CreateProcessA(LPCSTR a, LPSTR b, LPSECURITY_ATTRIBUTES c, LPSECURIT
 // ERROR_ACCESS_DENIED when it has already ended.
 BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode);
 // STILL_ACTIVE while the process runs, else its exit code.
-BOOL GetExitCodeProcess(HANDLE hProcess, DWORD* lpExitCode);
+BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 DWORD GetProcessId(HANDLE hProcess);
 
 // Waits: WAIT_OBJECT_0 (+ index), WAIT_TIMEOUT, or WAIT_FAILED (bad handle or
@@ -110,6 +114,8 @@ BOOL CloseHandle(HANDLE hObject);
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 void Sleep(DWORD dwMilliseconds);
+
+inline void ZeroMemory(void* pDestination, std::size_t uLength) { std::memset(pDestination, 0, uLength); }
 
 // The calling thread's last error of these functions (an errno value for a
 // failed system call, else one of the ERROR_ codes above).

@@ -109,6 +109,8 @@ void CCallBackManager::Init() {
         m_secondThread = boost::thread(&CCallBackManager::SecondLoop, this, uGeneration);
     }
     // Threads of an older generation end at their next check.
+    Notify(m_firstWakeLock, m_firstWakeCond);
+    Notify(m_secondWakeLock, m_secondWakeCond);
     StopThread(oldFirst, "first");
     StopThread(oldSecond, "second");
 }

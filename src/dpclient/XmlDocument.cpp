@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <vector>
 
 namespace VIDRA {
 
@@ -13,21 +14,53 @@ namespace {
 
 typedef std::int32_t Pos;
 
-inline bool IsWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A start tag begins with one of these after '<' (every byte from 'a' up, so
-// all bytes of multi-byte UTF-8 sequences too).
-inline bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x61; }
-
-// Where FindElement's view of an element name ends.
-inline bool IsFindNameEnd(unsigned char c) {
-    switch (c) {
-        case ' ': case '\t': case '\n': case '\r':
-        case '!': case '\'': case '/': case ';': case '<': case '=': case '>': case '?': case '\\': case '"':
-            return true;
-        default:
-            return false;
+// Character classes, one table lookup each.
+enum : unsigned char {
+    kWhite = 1,        // tab, line feed, carriage return, space
+    kNameStart = 2,    // may follow '<' in a start tag
+    kFindNameEnd = 4,  // ends FindElement's view of a name
+    kTagNameEnd = 8,   // ends a tag name: white space, '/', '>'
+    kTagSpecial = 16,  // '>' or '=' inside a start tag
+};
+struct CharClasses {
+    unsigned char a[256];
+    constexpr CharClasses() : a() {
+        for (int c = 0; c < 256; ++c) {
+            unsigned char v = 0;
+            const bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            if (white) v |= kWhite | kTagNameEnd | kFindNameEnd;
+            if ((c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x61) v |= kNameStart;
+            switch (c) {
+                case '!': case '\'': case ';': case '<': case '=': case '?': case '\\': case '"':
+                    v |= kFindNameEnd;
+                    break;
+                case '/':
+                    v |= kFindNameEnd | kTagNameEnd;
+                    break;
+                case '>':
+                    v |= kFindNameEnd | kTagNameEnd | kTagSpecial;
+                    break;
+                default:
+                    break;
+            }
+            if (c == '=') v |= kTagSpecial;
+            a[c] = v;
+        }
     }
+};
+constexpr CharClasses kClasses;
+
+inline bool Is(char c, unsigned char cls) { return (kClasses.a[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool IsWhite(unsigned char c) { return (kClasses.a[c] & kWhite) != 0; }
+inline bool IsNameStart(unsigned char c) { return (kClasses.a[c] & kNameStart) != 0; }
+
+// memchr for the usually short runs between tags: a few bytes inline first.
+inline const char* FindChar(const char* p, const char* e, char c) {
+    for (int i = 0; i < 16; ++i, ++p) {
+        if (p >= e) return nullptr;
+        if (*p == c) return p;
+    }
+    return p >= e ? nullptr : static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(e - p)));
 }
 
 enum NodeKind { kNodeStartTag, kNodeEndTag, kNodeCData, kNodeOther };
@@ -67,20 +100,23 @@ Node Malformed(const char* t, Pos len, Pos pos) {
 Node ToEnd(Pos len) { return Node{kNodeOther, len, 0, false}; }
 
 Node ScanStartTag(const char* t, Pos len, Pos pos) {
-    Pos q = pos + 2;
+    // The name first; the value rule applies from the second character on, so
+    // a name holding '=' is scanned again as tag content.
+    Pos iNameEnd = pos + 2;
+    bool bEqualsInName = false;
+    while (iNameEnd < len && !Is(t[iNameEnd], kTagNameEnd)) {
+        bEqualsInName = bEqualsInName || t[iNameEnd] == '=';
+        ++iNameEnd;
+    }
+    Pos q = bEqualsInName ? pos + 2 : iNameEnd;
     Pos iUnquotedEnd = -1;  // where the last unquoted value stopped
     while (q < len) {
-        const unsigned char c = static_cast<unsigned char>(t[q]);
-        if (c == '>') {
-            Pos iNameEnd = pos + 1;
-            while (iNameEnd < q && !IsWhite(static_cast<unsigned char>(t[iNameEnd])) && t[iNameEnd] != '/' &&
-                   t[iNameEnd] != '>')
-                ++iNameEnd;
+        if (!Is(t[q], kTagSpecial)) { ++q; continue; }
+        if (t[q] == '>') {
             const bool bEmpty = t[q - 1] == '/' && iUnquotedEnd != q;
-            return Node{kNodeStartTag, q + 1, iNameEnd - (pos + 1), bEmpty};
+            return Node{kNodeStartTag, q + 1, std::min(iNameEnd, q) - (pos + 1), bEmpty};
         }
-        if (c != '=') { ++q; continue; }
-        ++q;
+        ++q;  // '=': a value follows
         while (q < len && IsWhite(static_cast<unsigned char>(t[q]))) ++q;
         if (q >= len) break;
         if (t[q] == '"' || t[q] == '\'') {
@@ -135,9 +171,9 @@ Node ScanNode(const char* t, Pos len, Pos pos, bool bInDoctype) {
     const unsigned char c = static_cast<unsigned char>(t[p]);
     if (IsNameStart(c)) return ScanStartTag(t, len, pos);
     if (c == '/') {
-        const void* gt = std::memchr(t + p, '>', static_cast<std::size_t>(len - p));
+        const char* gt = FindChar(t + p, t + len, '>');
         if (gt == nullptr) return ToEnd(len);
-        const Pos q = static_cast<Pos>(static_cast<const char*>(gt) - t);
+        const Pos q = static_cast<Pos>(gt - t);
         Pos iNameEnd = p + 1;
         while (iNameEnd < q && !IsWhite(static_cast<unsigned char>(t[iNameEnd])) && t[iNameEnd] != '/') ++iNameEnd;
         return Node{kNodeEndTag, q + 1, iNameEnd - (p + 1), false};
@@ -173,6 +209,17 @@ const EntityEntry kXmlEntityTable[] = {
 };
 
 std::uint32_t LookUpEntity(const char* p, std::size_t n) {
+    // The five of XML itself, which nearly every text uses, without a search.
+    if (n == 2 && p[1] == 't') {
+        if (p[0] == 'l') return '<';
+        if (p[0] == 'g') return '>';
+    } else if (n == 3 && p[0] == 'a' && p[1] == 'm' && p[2] == 'p') {
+        return '&';
+    } else if (n == 4 && std::memcmp(p, "quot", 4) == 0) {
+        return '"';
+    } else if (n == 4 && std::memcmp(p, "apos", 4) == 0) {
+        return '\'';
+    }
     const EntityEntry* pBegin = std::begin(kXmlEntityTable);
     const EntityEntry* pEnd = std::end(kXmlEntityTable);
     // The key is a length-bounded text, not NUL-terminated.
@@ -219,48 +266,56 @@ std::uint32_t ResolveReference(const char* p, std::size_t n) {
     return bChanged ? LookUpEntity(szFolded, n) : 0;
 }
 
-void EncodeUtf8(std::uint32_t u, std::string& out) {
+// Writes u in UTF-8 at w; returns the end.
+char* EncodeUtf8(std::uint32_t u, char* w) {
     if (u < 0x80) {
-        out += static_cast<char>(u);
+        *w++ = static_cast<char>(u);
     } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        *w++ = static_cast<char>(0xC0 | (u >> 6));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
     } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        *w++ = static_cast<char>(0xE0 | (u >> 12));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        *w++ = static_cast<char>(0xF0 | (u >> 18));
+        *w++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *w++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (u & 0x3F));
     }
+    return w;
 }
 
 // Appends [p, e) with its character references decoded. A reference never
-// reaches beyond `e`.
+// reaches beyond `e`. A reference is never shorter than its UTF-8 (the
+// shortest, "&lt;", gives one byte; four bytes need "&#x10000;"), so the
+// output fits in the input's length.
 void DecodeXmlReferences(const char* p, const char* e, std::string& out) {
+    const std::size_t uBase = out.size();
+    out.resize(uBase + static_cast<std::size_t>(e - p));
+    char* const pOut = &out[0];
+    char* w = pOut + uBase;
     while (p < e) {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(e - p)));
-        if (amp == nullptr) {
-            out.append(p, e);
-            return;
-        }
-        out.append(p, amp);
+        const char* amp = FindChar(p, e, '&');
+        if (amp == nullptr) amp = e;
+        std::memcpy(w, p, static_cast<std::size_t>(amp - p));
+        w += amp - p;
+        if (amp == e) break;
         const char* q = amp + 1;
         std::size_t n = 0;
         while (n < 9 && q + n < e && q[n] != ';' && static_cast<unsigned char>(q[n]) < 0x80) ++n;
         if (q + n < e && q[n] == ';') {
             const std::uint32_t u = ResolveReference(q, n);
             if (u != 0) {
-                EncodeUtf8(u, out);
+                w = EncodeUtf8(u, w);
                 p = q + n + 1;
                 continue;
             }
         }
-        out += '&';
+        *w++ = '&';
         p = amp + 1;
     }
+    out.resize(static_cast<std::size_t>(w - pOut));
 }
 
 bool AllWhite(const char* p, const char* e) {
@@ -283,6 +338,43 @@ std::uint32_t HashSeed() {
     return s_uSeed;
 }
 
+// A stack whose first entries live inline (messages nest a few levels); deeper
+// documents move it to the heap, doubling its room.
+template <class T, std::size_t N>
+class CSmallStack {
+public:
+    CSmallStack() = default;
+    CSmallStack(const CSmallStack&) = delete;
+    CSmallStack& operator=(const CSmallStack&) = delete;
+    ~CSmallStack() {
+        if (m_p != m_aInline) std::free(m_p);
+    }
+    void push_back(const T& v) {
+        if (m_uSize == m_uCapacity) Grow();
+        m_p[m_uSize++] = v;
+    }
+    void pop_back() { --m_uSize; }
+    T& back() { return m_p[m_uSize - 1]; }
+    const T& back() const { return m_p[m_uSize - 1]; }
+    T& operator[](std::size_t i) { return m_p[i]; }
+    std::size_t size() const { return m_uSize; }
+
+private:
+    void Grow() {
+        const std::size_t uNew = m_uCapacity * 2;
+        void* p = std::malloc(uNew * sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        std::memcpy(p, m_p, m_uSize * sizeof(T));
+        if (m_p != m_aInline) std::free(m_p);
+        m_p = static_cast<T*>(p);
+        m_uCapacity = uNew;
+    }
+    T m_aInline[N];
+    T* m_p = m_aInline;
+    std::size_t m_uSize = 0;
+    std::size_t m_uCapacity = N;
+};
+
 }  // namespace
 
 // Builds the index in one pass. Keeps the open elements on a heap stack; when
@@ -295,14 +387,13 @@ public:
         : m_doc(doc), m_t(doc.m_strText.data()), m_len(static_cast<Pos>(doc.m_strText.size())) {}
 
     void Run() {
-        m_vecOpen.reserve(8);
-        m_vecOpen.push_back(Open{0, 0, 0, -1, 0});  // the document; matches no name
+        m_vecOpen.push_back(Open{0, 0, -1, 0, -1, 0});  // the document; matches no name
         Pos pos = 0;
         while (pos < m_len) {
             if (m_t[pos] != '<') {
-                const void* lt = std::memchr(m_t + pos, '<', static_cast<std::size_t>(m_len - pos));
+                const char* lt = FindChar(m_t + pos, m_t + m_len, '<');
                 if (lt == nullptr) break;
-                pos = static_cast<Pos>(static_cast<const char*>(lt) - m_t);
+                pos = static_cast<Pos>(lt - m_t);
             }
             const Node node = ScanNode(m_t, m_len, pos, false);
             if (node.eKind == kNodeStartTag) {
@@ -321,6 +412,7 @@ private:
         Pos iRecord;
         Pos iNameOff;
         Pos iNameLen;
+        Pos iLastChild;       // appending needs no walk and no read of the first child
         Pos iPrevSameBucket;  // chains: the next outer open element in this bucket
         std::uint32_t uHash;
     };
@@ -357,24 +449,26 @@ private:
         rec.iParent = iParent;
         rec.iFirstChild = 0;
         rec.iNextSibling = 0;
-        XmlElementRecord& parent = m_doc.Record(iParent);
-        if (parent.iFirstChild == 0) {
-            parent.iFirstChild = idx;
-            rec.iPrevSibling = idx;
+        Open& parent = m_vecOpen.back();
+        if (parent.iLastChild == 0) {
+            m_doc.Record(iParent).iFirstChild = idx;
         } else {
-            XmlElementRecord& first = m_doc.Record(parent.iFirstChild);
-            m_doc.Record(first.iPrevSibling).iNextSibling = idx;
-            rec.iPrevSibling = first.iPrevSibling;
-            first.iPrevSibling = idx;
+            m_doc.Record(parent.iLastChild).iNextSibling = idx;
         }
+        parent.iLastChild = idx;
         if (!node.bEmpty) {
-            m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, -1, 0});
+            m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, 0, -1, 0});
             if (!m_vecHeads.empty()) Link(static_cast<Pos>(m_vecOpen.size() - 1));
         }
     }
 
     bool SameName(const Open& o, Pos off, Pos len) const {
-        return o.iNameLen == len && std::memcmp(m_t + o.iNameOff, m_t + off, static_cast<std::size_t>(len)) == 0;
+        if (o.iNameLen != len) return false;
+        const char* a = m_t + o.iNameOff;
+        const char* b = m_t + off;
+        for (Pos i = 0; i < len; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
 
     void OnEndTag(Pos pos, const Node& node) {
@@ -406,23 +500,21 @@ private:
     }
 
     // The innermost open element ends without an end tag: its children move
-    // behind it under its parent. It is the parent's last child, so this is a
-    // constant-time splice; the children's parent fields are fixed once at the
-    // end (FixParents), which keeps long runs of unended elements linear.
+    // behind it under its parent. It is the parent's last child and the stack
+    // knows both last children, so this is a constant-time splice; the
+    // children's parent fields are fixed once at the end (FixParents), which
+    // keeps long runs of unended elements linear.
     void CloseUnended() {
         const Pos idx = m_vecOpen.back().iRecord;
+        const Pos iLast = m_vecOpen.back().iLastChild;
         Pop();
         XmlElementRecord& rec = m_doc.Record(idx);
         rec.iLength = rec.iStartTagLen;
         rec.iEndTagLen = 0;
         if (rec.iFirstChild == 0) return;
-        XmlElementRecord& first = m_doc.Record(rec.iFirstChild);
-        const Pos iLast = first.iPrevSibling;
-        XmlElementRecord& parentFirst = m_doc.Record(m_doc.Record(m_vecOpen.back().iRecord).iFirstChild);
         rec.iNextSibling = rec.iFirstChild;
-        first.iPrevSibling = idx;
-        parentFirst.iPrevSibling = iLast;
         rec.iFirstChild = 0;
+        m_vecOpen.back().iLastChild = iLast;
         m_bParentsStale = true;
     }
 
@@ -436,7 +528,7 @@ private:
     CXmlDocument& m_doc;
     const char* m_t;
     Pos m_len;
-    std::vector<Open> m_vecOpen;
+    CSmallStack<Open, 16> m_vecOpen;
     std::vector<Pos> m_vecHeads;  // empty until the first end tag that misses the innermost element
     bool m_bParentsStale = false;
 };
@@ -451,7 +543,24 @@ CXmlDocument::CXmlDocument(const std::string& strText) {
 }
 
 CXmlDocument::~CXmlDocument() {
-    for (XmlElementRecord* p : m_vecSegments) std::free(p);
+    for (std::int32_t i = 0; i < m_iSegmentCount; ++i) std::free(m_ppSegments[i]);
+    if (m_ppSegments != m_apInlineSegments) std::free(m_ppSegments);
+}
+
+void CXmlDocument::AddSegment(XmlElementRecord* pSegment) {
+    if (m_iSegmentCount == m_iSegmentTableSize) {
+        const std::int32_t iNewSize = m_iSegmentTableSize * 2;
+        void* p = std::malloc(static_cast<std::size_t>(iNewSize) * sizeof(XmlElementRecord*));
+        if (p == nullptr) {
+            std::free(pSegment);
+            throw std::bad_alloc();
+        }
+        std::memcpy(p, m_ppSegments, static_cast<std::size_t>(m_iSegmentCount) * sizeof(XmlElementRecord*));
+        if (m_ppSegments != m_apInlineSegments) std::free(m_ppSegments);
+        m_ppSegments = static_cast<XmlElementRecord**>(p);
+        m_iSegmentTableSize = iNewSize;
+    }
+    m_ppSegments[m_iSegmentCount++] = pSegment;
 }
 
 void CXmlDocument::Init(const char* szText, std::size_t uLength) {
@@ -461,30 +570,30 @@ void CXmlDocument::Init(const char* szText, std::size_t uLength) {
     m_iLastSegmentCapacity = static_cast<std::int32_t>(uFirst);
     void* p = std::malloc(uFirst * sizeof(XmlElementRecord));
     if (p == nullptr) throw std::bad_alloc();
-    m_vecSegments.push_back(static_cast<XmlElementRecord*>(p));
+    AddSegment(static_cast<XmlElementRecord*>(p));
     const std::int32_t iDoc = NewRecord();
     XmlElementRecord& doc = Record(iDoc);
-    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0, 0};
+    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0};
     CIndexBuilder(*this).Run();
 }
 
 // Grows the last segment by half of the records in use (never past a full
 // segment); a full segment stays where it is and a new one is started.
 std::int32_t CXmlDocument::NewRecord() {
-    const std::int32_t iCapacity = (static_cast<std::int32_t>(m_vecSegments.size()) - 1) * kSegmentSize + m_iLastSegmentCapacity;
+    const std::int32_t iCapacity = (m_iSegmentCount - 1) * kSegmentSize + m_iLastSegmentCapacity;
     if (m_iRecordCount == iCapacity) {
         const std::int32_t iGrow = std::max<std::int32_t>(m_iRecordCount / 2, 8);
         if (m_iLastSegmentCapacity < kSegmentSize) {
             const std::int32_t iNew = std::min(m_iLastSegmentCapacity + iGrow, kSegmentSize);
-            void* p = std::realloc(m_vecSegments.back(), static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
+            void* p = std::realloc(m_ppSegments[m_iSegmentCount - 1], static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
             if (p == nullptr) throw std::bad_alloc();
-            m_vecSegments.back() = static_cast<XmlElementRecord*>(p);
+            m_ppSegments[m_iSegmentCount - 1] = static_cast<XmlElementRecord*>(p);
             m_iLastSegmentCapacity = iNew;
         } else {
             const std::int32_t iNew = std::min(iGrow, kSegmentSize);
             void* p = std::malloc(static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
             if (p == nullptr) throw std::bad_alloc();
-            m_vecSegments.push_back(static_cast<XmlElementRecord*>(p));
+            AddSegment(static_cast<XmlElementRecord*>(p));
             m_iLastSegmentCapacity = iNew;
         }
     }
@@ -496,9 +605,9 @@ bool CXmlDocument::NameIs(const XmlElementRecord& rec, const char* szName) const
     const std::int32_t iMax = rec.iStartTagLen - 1;  // the tag ends in '>'
     std::int32_t i = 0;
     for (; szName[i] != '\0'; ++i) {
-        if (i >= iMax || p[i] != szName[i] || IsFindNameEnd(static_cast<unsigned char>(p[i]))) return false;
+        if (i >= iMax || p[i] != szName[i] || Is(p[i], kFindNameEnd)) return false;
     }
-    return i == iMax || IsFindNameEnd(static_cast<unsigned char>(p[i]));
+    return i == iMax || Is(p[i], kFindNameEnd);
 }
 
 bool CXmlDocument::FindElement(const char* szName) {
@@ -539,12 +648,15 @@ std::string CXmlDocument::GetData() const {
     const Pos iBegin = rec.iStart + rec.iStartTagLen;
     const Pos iEnd = rec.iStart + rec.iLength - rec.iEndTagLen;
     if (iEnd <= iBegin) return strData;
-    if (std::memchr(t + iBegin, '<', static_cast<std::size_t>(iEnd - iBegin)) == nullptr) {
-        if (std::memchr(t + iBegin, '&', static_cast<std::size_t>(iEnd - iBegin)) == nullptr) {
-            strData.assign(t + iBegin, t + iEnd);
-        } else {
-            DecodeXmlReferences(t + iBegin, t + iEnd, strData);
-        }
+    Pos iSpecial = iBegin;  // first '<' or '&'
+    while (iSpecial < iEnd && t[iSpecial] != '<' && t[iSpecial] != '&') ++iSpecial;
+    if (iSpecial == iEnd) {
+        strData.assign(t + iBegin, t + iEnd);
+        return strData;
+    }
+    strData.reserve(static_cast<std::size_t>(iEnd - iBegin));
+    if (std::memchr(t + iSpecial, '<', static_cast<std::size_t>(iEnd - iSpecial)) == nullptr) {
+        DecodeXmlReferences(t + iBegin, t + iEnd, strData);
         return strData;
     }
     Pos pos = iBegin;

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace VIDRA {
 
@@ -59,7 +58,6 @@ private:
         std::int32_t iParent;
         std::int32_t iFirstChild;
         std::int32_t iNextSibling;
-        std::int32_t iPrevSibling;  // of a first child: the parent's last child
     };
     class CIndexBuilder;
     friend class CIndexBuilder;
@@ -68,15 +66,21 @@ private:
     static constexpr std::int32_t kSegmentSize = 1 << kSegmentShift;
 
     void Init(const char* szText, std::size_t uLength);
-    XmlElementRecord& Record(std::int32_t i) { return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
+    XmlElementRecord& Record(std::int32_t i) { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
     const XmlElementRecord& Record(std::int32_t i) const {
-        return m_vecSegments[i >> kSegmentShift][i & (kSegmentSize - 1)];
+        return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)];
     }
+    void AddSegment(XmlElementRecord* pSegment);
     std::int32_t NewRecord();
     bool NameIs(const XmlElementRecord& rec, const char* szName) const;
 
     std::string m_strText;
-    std::vector<XmlElementRecord*> m_vecSegments;  // full segments never move
+    // The segment table; the first few entries live in the object itself.
+    static constexpr std::int32_t kInlineSegments = 4;
+    XmlElementRecord* m_apInlineSegments[kInlineSegments] = {};
+    XmlElementRecord** m_ppSegments = m_apInlineSegments;
+    std::int32_t m_iSegmentCount = 0;
+    std::int32_t m_iSegmentTableSize = kInlineSegments;
     std::int32_t m_iRecordCount = 0;
     std::int32_t m_iLastSegmentCapacity = 0;
     std::int32_t m_iParent = 0;

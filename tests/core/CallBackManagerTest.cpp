@@ -246,6 +246,29 @@ TEST_F(CallBackManagerTest, DestroyingAnObjectWaitsForItsRunningCallback) {
     EXPECT_TRUE(bDeleted.load());
 }
 
+// A callback on one delivery thread deleting an object whose callback runs on
+// the other waits only a bounded time, so two such callbacks cannot block
+// each other for ever.
+TEST_F(CallBackManagerTest, ACallbackDeletingAnObjectBusyOnTheOtherThreadWaitsBounded) {
+    vidratest::LogCapture log;
+    CRecorder recFile;
+    CRecorder recDeleter;
+    auto* file = new CFakePlayLocalFile(&recFile);
+    CFakePlayStream deleter(&recDeleter);
+    std::atomic<bool> bDeleted{false};
+    recFile.m_hook = [this](const Delivery&) { m_gate.Wait(); };
+    recDeleter.m_hook = [&](const Delivery&) {
+        delete file;
+        bDeleted = true;
+    };
+    Manager().PushCallBackMessageSmootchSwitch(FileMsg(FILE_STATE_FILE_END, 1), file);
+    ASSERT_TRUE(m_gate.WaitEntered());
+    Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_PLAY_STARTED, 1), &deleter);
+    EXPECT_TRUE(WaitFor([&] { return bDeleted.load(); }, std::chrono::milliseconds(4000)));
+    EXPECT_TRUE(log.Contains("not waiting longer"));
+    m_gate.Open();
+}
+
 TEST_F(CallBackManagerTest, CallbacksMayDeleteTheirOwnObjectAndStartAnother) {
     CRecorder recFirst;
     CRecorder recSecond;

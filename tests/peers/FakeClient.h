@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/PipeFraming.h"
+#include "support/RawSocket.h"
 
 namespace vidratest {
 
@@ -101,15 +102,7 @@ public:
         if (iListenFd < 0 || ::poll(&pfd, 1, iTimeoutMs) <= 0) return -1;
         return ::accept4(iListenFd, nullptr, nullptr, SOCK_CLOEXEC);
     }
-    static int Open(const std::string& strPipeName) {
-        sockaddr_un addr = Address(Base::PipeFraming::SocketPathForPipe(strPipeName));
-        int iFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(iFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-            ::close(iFd);
-            return -1;
-        }
-        return iFd;
-    }
+    static int Open(const std::string& strPipeName) { return RawConnect(strPipeName); }
 
 private:
     static sockaddr_un Address(const std::string& strPath) {
@@ -117,16 +110,6 @@ private:
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path, strPath.c_str(), std::min(strPath.size(), sizeof(addr.sun_path) - 1));
         return addr;
-    }
-    static bool WriteAll(int iFd, const void* pData, std::size_t uLen) {
-        const char* p = static_cast<const char*>(pData);
-        while (uLen > 0) {
-            ssize_t n = ::send(iFd, p, uLen, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            p += n;
-            uLen -= static_cast<std::size_t>(n);
-        }
-        return true;
     }
     static int ReadExact(int iFd, void* pData, std::size_t uLen, int iTimeoutMs) {
         char* p = static_cast<char*>(pData);

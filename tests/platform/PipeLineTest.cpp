@@ -394,14 +394,12 @@ TEST_F(PipeTest, ListenerMayCloseItsOwnPipe) {
         CStreamPipeLine* pPipe = nullptr;
         std::atomic<int> calls{0};
     } sink;
+    CStreamPipeLine auto_reader("p-selfclose", CPipeLine::PIPE_CLIENT, &sink);
     CStreamPipeLine writer("p-selfclose", CPipeLine::PIPE_SERVER);
-    CStreamPipeLine reader("p-selfclose", CPipeLine::PIPE_CLIENT, nullptr);
-    CStreamPipeLine auto_reader("p-selfclose2", CPipeLine::PIPE_CLIENT, &sink);
-    CStreamPipeLine writer2("p-selfclose2", CPipeLine::PIPE_SERVER);
     sink.pPipe = &auto_reader;
-    ASSERT_TRUE(writer2.Connect());
-    EXPECT_TRUE(writer2.TransStream(1, "a", 1));
-    EXPECT_TRUE(writer2.TransStream(1, "b", 1));
+    ASSERT_TRUE(writer.Connect());
+    EXPECT_TRUE(writer.TransStream(1, "a", 1));
+    writer.TransStream(1, "b", 1);  // fails when the reader has closed already
     ASSERT_TRUE(vidratest::WaitFor([&] { return sink.calls.load() == 1; }));
     ASSERT_TRUE(vidratest::WaitFor([&] { return !auto_reader.IsConnect(); }));
     std::this_thread::sleep_for(30ms);
@@ -483,4 +481,31 @@ TEST_F(PipeTest, PeerOfAnotherUserIsRefused) {
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(server.Connect());
     ::close(fd);
+}
+
+// The receiver's pattern: the listener answers and asks for the next message
+// from inside its own call; round trips never stall, wherever they land.
+TEST_F(PipeTest, ListenerMayReplyAndAskForTheNextMessage) {
+    struct EchoSink : CMessagePipeLine::CListener {
+        void ReceiveMessage(const std::string& strMessage) override {
+            pPipe->TransMessage("echo:" + strMessage);
+            pPipe->Read();
+        }
+        CMessagePipeLine* pPipe = nullptr;
+    } echo;
+    MessageSink replies;
+    CMessagePipeLine server("p-echo", CPipeLine::PIPE_SERVER, &echo);
+    CMessagePipeLine client("p-echo", CPipeLine::PIPE_CLIENT, &replies);
+    echo.pPipe = &server;
+    std::thread t([&] { client.Connect(); });
+    ASSERT_TRUE(server.Connect());
+    t.join();
+    server.Read();
+    for (int i = 0; i < 200; ++i) {
+        if (i == 100) std::this_thread::sleep_for(300ms);  // the echo side is now on its reader thread
+        ASSERT_TRUE(client.TransMessage(std::to_string(i)));
+        client.Read();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return replies.Count() == static_cast<std::size_t>(i + 1); }));
+        EXPECT_EQ(replies.Messages().back(), "echo:" + std::to_string(i));
+    }
 }

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -240,14 +241,17 @@ public:
 
     std::vector<JournalLine> Journal(const std::string& strKind) const {
         std::vector<JournalLine> vecLines;
-        std::ifstream in(m_strDir + "/" + strKind + ".journal");
+        std::ifstream file(m_strDir + "/" + strKind + ".journal", std::ios::binary);
+        std::string strAll((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A line without its newline is still being written: leave it for the next look.
+        std::istringstream in(strAll.substr(0, strAll.rfind('\n') == std::string::npos ? 0 : strAll.rfind('\n') + 1));
         std::string strLine;
         while (std::getline(in, strLine)) {
             JournalLine line;
             std::size_t p1 = strLine.find(' ');
             std::size_t p2 = p1 == std::string::npos ? p1 : strLine.find(' ', p1 + 1);
             std::size_t p3 = p2 == std::string::npos ? p2 : strLine.find(' ', p2 + 1);
-            if (p3 == std::string::npos) continue;  // a line still being written
+            if (p3 == std::string::npos) continue;
             line.lPid = std::strtol(strLine.c_str(), nullptr, 10);
             line.strDir = strLine.substr(p1 + 1, p2 - p1 - 1);
             line.strChannel = strLine.substr(p2 + 1, p3 - p2 - 1);
