@@ -6,7 +6,6 @@
 #include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/RequestMessageParser.h"
-#include "orx/Orx.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -60,7 +59,7 @@ CReceiveMessageFromDP::CReceiveMessageFromDP(const std::string& strPipeName, std
       m_taskFactory(this),
       m_iDecodeProcessKind(iDecodeProcessKind) {
     m_messageLoop.Start();
-    m_hDisconnectToDpEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
 
 CReceiveMessageFromDP::~CReceiveMessageFromDP() {
@@ -71,7 +70,7 @@ CReceiveMessageFromDP::~CReceiveMessageFromDP() {
     m_taskFactory.RevokeAll();
     m_messagePipe.reset();
     if (m_hDisconnectToDpEvent != nullptr) {
-        CloseHandle(m_hDisconnectToDpEvent);
+        ::CloseHandle(m_hDisconnectToDpEvent);
         m_hDisconnectToDpEvent = nullptr;
     }
 }
@@ -100,7 +99,7 @@ const PeerRequestRow* CReceiveMessageFromDP::RowOf(std::uint32_t uType) {
 void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
     std::shared_ptr<const CRequestBase> pRequest(CRequestMessageParser::Parse(strText));
     if (!pRequest || pRequest->IsError()) {
-        SetEvent(m_hDisconnectToDpEvent);
+        ::SetEvent(m_hDisconnectToDpEvent);
         LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
         LOG_WARN(std::string(), "Parse message error!");
         return;

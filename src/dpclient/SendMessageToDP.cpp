@@ -11,7 +11,6 @@
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
 #include "dpclient/XmlDocument.h"
-#include "orx/Orx.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -57,7 +56,7 @@ CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
 }  // namespace
 
 CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
-    m_hDisconnectToDpEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
 }
 
@@ -65,7 +64,7 @@ CSendMessageToDP::~CSendMessageToDP() {
     // The pipe calls back into this object: close it before anything it uses goes.
     m_messagePipe.reset();
     if (m_hDisconnectToDpEvent != nullptr) {
-        CloseHandle(m_hDisconnectToDpEvent);
+        ::CloseHandle(m_hDisconnectToDpEvent);
         m_hDisconnectToDpEvent = nullptr;
     }
 }
@@ -78,7 +77,7 @@ void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
 }
 
 void CSendMessageToDP::SetDisconnected() {
-    SetEvent(m_hDisconnectToDpEvent);
+    ::SetEvent(m_hDisconnectToDpEvent);
     LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
 }
 
@@ -93,12 +92,14 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
     LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
               strLog.c_str());
     std::chrono::milliseconds waitBound;
+    std::uint64_t ullDroppedSeen;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_bMessageReply = false;
         m_bAwaiting = true;
         m_strAwaitedEvent = strAwaitedEvent;
         waitBound = m_replyWaitBound;
+        ullDroppedSeen = m_ullDroppedReplies;
     }
 
     if (!m_messagePipe->TransMessage(strRequest)) {
@@ -119,11 +120,9 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
 
     m_messagePipe->Read();
     bool bReply;
-    std::uint64_t ullDroppedSeen;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         bReply = m_bMessageReply;
-        ullDroppedSeen = m_ullDroppedReplies;
     }
     LOG_DEBUG(std::string(), "[idResource=%d, m_bMessageReply:%d] Read is End.", static_cast<std::int32_t>(idResource),
               bReply ? 1 : 0);
@@ -139,7 +138,8 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
             const auto deadline = std::chrono::steady_clock::now() + waitBound;
             while (!m_bMessageReply) {
                 if (m_ullDroppedReplies != ullDroppedSeen) {
-                    // A reply that was not ours was taken off the pipe: read the next one.
+                    // A reply that was not ours was taken off the pipe (by this
+                    // request's read or one left by an earlier request): read the next one.
                     ullDroppedSeen = m_ullDroppedReplies;
                     lock.unlock();
                     m_messagePipe->Read();

@@ -16,7 +16,6 @@
 #include "core/FakePlayers.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReceiveMessageFromDP.h"
-#include "orx/Orx.h"
 #include "win/WinKernel.h"
 #include "support/PipeDir.h"
 #include "support/WaitFor.h"
@@ -237,7 +236,7 @@ TEST_F(Receiver, ExitEndsReading) {
     Start(0);
     EXPECT_EQ(Ask(Request("exit", 0)), Reply("exit", 1, 1, E));
     EXPECT_EQ(Ask(Request("TimingCheck", 0), std::chrono::milliseconds(300)), std::nullopt);
-    EXPECT_EQ(WaitForSingleObject(m_pReceiver->GetDisconnectEvent(), 0), WAIT_TIMEOUT);
+    EXPECT_EQ(::WaitForSingleObject(m_pReceiver->GetDisconnectEvent(), 0), WAIT_TIMEOUT);
 }
 
 TEST_F(Receiver, UnparsableTextSetsTheEventAndEndsReading) {
@@ -255,7 +254,7 @@ TEST_F(Receiver, UnparsableTextSetsTheEventAndEndsReading) {
         m_pReceiver->PostRead();
         ASSERT_TRUE(peer.Send(szText));
         EXPECT_TRUE(vidratest::WaitFor(
-            [&] { return WaitForSingleObject(m_pReceiver->GetDisconnectEvent(), 0) == WAIT_OBJECT_0; }))
+            [&] { return ::WaitForSingleObject(m_pReceiver->GetDisconnectEvent(), 0) == WAIT_OBJECT_0; }))
             << szText;
         ASSERT_TRUE(peer.Send(Request("TimingCheck", 0)));
         EXPECT_EQ(peer.Receive(std::chrono::milliseconds(300)), std::nullopt) << szText;
