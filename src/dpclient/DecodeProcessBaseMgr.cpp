@@ -17,8 +17,11 @@ constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
 
 CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind) : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
     LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+}
+
+void CDecodeProcessBaseMgr::CreateEndpoints() {
     const std::string strId = std::to_string(GetCurrentProcessId());
-    const char* szPrefix = iKind == 0 ? "\\\\.\\pipe\\orv." : "\\\\.\\pipe\\Third.";
+    const char* szPrefix = m_iKind == 0 ? "\\\\.\\pipe\\orv." : "\\\\.\\pipe\\Third.";
     m_strSendPipeName = std::string(szPrefix) + "CTOD." + strId;
     m_strReceivePipeName = std::string(szPrefix) + "DTOC." + strId;
     m_pSendMessageToDP.reset(new CSendMessageToDP(m_strSendPipeName));
@@ -282,9 +285,11 @@ void CDecodeProcessBaseMgr::ShutDown() {
     JoinStartUpThreads();
 
     if (m_bConnected.load()) {
-        // Ask the process to exit and give it the launcher's time to do so.
+        // Ask the process to exit and give it the launcher's time to do so. A
+        // process that has ended already is not asked (nobody would answer).
         ResetEvent(m_hStopEvent);
-        ExitDecodeProcess();
+        HANDLE hProcess = CDecodeProcessRecord::Of(m_iKind).ProcessHandle();
+        if (hProcess == nullptr || WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) ExitDecodeProcess();
     }
     EndProcess();
     // Not under the manager mutex: a handler that the loop is running may be
@@ -327,6 +332,9 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     HANDLE hReceiverEvent = m_pReceiveMessageFromDP->GetDisconnectEvent();
     HANDLE handles[3] = {hProcess, hSenderEvent, hReceiverEvent};
     const DWORD dwResult = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
+    if (dwResult == WAIT_FAILED)
+        LOG_WARN(std::string(), "[handle=%p]GetDPStatus wait failed, error=%u", static_cast<void*>(this),
+                 static_cast<unsigned>(GetLastError()));
     if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
         LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", static_cast<void*>(this));
         TerminateProcess(hProcess, 0);

@@ -84,6 +84,9 @@ public:
     bool HasSender();
 
 protected:
+    // Builds the pipe names from the client's process id and makes the sender
+    // and the receiver; the derived constructor calls it after its first line.
+    void CreateEndpoints();
     void StartUp(const std::string& path, version decode_version);
     void ShutDown();
     // The blocking status wait: returns once the decode process has ended or

@@ -6,6 +6,7 @@ namespace VIDRA {
 
 COrvDecodeProcessMgr::COrvDecodeProcessMgr() : CDecodeProcessOrvOnvifBaseMgr(0) {
     LOG_INFO(std::string(), "COrvDecodeProcessMgr().");
+    CreateEndpoints();
 }
 
 COrvDecodeProcessMgr::~COrvDecodeProcessMgr() { LOG_INFO(std::string(), "~COrvDecodeProcessMgr()."); }

@@ -8,6 +8,7 @@ namespace VIDRA {
 
 CThirdDecodeProcessMgr::CThirdDecodeProcessMgr() : CDecodeProcessBaseMgr(1) {
     LOG_INFO(std::string(), "CThirdDecodeProcessMgr().");
+    CreateEndpoints();
 }
 
 CThirdDecodeProcessMgr::~CThirdDecodeProcessMgr() { LOG_INFO(std::string(), "~CThirdDecodeProcessMgr()."); }

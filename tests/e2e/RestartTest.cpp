@@ -202,3 +202,24 @@ TEST_F(Restart, TenKillsEndWithOneLiveProcessOfEachKindAndNoZombie) {
     EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::CountZombieChildren() == 0; }));
     ASSERT_TRUE(VidraInit(VERSION_0));  // for TearDown
 }
+
+TEST(RestartRace, AStopDuringARestartLeavesNoDecodeProcessBehind) {
+    // The watchdog sees its process end and restarts it while the client stops
+    // the library: whichever comes first, nothing runs afterwards.
+    for (int iRound = 0; iRound < 5; ++iRound) {
+        ASSERT_TRUE(VidraInit(VERSION_0));
+        ASSERT_TRUE(vidratest::WaitFor([] { return Connected(0) && Connected(1); }));
+        std::thread watchdog([] {
+            bool bFlag = false;
+            while (VidraRestart(0, VERSION_0, bFlag)) {
+            }
+        });
+        ::kill(PidOf(0), SIGKILL);
+        if (iRound % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 * iRound));
+        VidraUninit();
+        watchdog.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 0) << iRound;
+        EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()), 0) << iRound;
+    }
+}
