@@ -8,3 +8,4 @@
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/VideoFormatTransfer.h"
+#include "vidra/VidraApi.h"

@@ -1,0 +1,360 @@
+#include "dpclient/DecodeProcessBaseMgr.h"
+
+#include "core/WriteLogLine.h"
+#include "dpclient/AutoLaunch.h"
+#include "dpclient/DecodeProcessRecord.h"
+#include "dpclient/DecodeProcessTimings.h"
+#include "dpclient/PlayObjectTable.h"
+#include "dpclient/ReceiveMessageFromDP.h"
+#include "dpclient/SendMessageToDP.h"
+#include "win/WinKernel.h"
+
+namespace VIDRA {
+
+namespace {
+constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
+}  // namespace
+
+CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind) : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+    LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+}
+
+void CDecodeProcessBaseMgr::CreateEndpoints() {
+    const std::string strId = std::to_string(GetCurrentProcessId());
+    const char* szPrefix = m_iKind == 0 ? "\\\\.\\pipe\\orv." : "\\\\.\\pipe\\Third.";
+    m_strSendPipeName = std::string(szPrefix) + "CTOD." + strId;
+    m_strReceivePipeName = std::string(szPrefix) + "DTOC." + strId;
+    m_pSendMessageToDP.reset(new CSendMessageToDP(m_strSendPipeName));
+    MakeReceiver();
+}
+
+void CDecodeProcessBaseMgr::MakeReceiver() {
+    m_pReceiveMessageFromDP.reset(new CReceiveMessageFromDP(m_strReceivePipeName, m_iKind));
+    // The end of an other-vendor record file stops that file's snapshots first
+    // (the record-file player's StopSnap, which is this manager's).
+    if (m_iKind != 0) m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
+}
+
+CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
+    LOG_INFO(std::string(), "~CDecodeProcessBaseMgr().");
+    ShutDown();
+    if (m_hStopEvent != nullptr) CloseHandle(m_hStopEvent);
+}
+
+bool CDecodeProcessBaseMgr::CheckInit() { return true; }
+
+bool CDecodeProcessBaseMgr::HasSender() {
+    ORX_Guard guard(m_mutex);
+    return m_pSendMessageToDP != nullptr;
+}
+
+#define VIDRA_DPMGR_DEFINE_BASE(slot, R, Name, Params, Call, Prefix, Args, Neutral) \
+    VIDRA_DPMGR_DEFINE_FORWARD(CDecodeProcessBaseMgr, "CDecodeProcessBaseMgr", R, Name, Params, Call, Prefix, Args, Neutral)
+VIDRA_DPMGR_VIRTUAL_FORWARDS_A(VIDRA_DPMGR_DEFINE_BASE)
+VIDRA_DPMGR_VIRTUAL_FORWARDS_B(VIDRA_DPMGR_DEFINE_BASE)
+VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DEFINE_BASE)
+#undef VIDRA_DPMGR_DEFINE_BASE
+
+void CDecodeProcessBaseMgr::ExitDecodeProcess() {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), 0x0E41000Au, "CDecodeProcessBaseMgr::ExitDecodeProcess is failed.m_pSendMessageToDP is NULL!");
+        return;
+    }
+    m_pSendMessageToDP->ExitDecodeProcess();
+}
+
+std::uint32_t CDecodeProcessBaseMgr::CurrentGeneration() const {
+    return CDecodeProcessRecord::Of(m_iKind).Generation();
+}
+
+// ---- play-object tables
+
+namespace {
+
+// One table entry's generation check: true when the id's entry is missing
+// (nothing known about it) or belongs to the current decode process.
+bool IsCurrent(const std::map<std::uint32_t, std::uint32_t>& mapGeneration, std::uint32_t idResource,
+               std::uint32_t uCurrent) {
+    auto it = mapGeneration.find(idResource);
+    return it == mapGeneration.end() || it->second == uCurrent;
+}
+
+template <typename T, typename Find, typename Erase, typename Send>
+bool FreeEntry(std::map<std::uint32_t, std::uint32_t>& mapGeneration, std::uint32_t idResource, const T* pOwner,
+               std::uint32_t uCurrent, Find find, Erase erase, Send send) {
+    const T* pEntry = find(idResource);
+    // The id now names another player's resource (or this player's entry is
+    // gone already): that resource is not ours to free.
+    if (pOwner != nullptr && pEntry != pOwner) return true;
+    if (pEntry != nullptr && !IsCurrent(mapGeneration, idResource, uCurrent)) {
+        // Granted by an earlier decode process, which took it with it.
+        erase(idResource);
+        mapGeneration.erase(idResource);
+        return true;
+    }
+    if (!send()) return false;
+    erase(idResource);
+    mapGeneration.erase(idResource);
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyStreamLocked(CPlayStreamBase* pPlayBase, const std::string& strStreamPipeName,
+                                                       std::string& pipe_name, int iHandle) {
+    const std::uint32_t idResource = m_pSendMessageToDP->ApplyResource(strStreamPipeName, pipe_name, iHandle);
+    if (idResource == 0xFFFFFFFFu) return idResource;
+    CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
+    table.ErasePlayBase(idResource);
+    table.InsertPlayBase(idResource, pPlayBase);
+    m_mapStreamGeneration[idResource] = CurrentGeneration();
+    return idResource;
+}
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyFileLocked(CPlayLocalFileBase* pPlayFile, const std::string& strStreamPipeName,
+                                                     int iHandle) {
+    const std::uint32_t idResource = m_pSendMessageToDP->ApplyThirdFileResource(strStreamPipeName, iHandle);
+    if (idResource == 0xFFFFFFFFu) return idResource;
+    CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
+    table.ErasePlayFile(idResource);
+    table.InsertPlayFile(idResource, pPlayFile);
+    m_mapFileGeneration[idResource] = CurrentGeneration();
+    return idResource;
+}
+
+bool CDecodeProcessBaseMgr::FreeStreamLocked(std::uint32_t idResource, const CPlayStreamBase* pOwner) {
+    CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
+    return FreeEntry(
+        m_mapStreamGeneration, idResource, pOwner, CurrentGeneration(),
+        [&](std::uint32_t id) { return table.GetPlayBaseByResource(id); },
+        [&](std::uint32_t id) { table.ErasePlayBase(id); },
+        [&] { return m_pSendMessageToDP->FreeResource(idResource); });
+}
+
+bool CDecodeProcessBaseMgr::FreeFileLocked(std::uint32_t idResource, const CPlayLocalFileBase* pOwner) {
+    CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
+    return FreeEntry(
+        m_mapFileGeneration, idResource, pOwner, CurrentGeneration(),
+        [&](std::uint32_t id) { return table.GetPlayFileByResource(id); },
+        [&](std::uint32_t id) { table.ErasePlayFile(id); },
+        [&] { return m_pSendMessageToDP->FreeResource(idResource); });
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayBaseLocked(const CPlayStreamBase* pPlayBase) {
+    CPlayObjectTable::Of(m_iKind).ErasePlayBaseObject(pPlayBase);
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayFileLocked(const CPlayLocalFileBase* pPlayFile) {
+    CPlayObjectTable::Of(m_iKind).ErasePlayFileObject(pPlayFile);
+}
+
+// ---- start-up
+
+void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_version) {
+    // An Init that follows an Init without UnInit: the earlier threads are
+    // bounded; they end before new ones start.
+    JoinStartUpThreads();
+    m_bStopping.store(false);
+    ResetEvent(m_hStopEvent);
+    {
+        ORX_Guard guard(m_mutex);
+        ORX_Guard statusGuard(m_statusMutex);
+        if (m_pSendMessageToDP == nullptr) m_pSendMessageToDP.reset(new CSendMessageToDP(m_strSendPipeName));
+        if (m_pReceiveMessageFromDP == nullptr) MakeReceiver();
+        m_pSendMessageToDP->SetConnectTimeout(CDecodeProcessTimings::uConnectTimeoutMs.load());
+        m_pReceiveMessageFromDP->SetConnectTimeout(CDecodeProcessTimings::uConnectTimeoutMs.load());
+    }
+    m_iStartUpThreads.store(3);
+    m_threadConnectSend = std::thread([this] {
+        ConnectSendPipe();
+        m_iStartUpThreads.fetch_sub(1);
+    });
+    m_threadConnectReceive = std::thread([this] {
+        ConnectReceivePipe();
+        m_iStartUpThreads.fetch_sub(1);
+    });
+    m_threadAsynInit = std::thread([this, path, decode_version] {
+        AsynInit(path, decode_version);
+        m_iStartUpThreads.fetch_sub(1);
+    });
+}
+
+void CDecodeProcessBaseMgr::ConnectSendPipe() {
+    // Sender and receiver stay in place while the start-up threads run:
+    // ShutDown joins the threads before it deletes them.
+    CSendMessageToDP* pSender = m_pSendMessageToDP.get();
+    if (pSender == nullptr) {
+        LOG_WARN_CODE(std::string(), kErrConnectFailed, "SendMessageToDP is error.");
+        return;
+    }
+    if (pSender->Connect()) return;
+    if (m_bStopping.load()) return;  // cut short by ShutDown, which handles the process
+    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Send message pipe failed.");
+    EndLauncherAfterFailedConnect();
+    m_bConnected.store(false);
+}
+
+void CDecodeProcessBaseMgr::ConnectReceivePipe() {
+    CReceiveMessageFromDP* pReceiver = m_pReceiveMessageFromDP.get();
+    if (pReceiver == nullptr) {
+        LOG_WARN_CODE(std::string(), kErrConnectFailed, "ReceiveMessageFromDP is error.");
+        return;
+    }
+    if (pReceiver->Connect()) {
+        pReceiver->PostRead();
+        m_bConnected.store(true);
+        m_bInitFinished.store(true);
+        return;
+    }
+    if (m_bStopping.load()) return;
+    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Receive message pipe failed.");
+    EndLauncherAfterFailedConnect();
+    m_bInitFinished.store(true);
+    m_bConnected.store(false);
+}
+
+void CDecodeProcessBaseMgr::EndLauncherAfterFailedConnect() {
+    // Waits (bounded, cut short by ShutDown) for the process to end, and ends
+    // it: a process whose pipe never connected cannot be used.
+    CDecodeProcessRecord::Of(m_iKind).EndLauncher();
+}
+
+void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
+    if (m_iKind == 0)
+        LOG_INFO(std::string(), "[path=%s,decode_version=%d] AsynInit Start.", path.c_str(), static_cast<int>(decode_version));
+    else
+        LOG_INFO(std::string(), "[path=%s,decode_version=%d] ThirdAsynInit Start.", path.c_str(),
+                 static_cast<int>(decode_version));
+    if (m_bConnected.load()) {
+        m_bInitFinished.store(true);
+        if (m_iKind == 0)
+            LOG_INFO(std::string(), "AsynInit has inited.");
+        else
+            LOG_INFO(std::string(), "ThirdAsynInit has inited.");
+        return;
+    }
+    // A shut-down that has begun launches nothing more.
+    if (m_bStopping.load()) return;
+    bool bLaunched = true;
+    std::unique_ptr<CAutoLaunch> pLauncher(new CAutoLaunch(m_iKind, bLaunched, m_strSendPipeName,
+                                                           m_strReceivePipeName, path, decode_version, m_hStopEvent));
+    CDecodeProcessRecord::Of(m_iKind).ReplaceLauncher(std::move(pLauncher));
+    m_bInitFinished.store(true);
+}
+
+void CDecodeProcessBaseMgr::JoinStartUpThreads() {
+    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit}) {
+        if (pThread->joinable()) pThread->join();
+    }
+}
+
+// ---- shut-down
+
+void CDecodeProcessBaseMgr::EndProcess() {
+    CDecodeProcessRecord& record = CDecodeProcessRecord::Of(m_iKind);
+    // The launcher waits for the process with its bound and ends it when it
+    // is still running; the stop event, when set, cuts that wait short.
+    record.EndLauncher();
+    HANDLE hProcess = record.ProcessHandle();
+    if (hProcess != nullptr && WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) {
+        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", hProcess);
+        TerminateProcess(hProcess, 0);
+        WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
+        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", hProcess);
+    }
+}
+
+void CDecodeProcessBaseMgr::ShutDown() {
+    // Cut the start-up short: pending connections give up, the launch step
+    // launches nothing more, a failed connection does not wait for its process.
+    m_bStopping.store(true);
+    SetEvent(m_hStopEvent);
+    // A connection may be about to start when it is cancelled; cancel until
+    // every start-up thread has ended (each ends within its connect bound).
+    while (m_iStartUpThreads.load() > 0) {
+        {
+            ORX_Guard guard(m_mutex);
+            if (m_pSendMessageToDP != nullptr && !m_pSendMessageToDP->IsConnect())
+                m_pSendMessageToDP->CancelConnect();
+            if (m_pReceiveMessageFromDP != nullptr && !m_pReceiveMessageFromDP->IsConnect())
+                m_pReceiveMessageFromDP->CancelConnect();
+        }
+        ORX_Sleep(5);
+    }
+    JoinStartUpThreads();
+
+    if (m_bConnected.load()) {
+        // Ask the process to exit and give it the launcher's time to do so. A
+        // process that has ended already is not asked (nobody would answer).
+        ResetEvent(m_hStopEvent);
+        HANDLE hProcess = CDecodeProcessRecord::Of(m_iKind).ProcessHandle();
+        if (hProcess == nullptr || WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) ExitDecodeProcess();
+    }
+    EndProcess();
+    // Not under the manager mutex: a handler that the loop is running may be
+    // waiting for it (the other-vendor StopSnap). Only ShutDown and StartUp,
+    // which the lifecycle lock serialises, replace the receiver.
+    if (m_pReceiveMessageFromDP != nullptr) m_pReceiveMessageFromDP->StopReceiving();
+    m_bConnected.store(false);
+
+    ORX_Guard guard(m_mutex);
+    ORX_Guard statusGuard(m_statusMutex);
+    m_pSendMessageToDP.reset();
+    m_pReceiveMessageFromDP.reset();
+    // The process has ended: no status wait can use its handle any more, and a
+    // restart must wait for the process that the next Init launches.
+    CDecodeProcessRecord::Of(m_iKind).Clear();
+    m_bInitFinished.store(false);
+}
+
+// ---- supervision
+
+void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
+    ORX_Guard statusGuard(m_statusMutex);
+    if (m_pSendMessageToDP == nullptr || m_pReceiveMessageFromDP == nullptr) return;
+    CDecodeProcessRecord& record = CDecodeProcessRecord::Of(m_iKind);
+    bool bHandled = false;
+    HANDLE hProcess = record.ProcessHandle(&bHandled);
+    if (hProcess == nullptr) {
+        if (pbNotLaunched != nullptr && m_bFirstStatusCheck) *pbNotLaunched = true;
+        m_bFirstStatusCheck = false;
+        return;
+    }
+    // A process that an earlier wait already saw end is not watched again.
+    if (bHandled) return;
+    if (m_iKind == 0)
+        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin,dp_proc_handle_=%p", static_cast<void*>(this), hProcess);
+    else
+        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin", static_cast<void*>(this));
+
+    HANDLE hSenderEvent = m_pSendMessageToDP->GetDisconnectEvent();
+    HANDLE hReceiverEvent = m_pReceiveMessageFromDP->GetDisconnectEvent();
+    HANDLE handles[3] = {hProcess, hSenderEvent, hReceiverEvent};
+    const DWORD dwResult = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
+    if (dwResult == WAIT_FAILED)
+        LOG_WARN(std::string(), "[handle=%p]GetDPStatus wait failed, error=%u", static_cast<void*>(this),
+                 static_cast<unsigned>(GetLastError()));
+    if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
+        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", static_cast<void*>(this));
+        TerminateProcess(hProcess, 0);
+        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", static_cast<void*>(this));
+        // Let the end be seen (and the child reaped) before the code is read.
+        WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
+    }
+    ResetEvent(hSenderEvent);
+    ResetEvent(hReceiverEvent);
+    DWORD dwCode = 0;
+    GetExitCodeProcess(hProcess, &dwCode);
+    exitcode = dwCode;
+    record.MarkHandled();
+    m_bFirstStatusCheck = false;
+    if (m_iKind == 0)
+        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu,dp_proc_handle_=%p", static_cast<void*>(this),
+                 static_cast<unsigned long>(exitcode), hProcess);
+    else
+        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu", static_cast<void*>(this),
+                 static_cast<unsigned long>(exitcode));
+}
+
+}  // namespace VIDRA

@@ -1,0 +1,149 @@
+// DecodeProcessBaseMgr.h — the common part of the two decode-process
+// managers: the door through which the decode-process players reach their
+// decode process, and the start, supervision and shut-down of that process.
+//
+// Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
+// manager mutex for its whole exchange, hands the call to the request sender
+// and returns its result; without a sender (between UnInit and the next Init)
+// it sends nothing, logs "... is failed.m_pSendMessageToDP is NULL!" with
+// 0x0E41000A and returns its neutral value, leaving the last-error store alone.
+//
+// Lifecycle (StartUp / ShutDown, called by the derived Init / UnInit):
+// StartUp makes a sender and receiver when there are none and starts three
+// start-up threads: one connects the client-to-decode-process pipe, one the
+// decode-process-to-client pipe (and posts the receiver's first read), one
+// launches the decode process through CAutoLaunch unless the pipes are already
+// connected. The connections are bounded (CDecodeProcessTimings) and ShutDown
+// cuts them short and joins all three threads before it touches sender,
+// receiver or launcher. ShutDown asks a connected process to exit, waits for it
+// with the launcher's bound and ends it when it is still running, stops the
+// receiver's loop, deletes sender and receiver, forgets the process and clears
+// the start-finished mark, so that a later status wait or restart sees only the
+// process that a new StartUp launches.
+//
+// Threads: the forwarded operations run on the players' threads; StartUp,
+// ShutDown and WaitStatus on the library entry's threads (VidraInit,
+// VidraUninit, VidraRestart), which serialise StartUp/ShutDown with a lock of
+// their own. Locks, in the order they may be taken: manager mutex (m_mutex),
+// status mutex, then the record's and the play-object tables' own locks. The
+// status mutex is held through a whole status wait and by ShutDown while it
+// deletes sender and receiver, so a status wait always has valid events.
+// m_bConnected and m_bInitFinished are atomics read by pollers.
+//
+// Destruction: the managers are singletons that are never destroyed while the
+// library is loaded; the destructor still shuts down and deletes what is left.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "dpclient/DecodeProcessMgrOps.h"
+#include "dpclient/GraphParam.h"
+#include "orx/Orx.h"
+#include "vidra/PlayRecords.h"
+#include "vidra/WinTypes.h"
+
+namespace VIDRA {
+
+class CSendMessageToDP;
+class CReceiveMessageFromDP;
+class CPlayStreamBase;
+class CPlayLocalFileBase;
+
+class CDecodeProcessBaseMgr {
+public:
+    // iKind 0: the own-device decode process, 1: the other-vendor one.
+    explicit CDecodeProcessBaseMgr(int iKind);
+    virtual ~CDecodeProcessBaseMgr();  // slot 0
+    CDecodeProcessBaseMgr(const CDecodeProcessBaseMgr&) = delete;
+    CDecodeProcessBaseMgr& operator=(const CDecodeProcessBaseMgr&) = delete;
+
+    virtual void Init(const std::string& path, version decode_version) = 0;  // slot 1
+    virtual void UnInit() = 0;                                               // slot 2
+    virtual bool CheckInit();                                                // slot 3
+
+    VIDRA_DPMGR_VIRTUAL_FORWARDS_A(VIDRA_DPMGR_DECLARE_VIRTUAL)  // slots 4 to 37
+    virtual void ExitDecodeProcess();                            // slot 38
+    VIDRA_DPMGR_VIRTUAL_FORWARDS_B(VIDRA_DPMGR_DECLARE_VIRTUAL)  // slots 39 to 61
+
+    VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DECLARE)
+
+    // True once the start-up of the latest Init has launched (or failed to
+    // launch) its process or finished its receive-pipe step; false again after
+    // UnInit.
+    bool IsInitFinished() const { return m_bInitFinished.load(); }
+    bool IsConnected() const { return m_bConnected.load(); }
+    int Kind() const { return m_iKind; }
+    const std::string& SendPipeName() const { return m_strSendPipeName; }
+    const std::string& ReceivePipeName() const { return m_strReceivePipeName; }
+    // True while a sender exists (between Init and UnInit).
+    bool HasSender();
+
+protected:
+    // Builds the pipe names from the client's process id and makes the sender
+    // and the receiver; the derived constructor calls it after its first line.
+    void CreateEndpoints();
+    void StartUp(const std::string& path, version decode_version);
+    void ShutDown();
+    // The blocking status wait: returns once the decode process has ended or
+    // one of the two message pipes has reported a break (the process is then
+    // ended), at once when there is no sender/receiver or no process to watch.
+    // Writes exitcode only when it waited. pbNotLaunched (other-vendor only) is
+    // set when the first status check after construction finds no launched
+    // process.
+    void WaitStatus(DWORD& exitcode, bool* pbNotLaunched);
+    // Generation of the decode process launched last.
+    std::uint32_t CurrentGeneration() const;
+
+    // The resource steps shared by the managers, with the manager mutex held
+    // and a sender present. Each table entry remembers the generation of the
+    // decode process that granted it: resource ids start again with every
+    // decode process, so an entry of an earlier one is removed without a
+    // "free_resource" that would free another player's resource.
+    std::uint32_t ApplyStreamLocked(CPlayStreamBase* pPlayBase, const std::string& strStreamPipeName,
+                                    std::string& pipe_name, int iHandle);
+    std::uint32_t ApplyFileLocked(CPlayLocalFileBase* pPlayFile, const std::string& strStreamPipeName, int iHandle);
+    // pOwner null: any entry of the id; otherwise only the owner's own entry.
+    bool FreeStreamLocked(std::uint32_t idResource, const CPlayStreamBase* pOwner);
+    bool FreeFileLocked(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
+    // Removes the player's entries without a request (the player is going away).
+    void ForgetPlayBaseLocked(const CPlayStreamBase* pPlayBase);
+    void ForgetPlayFileLocked(const CPlayLocalFileBase* pPlayFile);
+
+    ORX_Mutex m_mutex;  // the manager mutex
+    std::atomic<bool> m_bConnected{false};
+    std::string m_strSendPipeName;
+    std::string m_strReceivePipeName;
+    std::unique_ptr<CSendMessageToDP> m_pSendMessageToDP;
+    std::unique_ptr<CReceiveMessageFromDP> m_pReceiveMessageFromDP;
+    std::thread m_threadConnectSend;
+    std::thread m_threadConnectReceive;
+    std::thread m_threadAsynInit;
+    std::atomic<bool> m_bInitFinished{false};
+    ORX_Mutex m_statusMutex;
+    bool m_bFirstStatusCheck = true;  // status mutex
+
+private:
+    void MakeReceiver();
+    void ConnectSendPipe();
+    void ConnectReceivePipe();
+    void AsynInit(std::string path, version decode_version);
+    void JoinStartUpThreads();
+    void EndLauncherAfterFailedConnect();
+    void EndProcess();
+
+    const int m_iKind;
+    // Generation of each table entry's decode process (manager mutex).
+    std::map<std::uint32_t, std::uint32_t> m_mapStreamGeneration;
+    std::map<std::uint32_t, std::uint32_t> m_mapFileGeneration;
+    // Set by ShutDown to cut short the start-up threads and the launcher's wait.
+    HANDLE m_hStopEvent;
+    std::atomic<bool> m_bStopping{false};
+    std::atomic<int> m_iStartUpThreads{0};  // start-up threads not yet ended
+};
+
+}  // namespace VIDRA

@@ -1,0 +1,7 @@
+#include "dpclient/MessageLoopForReceiveMessageFromDP.h"
+
+namespace VIDRA {
+
+CMessageLoopForReceiveMessageFromDP::~CMessageLoopForReceiveMessageFromDP() { Stop(); }
+
+}  // namespace VIDRA

@@ -1,0 +1,177 @@
+// ReceiveMessageFromDP.h — the client end of the decode-process-to-client
+// message pipe: reads the decode process's own requests, answers them and
+// turns them into play-state messages for the play objects they name.
+//
+// Requests are read and handled one at a time on the receiver's message-loop
+// thread: a read task calls the pipe's Read, the pipe hands the text to
+// ReceiveMessage (on the loop thread or the pipe's reader thread), which
+// parses it and posts the request's handler to the loop; the handler looks up
+// the play object, queues its message with the CCallBackManager, writes the
+// reply and posts the next read. Reading stops for good after "exit" has been
+// answered and after a text that does not parse (which also sets
+// m_hDisconnectToDpEvent, on which the manager's watchdog waits).
+//
+// The handlers, with their lookup rule, message and reply values, are one
+// table (VIDRA_DP_PEER_REQUESTS below).
+//
+// Threads: ReceiveMessage on the pipe's delivery thread; everything else of
+// the reading runs on the loop thread. Locks: m_lookupMutex (other-vendor
+// record-file lookups), then a play-object table's shared lock, then the
+// callback manager's queue locks. A play object found in a table is used,
+// and its message queued, while that table's shared lock is held, so a player
+// that leaves the table before it is destroyed never gets a message after.
+//
+// Destruction: the pipe is closed first (no listener call after), then the
+// loop stops (no task runs after, queued requests are dropped), then the
+// tasks are revoked and the pipe and the event go.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/MessagePipeLine.h"
+#include "base/ScopedRunnableMethodFactory.h"
+#include "dpclient/MessageLoopForReceiveMessageFromDP.h"
+#include "dpclient/RequestMessages.h"
+#include "vidra/WinTypes.h"
+
+namespace VIDRA {
+
+struct CallBackMessage;
+
+// How a handler finds its play object.
+enum class PeerRequestLookup : std::uint8_t {
+    kNone,           // none
+    kOwnStream,      // the own-device table's stream players
+    kByModule,       // the request's errModule: 102 own-device, 114 other-vendor stream players
+    kByModuleOwn,    // as kByModule, 102 only
+    kThirdFile,      // the other-vendor record-file players
+    kByKind,         // the receiver's own kind (get_region)
+};
+
+struct PeerReplyValues {
+    std::int32_t iResult;
+    std::int32_t iModule;
+    std::int32_t iCode;
+};
+
+struct PeerRequestRow {
+    std::uint32_t uType;
+    const char* szReplyEvent;
+    PeerRequestLookup enumLookup;
+    std::int32_t iStreamState;  // 0: no stream message
+    std::int32_t iFileState;    // record-file message when module 114 finds no stream player; 0: none
+    bool bAlways;               // queued also when no object was found
+    bool bOwnDeviceOnly;        // refused (unanswered) on the other-vendor receiver
+    PeerReplyValues found;
+    PeerReplyValues notFound;
+};
+
+constexpr std::int32_t kReplyCodeOk = 0x0E410000;
+
+// X(type, request class, handler, reply event, lookup, stream state, file state, always, own-device only,
+//   reply when found, reply when not found)
+#define VIDRA_DP_PEER_REQUESTS(X)                                                                                    \
+    X(0, CRequestTimingCheck, OnTimingCheck, "timing_check", kNone, 0, 0, false, false, (1, 1, kReplyCodeOk),        \
+      (1, 1, kReplyCodeOk))                                                                                          \
+    X(72, CRequestResolutionChange, OnResolutionChange, "resolution_change", kOwnStream, 10, 0, false, false,        \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(107, CRequestDecodeTypeChange, OnDecodeTypeChange, "decode_type_change", kOwnStream, 20, 0, false, false,      \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(108, CRequestSynLongWait, OnSynLongWait, "syn_long_wait", kOwnStream, 21, 0, false, false,                     \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(121, CRequestSynLongResume, OnSynLongResume, "syn_long_resume", kOwnStream, 136, 0, false, false,              \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(73, CRequestNeedInputKey, OnNeedInputKey, "need_input_key", kOwnStream, 11, 0, false, true,                    \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(74, CRequestRunTimeException, RunTimeException, "open_run_time_exception", kOwnStream, 13, 0, false, false,    \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(71, CRequestHighPlaybackNotify, OnHighPlaybackNotify, "high_hlayback_hotify", kOwnStream, 0, 0, false, true,   \
+      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
+    X(75, CRequestGetRegion, OnGetRegion, "get_region", kByKind, 0, 0, false, false, (1, 1, kReplyCodeOk),           \
+      (1, 1, kReplyCodeOk))                                                                                          \
+    X(76, CRequestExit, OnExit, "exit", kNone, 0, 0, false, false, (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))       \
+    X(86, CRequestSnapNotify, OnSnapPicNotify, "sanp_notify", kByModule, 14, 14, true, false, (1, 1, kReplyCodeOk),  \
+      (1, 1, kReplyCodeOk))                                                                                          \
+    X(87, CRequestDisplayNotify, OnDisplayNotify, "on_display_notify", kByModule, 15, 0, true, false, (1, 0, 0),     \
+      (1, 0, 0))                                                                                                     \
+    X(24, CRequestThirdFileDisplayEnd, OnThirdFileDisplayEnd, "on_third_file_display_end", kThirdFile, 0, 13, false, \
+      false, (1, 0, 0), (0, 0, 1))                                                                                   \
+    X(110, CRequestFileDisplayEnd, OnFileDisplayEnd, "on_file_display_end", kOwnStream, 22, 0, false, false,         \
+      (1, 0, 0), (0, 0, 1))                                                                                          \
+    X(104, CRequestLinkDecodeInfo, OnLinkDecodeInfo, "link_decode", kByModule, 19, 0, true, false, (1, 2, 0),        \
+      (1, 2, 0))                                                                                                     \
+    X(114, CRequestFirstFrameInfo, OnFirstDecodeInfo, "firstFrame_decode", kByModule, 23, 20, true, false,           \
+      (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))                                                                    \
+    X(116, CRequestDocedeTimeInfo, OnDecodeTimeInfo, "decode_time_info", kByModule, 24, 0, true, false, (1, 2, 0),   \
+      (1, 2, 0))                                                                                                     \
+    X(120, CRequestNextDocedeTimeInfo, OnNextDecodeTimeInfo, "next_decode_time_info", kByModuleOwn, 135, 0, true,    \
+      false, (1, 2, 0), (1, 2, 0))                                                                                   \
+    X(119, CRequestRenderOverInfo, OnRenderOverInfo, "render_over_info", kByModule, 134, 0, true, false, (1, 2, 0),  \
+      (1, 2, 0))
+
+class CReceiveMessageFromDP : public Base::CMessagePipeLine::CListener {
+public:
+    // iDecodeProcessKind: 0 the own-device decode process's receiver, 1 the other-vendor one's.
+    CReceiveMessageFromDP(const std::string& strPipeName, std::int32_t iDecodeProcessKind);
+    ~CReceiveMessageFromDP() override;
+    CReceiveMessageFromDP(const CReceiveMessageFromDP&) = delete;
+    CReceiveMessageFromDP& operator=(const CReceiveMessageFromDP&) = delete;
+
+    bool Connect();
+    // For the manager's start-up: whether the pipe is connected, a Connect cut
+    // short from another thread (the pipe stays usable), and the Connect bound.
+    bool IsConnect() const { return m_messagePipe->IsConnect(); }
+    void CancelConnect() { m_messagePipe->Close(); }
+    void SetConnectTimeout(DWORD dwMilliseconds) { m_messagePipe->SetConnectTimeout(dwMilliseconds); }
+    // Posts one read to the loop.
+    void PostRead();
+    // The read task: one Read of the pipe.
+    void DoRead();
+    // Stops the loop: once it returns no task of the receiver runs any more.
+    void StopReceiving();
+    void ReceiveMessage(const std::string& strText) override;
+
+    HANDLE GetDisconnectEvent() const { return m_hDisconnectToDpEvent; }
+    // What "on_third_file_display_end" calls before it queues its message: the
+    // other-vendor manager's StopSnap for the resource (the record-file
+    // player's StopSnap). Set before the first read; without it nothing is stopped.
+    void SetStopSnapHandler(std::function<void(std::uint32_t idResource)> fnStopSnap);
+
+    // The table row of a request type, or null when the type has no handler.
+    static const PeerRequestRow* RowOf(std::uint32_t uType);
+
+#define VIDRA_DP_PEER_HANDLER_DECLARE(type, Class, Handler, ...) void Handler(const Class* pRequest);
+    VIDRA_DP_PEER_REQUESTS(VIDRA_DP_PEER_HANDLER_DECLARE)
+#undef VIDRA_DP_PEER_HANDLER_DECLARE
+
+private:
+    struct Fields {
+        std::uint32_t idResource;
+        std::uint32_t uErrModule;
+        std::int32_t iErrCode;
+        std::string strText;
+    };
+    // Runs the handler of the request's type (loop thread).
+    void RunHandler(std::shared_ptr<const CRequestBase> pRequest);
+    // The common handler: refuses by kind, looks up, queues, replies, reads on.
+    // Returns whether the play object was found. szAfterLookup: a line to
+    // write once the lookup is done.
+    bool Handle(const PeerRequestRow& row, const Fields& fields, const char* szAfterLookup = nullptr);
+    bool LookUpAndQueue(const PeerRequestRow& row, const Fields& fields);
+    bool RefusedForKind(const PeerRequestRow& row);
+    void WriteReply(const char* szEvent, const PeerReplyValues& values);
+
+    std::unique_ptr<Base::CMessagePipeLine> m_messagePipe;
+    Base::CScopedRunnableMethodFactory<CReceiveMessageFromDP> m_taskFactory;
+    const std::int32_t m_iDecodeProcessKind;
+    CMessageLoopForReceiveMessageFromDP m_messageLoop;
+    std::mutex m_lookupMutex;
+    HANDLE m_hDisconnectToDpEvent = nullptr;
+    std::function<void(std::uint32_t)> m_fnStopSnap;
+};
+
+}  // namespace VIDRA

@@ -1,0 +1,396 @@
+// The request/reply cycle, reply intake, trace records and failure notice of
+// CSendMessageToDP. The request operations are in SendMessageToDPRequests.cpp.
+#include "dpclient/SendMessageToDP.h"
+
+#include <cstring>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "core/WriteLogLine.h"
+#include "dpclient/PlayObjectTable.h"
+#include "dpclient/ReplyMessageParser.h"
+#include "dpclient/ReplyMessages.h"
+#include "dpclient/XmlDocument.h"
+#include "win/WinKernel.h"
+
+namespace VIDRA {
+
+namespace {
+
+// The event of a request text: what stands between its first "<event>" and
+// "</event>"; empty when there is none.
+std::string EventOfRequest(const std::string& strRequest) {
+    static const char kOpen[] = "<event>";
+    const std::size_t b = strRequest.find(kOpen);
+    if (b == std::string::npos) return std::string();
+    const std::size_t begin = b + sizeof(kOpen) - 1;
+    const std::size_t end = strRequest.find("</event>", begin);
+    if (end == std::string::npos) return std::string();
+    return strRequest.substr(begin, end - begin);
+}
+
+// The event name a reply to the request carries.
+std::string ReplyEventOf(const std::string& strRequestEvent) {
+    for (const RequestSpec& spec : kRequestSpecs) {
+        if (strRequestEvent == spec.szEvent) return spec.szReplyEvent;
+    }
+    return strRequestEvent;
+}
+
+// The event a reply carries, found as the parser finds it.
+std::string EventOfReply(const std::string& strReply) {
+    CXmlDocument doc(strReply);
+    if (!doc.FindElement("reply") || !doc.IntoElement() || !doc.FindElement("event")) return std::string();
+    return doc.GetData();
+}
+
+CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
+    CallBackMessage message;
+    message.enumPlay = 0;
+    message.enumStreamState = 502;
+    message.errCode = static_cast<std::int32_t>(CSendMessageToDP::kErrNoReply);
+    message.idResource = idResource;
+    return message;
+}
+
+}  // namespace
+
+CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
+    m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
+}
+
+CSendMessageToDP::~CSendMessageToDP() {
+    // The pipe calls back into this object: close it before anything it uses goes.
+    m_messagePipe.reset();
+    if (m_hDisconnectToDpEvent != nullptr) {
+        ::CloseHandle(m_hDisconnectToDpEvent);
+        m_hDisconnectToDpEvent = nullptr;
+    }
+}
+
+bool CSendMessageToDP::Connect() { return m_messagePipe->Connect(); }
+
+void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
+    std::lock_guard<std::mutex> lock(m_mutexReply);
+    m_replyWaitBound = bound;
+}
+
+void CSendMessageToDP::SetDisconnected() {
+    ::SetEvent(m_hDisconnectToDpEvent);
+    LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+}
+
+bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource) {
+    return TransRequest(strRequest, idResource, ReplyEventOf(EventOfRequest(strRequest)));
+}
+
+void CSendMessageToDP::WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                                    std::uint64_t ullDroppedSeen) {
+    while (!m_bMessageReply) {
+        if (m_ullDroppedReplies != ullDroppedSeen) {
+            // A reply that was not ours was taken off the pipe (by this
+            // request's read or one left by an earlier request): read the next one.
+            if (std::chrono::steady_clock::now() >= deadline) return;
+            ullDroppedSeen = m_ullDroppedReplies;
+            lock.unlock();
+            m_messagePipe->Read();
+            lock.lock();
+            continue;
+        }
+        if (m_condReply.wait_until(lock, deadline) == std::cv_status::timeout) return;
+    }
+}
+
+bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t idResource,
+                                    const std::string& strAwaitedEvent) {
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
+    const std::string strLog = CRequestText::SafeLogForm(strRequest);
+    LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
+              strLog.c_str());
+    std::chrono::milliseconds waitBound;
+    std::uint64_t ullDroppedSeen;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_bMessageReply = false;
+        m_bAwaiting = true;
+        m_strAwaitedEvent = strAwaitedEvent;
+        waitBound = m_replyWaitBound;
+        ullDroppedSeen = m_ullDroppedReplies;
+    }
+
+    if (!m_messagePipe->TransMessage(strRequest)) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexReply);
+            m_bAwaiting = false;
+            m_iErrorCode = static_cast<std::int32_t>(kErrWriteFailed);
+        }
+        Base::Error::SetLastError(kErrWriteFailed);
+        LOG_ERROR_CODE(std::string(), kErrWriteFailed,
+                       "[strMessage=%s] TransMessage failed,Confirmation of Decoding Process running ",
+                       strLog.c_str());
+        NotifyRequestFailure(MakeFailureMessage(idResource));
+        SetDisconnected();
+        return false;
+    }
+    LOG_DEBUG(std::string(), "[pRequest=%d] TransMessage is Called", static_cast<std::int32_t>(idResource));
+
+    m_messagePipe->Read();
+    bool bReply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        bReply = m_bMessageReply;
+    }
+    LOG_DEBUG(std::string(), "[idResource=%d, m_bMessageReply:%d] Read is End.", static_cast<std::int32_t>(idResource),
+              bReply ? 1 : 0);
+
+    bool bResult = false;
+    std::int32_t iErrorCode = 0;
+    {
+        std::unique_lock<std::mutex> lock(m_mutexReply);
+        if (!m_bMessageReply) {
+            lock.unlock();
+            LOG_DEBUG(std::string(), "[m_bMessageReply=%d] m_bMessageReply start.", 0);
+            lock.lock();
+            WaitForReply(lock, std::chrono::steady_clock::now() + waitBound, ullDroppedSeen);
+        }
+        m_bAwaiting = false;
+        bReply = m_bMessageReply;
+        if (!bReply) {
+            m_bReplyResult = false;
+            m_iErrorCode = static_cast<std::int32_t>(kErrNoReply);
+        }
+        bResult = m_bReplyResult;
+        iErrorCode = m_iErrorCode;
+    }
+
+    if (!bReply) {
+        LOG_INFO(std::string(), "NoResponse -- Client TransRequestNeedReply waiting.");
+        if (idResource != kNoResource) {
+            NotifyRequestFailure(MakeFailureMessage(idResource));
+            SetDisconnected();
+        }
+    }
+    LOG_DEBUG(std::string(), "[m_bMessageReply=%d] m_bMessageReply End.", bReply ? 1 : 0);
+    if (bResult) {
+        LOG_DEBUG(std::string(), "[idResource=%d] TransRequestNeedReply is End.", static_cast<std::int32_t>(idResource));
+        return true;
+    }
+    Base::Error::SetLastError(static_cast<Base::Error::ErrorCode>(iErrorCode));
+    if (iErrorCode == 0) {
+        LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,Request Reply failed.", idResource, strLog.c_str());
+    } else {
+        LOG_DEBUG(std::string(), "idResource=%u,m_iErrorCode=%d,strMessage=%s,Request Reply failed.", idResource,
+                  iErrorCode, strLog.c_str());
+    }
+    return false;
+}
+
+void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
+    std::unique_ptr<CReplyBase> reply(CReplyMessageParser::Parse(strText));
+    if (!reply) {
+        SetDisconnected();
+        return;
+    }
+    const std::string strEvent = EventOfReply(strText);
+    bool bTaken = false;
+    std::string strAwaited;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        if (m_bAwaiting && !m_bMessageReply) strAwaited = m_strAwaitedEvent;
+        if (m_bAwaiting && !m_bMessageReply && strEvent == m_strAwaitedEvent) {
+            m_bReplyResult = reply->GetResult();
+            m_iErrorModule = reply->GetErrorModule();
+            m_iErrorCode = reply->GetErrorCode();
+            WriteSlots(*reply);
+            m_bMessageReply = true;
+            bTaken = true;
+        } else {
+            ++m_ullDroppedReplies;
+        }
+    }
+    m_condReply.notify_all();
+    if (!bTaken) {
+        LOG_DEBUG(std::string(), "[event=%s,awaited=%s] reply dropped: it answers no waiting request.",
+                  strEvent.c_str(), strAwaited.c_str());
+        return;
+    }
+    if (reply->GetType() == 76) {
+        LOG_INFO(std::string(), "recevide exit message ");
+    } else if (reply->GetType() == 118) {
+        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", strText.c_str());
+    }
+}
+
+void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {
+    const bool bOk = reply.GetResult();
+    DpReplySlots& s = m_slots;
+    switch (reply.GetType()) {
+        case 1: {
+            const auto& r = static_cast<const CReplyApplyResource&>(reply);
+            if (bOk) {
+                s.idResource = r.GetResourceId();
+                s.strPipeName = r.GetPipeName();
+            } else {
+                s.idResource = kNoResource;
+            }
+            break;
+        }
+        case 2:
+            s.idResource = bOk ? static_cast<const CReplyApplyThirdFileResource&>(reply).GetResourceId() : kNoResource;
+            break;
+        case 6: {
+            const auto& r = static_cast<const CReplyGetPicSize&>(reply);
+            s.uWidth = bOk ? r.GetWidth() : 0;
+            s.uHeight = bOk ? r.GetHeigh() : 0;
+            break;
+        }
+        case 7: s.uFrameRate = bOk ? static_cast<const CReplyGetFrameRate&>(reply).GetFrameRate() : 0xFFFFFFFFu; break;
+        case 19: s.iTimeZone = bOk ? static_cast<const CReplyGetSupplementaryTimeZone&>(reply).GetIvalue() : 0; break;
+        case 20: s.llFileTime = bOk ? static_cast<const CReplyGetFileTime&>(reply).GetFileTime() : -1; break;
+        case 21: s.llOSDTime = bOk ? static_cast<const CReplyGetOSD&>(reply).GetOsd() : -1; break;
+        case 22: s.uPlayedTime = bOk ? static_cast<const CReplyGetPlayedTime&>(reply).GetPlayedTime() : 0; break;
+        case 30: s.iGraphId = static_cast<std::int32_t>(static_cast<const CReplyDrawGraph&>(reply).GetGraphId()); break;
+        case 32: s.iGraphNum = static_cast<const CReplyGraphNum&>(reply).GetGraphNum(); break;
+        case 33: {
+            const auto& r = static_cast<const CReplySnapshot&>(reply);
+            if (bOk) {
+                s.stPictureInfo.picture_name = r.GetPictureName();
+                s.stPictureInfo.picture_path = r.GetPicturePath();
+                s.stPictureInfo.picture_occur_time = r.GetPictureOccurTime();
+                s.stPictureInfo.picture_size = r.GetPictureSize();
+            } else {
+                s.stPictureInfo = PictureFileInfo();
+            }
+            break;
+        }
+        case 35:
+            s.uVolume = bOk ? static_cast<std::uint32_t>(static_cast<const CReplyControlSound&>(reply).GetVolume()) : 0;
+            break;
+        case 41: s.ullRemainBuffer = static_cast<const CReplyBufferRemain&>(reply).GetBufferRemain(); break;
+        case 42:
+            s.ullBufferValue =
+                static_cast<std::uint64_t>(static_cast<const CReplyBufferValue&>(reply).GetBufferValue());
+            break;
+        case 50:
+            s.iSubPort = bOk ? static_cast<std::int32_t>(static_cast<const CReplyFECGetSubPort&>(reply).GetSubport())
+                             : -1;
+            break;
+        case 60:
+            s.iSubPort =
+                bOk ? static_cast<std::int32_t>(static_cast<const CReplyFECGetCurrentPtzPort&>(reply).GetSubport())
+                    : -1;
+            break;
+        case 54:
+            static_assert(sizeof(FecParamRecord) == sizeof(FishEyeFecParam), "the reply's block is the record");
+            if (bOk) {
+                std::memcpy(static_cast<void*>(&s.stFecParam), static_cast<const CReplyFECGetParam&>(reply).GetFecParam(),
+                            sizeof(FishEyeFecParam));
+            } else {
+                s.stFecParam = FishEyeFecParam();
+            }
+            break;
+        case 56: {
+            const auto& r = static_cast<const CReplyFECScan&>(reply);
+            s.fWindowX = bOk ? r.GetWindowsposFirst() : 0.0f;
+            s.fWindowY = bOk ? r.GetWindowsposSecond() : 0.0f;
+            break;
+        }
+        case 62: {
+            const auto& r = static_cast<const CReplyFECPTZ2WindowEx&>(reply);
+            s.fWindowX = bOk ? r.GetWindowX() : 0.0f;
+            s.fWindowY = bOk ? r.GetWindowY() : 0.0f;
+            break;
+        }
+        case 64: s.fViewValue = bOk ? static_cast<const CReplyFECGetViewParam&>(reply).GetFvalue() : 0.0f; break;
+        case 66:
+            s.fViewValue = bOk ? static_cast<const CReplyFECGetSpecialViewParam&>(reply).GetFvalue() : 0.0f;
+            break;
+        case 96: s.iPlayPos = static_cast<const CReplyGetPlayPos&>(reply).GetPos(); break;
+        case 103: s.llOSDTimeMs = bOk ? static_cast<const CReplyGetOSDMs&>(reply).GetOsd() : -1; break;
+        case 111:
+            s.iStretch =
+                bOk ? static_cast<std::int32_t>(static_cast<const CReplySetStretchPlay&>(reply).GetIParam()) : 0;
+            break;
+        case 118: {
+            const auto& r = static_cast<const CReplyTptmInterface&>(reply);
+            s.strTptmResult = bOk ? r.GetJsonresult() : std::string();
+            s.iTptmLength = bOk ? r.GetJsonlen() : 0;
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---- trace records
+
+void CSendMessageToDP::AddLOGINFO(std::uint32_t idResource, const LOGINFO& stLogInfo) {
+    std::lock_guard<std::mutex> lock(m_mutexResourceLogInfo);
+    m_mapResourceLogInfo[idResource] = stLogInfo;
+}
+
+void CSendMessageToDP::GetLOGINFO(std::uint32_t idResource, std::string& strTrace, std::int32_t& iHandle) {
+    std::lock_guard<std::mutex> lock(m_mutexResourceLogInfo);
+    auto it = m_mapResourceLogInfo.find(idResource);
+    if (it == m_mapResourceLogInfo.end()) {
+        strTrace.clear();
+        iHandle = -1;
+        return;
+    }
+    strTrace = it->second.traceid;
+    iHandle = it->second.iHandle;
+}
+
+void CSendMessageToDP::SetResourceTrace(std::uint32_t idResource, std::string strTrace) {
+    std::lock_guard<std::mutex> lock(m_mutexResourceLogInfo);
+    auto it = m_mapResourceLogInfo.find(idResource);
+    if (it != m_mapResourceLogInfo.end()) it->second.traceid = std::move(strTrace);
+}
+
+std::int32_t CSendMessageToDP::GetResourceKind(std::uint32_t idResource, std::int32_t& iKind) {
+    std::lock_guard<std::mutex> lock(m_mutexResourceLogInfo);
+    auto it = m_mapResourceLogInfo.find(idResource);
+    if (it == m_mapResourceLogInfo.end()) {
+        iKind = 0;
+        return -1;
+    }
+    iKind = it->second.iDeviceType;
+    return 0;
+}
+
+std::string CSendMessageToDP::TraceOf(std::uint32_t idResource, std::int32_t& iHandle) {
+    std::string strTrace;
+    GetLOGINFO(idResource, strTrace, iHandle);
+    return strTrace;
+}
+
+void CSendMessageToDP::NotifyRequestFailure(CallBackMessage message) {
+    if (message.idResource == kNoResource) return;
+    std::int32_t iKind = 0;
+    if (GetResourceKind(message.idResource, iKind) != 0) return;
+    if (iKind != 0 && iKind != 1) return;
+    CCallBackManager& callbacks = CCallBackManager::Instance();
+    // Pushed under the table's shared lock: a player erases itself from the
+    // table before it removes its pending messages, so it gets none after.
+    const bool bFound = CPlayObjectTable::Of(iKind).WithPlayBase(
+        message.idResource, [&](CPlayStreamBase* pPlayBase) { callbacks.PushCallBackMessage(message, pPlayBase); });
+    if (!bFound) callbacks.PushCallBackMessage(message, static_cast<CPlayStreamBase*>(nullptr));
+}
+
+bool CSendMessageToDP::EscapeXmlText(std::string& strText) {
+    bool bChanged = false;
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        if (strText[i] == '>') {
+            strText.replace(i, 1, "&gt;");
+            i += 3;
+            bChanged = true;
+        } else if (strText[i] == '<') {
+            strText.replace(i, 1, "&lt;");
+            i += 3;
+            bChanged = true;
+        }
+    }
+    return bChanged;
+}
+
+}  // namespace VIDRA

@@ -1,0 +1,118 @@
+// The value formats of the request text, the escaping and the safe log form.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "dpclient/RequestCatalog.h"
+#include "dpclient/RequestText.h"
+
+using VIDRA::CRequestText;
+
+namespace {
+
+std::string Body(const CRequestText& r) {
+    // The text between </event> and </request>.
+    const std::string& s = r.Str();
+    std::size_t b = s.find("</event>") + 8;
+    std::size_t e = s.rfind("</request>");
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+}  // namespace
+
+TEST(RequestText, ValueFormats) {
+    struct Row {
+        const char* name;
+        CRequestText req;
+        const char* expected;
+    };
+    Row rows[] = {
+        {"id as signed 32-bit", CRequestText("e", 500).ResourceId(0x80000000u),
+         "<resource_id>-2147483648</resource_id>"},
+        {"id all bits", CRequestText("e", 500).ResourceId(0xFFFFFFFFu), "<resource_id>-1</resource_id>"},
+        {"fixed id text", CRequestText("e", 500).ResourceIdText("0"), "<resource_id>0</resource_id>"},
+        {"int", CRequestText("e", 500).Int("a", -7).Int("b", true), "<a>-7</a><b>1</b>"},
+        {"unsigned above int max as int", CRequestText("e", 500).Int("a", static_cast<std::int32_t>(0xFFFFFFFEu)),
+         "<a>-2</a>"},
+        {"unsigned", CRequestText("e", 500).Unsigned("DelayPlayTime", 0xFFFFFFFFu),
+         "<DelayPlayTime>4294967295</DelayPlayTime>"},
+        {"int64", CRequestText("e", 500).Int64("tmStartTime", -5000000000LL),
+         "<tmStartTime>-5000000000</tmStartTime>"},
+        {"hwnd low 32 bits", CRequestText("e", 500).Hwnd("hwnd", reinterpret_cast<HWND>(0xFFFFFFFF80001234ull)),
+         "<hwnd>-2147478988</hwnd>"},
+        {"null hwnd", CRequestText("e", 500).Hwnd("hwnd", nullptr), "<hwnd>0</hwnd>"},
+        {"float six digits", CRequestText("e", 500).Float("f", 0.5f).Float("g", -2.0f),
+         "<f>0.500000</f><g>-2.000000</g>"},
+        {"float list %g", CRequestText("e", 500).FloatList("region", {0.f, 0.25f, 1.f, 1.f / 3.f}),
+         "<region>0,0.25,1,0.333333</region>"},
+        {"float list big", CRequestText("e", 500).FloatList("shape", {10.f, 20.f, 330.f, 1000000.f}),
+         "<shape>10,20,330,1e+06</shape>"},
+        {"fixed list", CRequestText("e", 500).FixedList("ptzparam", {1.5f, 2.f}),
+         "<ptzparam>1.500000,2.000000</ptzparam>"},
+        {"int list", CRequestText("e", 500).IntList("ptzcolor", {4, 3, 2, -1}), "<ptzcolor>4,3,2,-1</ptzcolor>"},
+        {"text escaped", CRequestText("e", 500).Text("file_path", "a&b<c>d\"'"),
+         "<file_path>a&amp;b&lt;c&gt;d\"'</file_path>"},
+        {"text injection stays inside", CRequestText("e", 500).Text("traceid", "x</traceid><hwnd>9</hwnd>"),
+         "<traceid>x&lt;/traceid&gt;&lt;hwnd&gt;9&lt;/hwnd&gt;</traceid>"},
+        {"markup as it is", CRequestText("e", 500).Markup("<graph><text>a</text></graph>"),
+         "<graph><text>a</text></graph>"},
+        {"nested", CRequestText("e", 500).Open("src_rect").Int("left", 1).Close("src_rect"),
+         "<src_rect><left>1</left></src_rect>"},
+    };
+    for (Row& row : rows) {
+        row.req.Finish();
+        EXPECT_EQ(Body(row.req), row.expected) << row.name;
+        EXPECT_EQ(row.req.Str().rfind("<request><event>e</event>", 0), 0u) << row.name;
+    }
+}
+
+TEST(RequestText, NumbersIgnoreTheClientLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old != nullptr ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) std::setlocale(LC_NUMERIC, "C.UTF-8");
+    CRequestText r("e", 500);
+    r.Float("f", 0.5f).FloatList("l", {0.25f});
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    r.Finish();
+    EXPECT_EQ(Body(r), "<f>0.500000</f><l>0.25</l>");
+}
+
+TEST(RequestText, BufferLimit) {
+    // "<request><event>e</event></request>" is 35 characters.
+    CRequestText exact("e", 36);
+    EXPECT_TRUE(exact.Finish());
+    CRequestText over("e", 35);
+    EXPECT_FALSE(over.Finish());
+    CRequestText big("e", 500);
+    big.Text("t", std::string(600, 'x'));
+    EXPECT_FALSE(big.Finish());
+}
+
+TEST(RequestText, SafeLogFormEmptiesTheKeys) {
+    const std::string req =
+        "<request><event>start_play</event><resource_id>3</resource_id><streamkey>c2VjcmV0</streamkey>"
+        "<strvkekvalue>vkek&amp;1</strvkekvalue><strkeyVersion>2</strkeyVersion></request>";
+    EXPECT_EQ(CRequestText::SafeLogForm(req),
+              "<request><event>start_play</event><resource_id>3</resource_id><streamkey></streamkey>"
+              "<strvkekvalue></strvkekvalue><strkeyVersion>2</strkeyVersion></request>");
+    const std::string other = "<request><event>stop</event><resource_id>3</resource_id></request>";
+    EXPECT_EQ(CRequestText::SafeLogForm(other), other);
+    // A cut-off key element loses everything after its tag.
+    EXPECT_EQ(CRequestText::SafeLogForm("<streamkey>abc"), "<streamkey>");
+}
+
+TEST(RequestCatalog, EveryRowIsUsable) {
+    std::set<std::string> events;
+    for (const VIDRA::RequestSpec& spec : VIDRA::kRequestSpecs) {
+        EXPECT_TRUE(events.insert(spec.szEvent).second) << spec.szEvent;
+        EXPECT_TRUE(spec.uBufferSize == 500 || spec.uBufferSize == 1000 || spec.uBufferSize == 1024 ||
+                    spec.uBufferSize == 2000 || spec.uBufferSize == 2048)
+            << spec.szOperation;
+        EXPECT_NE(std::string(spec.szReplyEvent), "") << spec.szOperation;
+    }
+    EXPECT_STREQ(VIDRA::SpecOf(VIDRA::DpRequest::stGeneralInterface).szReplyEvent, "stGeneralInterface");
+    EXPECT_EQ(VIDRA::SpecOf(VIDRA::DpRequest::stGeneralInterface).enumWait, VIDRA::RequestWait::kNoResource);
+}

@@ -1,0 +1,189 @@
+// VidraInit / VidraUninit with the simulated decode processes: what is
+// launched for each version and from where, with which command line and pipe
+// names, how shut-down ends the processes, and the other parts of the start
+// (player library, GDI+).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/E2eSupport.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "gdi/GdiPlus.h"
+#include "plugins/ORV_Dll_Loader.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+#include "vidra/Vidra.h"
+
+using namespace VIDRA;
+using vidratest::Peer;
+
+namespace {
+
+bool BothConnected() {
+    return COrvDecodeProcessMgr::Instance().IsConnected() && CThirdDecodeProcessMgr::Instance().IsConnected();
+}
+
+void Pids(int& iOrv, int& iThird) { VidraGetDecodeProgressPid(iOrv, iThird); }
+
+}  // namespace
+
+TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
+    vidratest::LogCapture cap;
+    int iOrv = -1, iThird = -1;
+    Pids(iOrv, iThird);
+    EXPECT_EQ(iOrv, 0);
+    EXPECT_EQ(iThird, 0);
+
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    EXPECT_TRUE(cap.Contains("VidraInit Sucess."));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    Pids(iOrv, iThird);
+    ASSERT_TRUE(vidratest::IsAlive(iOrv));
+    ASSERT_TRUE(vidratest::IsAlive(iThird));
+
+    const std::string strPid = std::to_string(::getpid());
+    EXPECT_EQ(vidratest::CommandLineOf(iOrv),
+              (std::vector<std::string>{vidratest::BinDir() + "/Mediahost.exe", "\\\\.\\pipe\\orv.CTOD." + strPid,
+                                        "\\\\.\\pipe\\orv.DTOC." + strPid, strPid}));
+    EXPECT_EQ(vidratest::CommandLineOf(iThird),
+              (std::vector<std::string>{vidratest::BinDir() + "/MediahostX.exe", "\\\\.\\pipe\\Third.CTOD." + strPid,
+                                        "\\\\.\\pipe\\Third.DTOC." + strPid, strPid}));
+    EXPECT_TRUE(cap.Contains("[Path=\"" + vidratest::BinDir() + "\\Mediahost.exe\" \\\\.\\pipe\\orv.CTOD." + strPid +
+                             " \\\\.\\pipe\\orv.DTOC." + strPid + " " + strPid + "] Init decodeprocess begin"));
+    EXPECT_TRUE(cap.Contains("Init ddecodeprocess success.dwProcessId:" + std::to_string(iOrv)));
+    EXPECT_TRUE(cap.Contains("Init thirddecodeprocess success.dwProcessId:" + std::to_string(iThird)));
+
+    // A second start while started does nothing.
+    cap.Clear();
+    EXPECT_TRUE(VidraInit(VERSION_1));
+    EXPECT_TRUE(cap.Contains("VidraInit Already Init."));
+    int iOrv2 = 0, iThird2 = 0;
+    Pids(iOrv2, iThird2);
+    EXPECT_EQ(iOrv2, iOrv);
+    EXPECT_EQ(iThird2, iThird);
+
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(cap.Contains("VidraUninit End."));
+    // Each process was asked to exit, did so by itself, and was reaped.
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
+    EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>"));
+    EXPECT_FALSE(cap.Contains("TerminateProcess start."));
+    EXPECT_FALSE(vidratest::IsAlive(iOrv));
+    EXPECT_FALSE(vidratest::IsAlive(iThird));
+    EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::CountZombieChildren() == 0; }));
+    Pids(iOrv, iThird);
+    EXPECT_EQ(iOrv, 0);
+    EXPECT_EQ(iThird, 0);
+
+    cap.Clear();
+    VidraUninit();
+    EXPECT_TRUE(cap.Contains("VidraUninit fail."));
+}
+
+TEST(Lifecycle, Version1LaunchesFromPdAndASecondStartLaunchesAgain) {
+    ASSERT_TRUE(VidraInit(VERSION_1));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv = 0, iThird = 0;
+    Pids(iOrv, iThird);
+    EXPECT_EQ(vidratest::CommandLineOf(iOrv).at(0), vidratest::BinDir() + "/pd/Mediahost.exe");
+    EXPECT_EQ(vidratest::CommandLineOf(iThird).at(0), vidratest::BinDir() + "/pd/MediahostX.exe");
+    VidraUninit();
+
+    // Started again, with another version: new processes over the same pipes.
+    ASSERT_TRUE(VidraInit(VERSION_4));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv2 = 0, iThird2 = 0;
+    Pids(iOrv2, iThird2);
+    EXPECT_NE(iOrv2, iOrv);
+    EXPECT_EQ(vidratest::CommandLineOf(iOrv2).at(0), vidratest::BinDir() + "/Mediahost.exe");
+    EXPECT_EQ(vidratest::CommandLineOf(iThird2).at(1), vidratest::ThirdSendPipe());
+    VidraUninit();
+    EXPECT_FALSE(vidratest::IsAlive(iOrv2));
+    EXPECT_FALSE(vidratest::IsAlive(iThird2));
+}
+
+TEST(Lifecycle, OtherVersionsLaunchNothingButStartTheRest) {
+    vidratest::LogCapture cap;
+    const int iGdiCalls = Gdiplus::StartupCallCount();
+    ASSERT_TRUE(VidraInit(VERSION_2));
+    EXPECT_TRUE(cap.Contains("VidraInit end."));
+    EXPECT_FALSE(cap.Contains("Init decodeprocess begin"));
+    int iOrv = -1, iThird = -1;
+    Pids(iOrv, iThird);
+    EXPECT_EQ(iOrv, 0);
+    EXPECT_EQ(iThird, 0);
+    // The player library is bound (it lies beside the library) and GDI+ started.
+    EXPECT_TRUE(cap.Contains("loadDll is end."));
+    EXPECT_EQ(Gdiplus::StartupCallCount(), iGdiCalls + 1);
+    EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    bool bNotLaunched = false;
+    EXPECT_FALSE(VidraRestart(0, VERSION_2, bNotLaunched));  // nothing was started to watch
+    VidraUninit();
+    // The player library's table is cleared with the stop.
+    EXPECT_EQ(Orv_Vornex_GetPort.load(), nullptr);
+
+    // GDI+ is started once per process only.
+    ASSERT_TRUE(VidraInit(VERSION_3));
+    EXPECT_EQ(Gdiplus::StartupCallCount(), iGdiCalls + 1);
+    EXPECT_NE(Orv_Vornex_GetPort.load(), nullptr);
+    VidraUninit();
+}
+
+TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
+    vidratest::LogCapture cap;
+    Gdiplus::SetStartupStatus(Gdiplus::GenericError);
+    ASSERT_TRUE(VidraInit(VERSION_5));
+    EXPECT_TRUE(cap.Contains("GdiplusStartup failed."));
+    VidraUninit();
+    Gdiplus::SetStartupStatus(Gdiplus::Ok);
+    cap.Clear();
+    ASSERT_TRUE(VidraInit(VERSION_5));
+    EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    VidraUninit();
+}
+
+TEST(Lifecycle, AProcessThatIgnoresExitIsEndedAfterTheLauncherWait) {
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uLauncherWaitMs = 300;
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv = 0, iThird = 0;
+    Pids(iOrv, iThird);
+    ASSERT_TRUE(Peer().Ok("orv", "hang"));
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // The exit request goes unanswered (its reply wait) and the launcher's
+    // bound ends the process; the other-vendor process exits by itself.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(cap.Contains("TerminateProcess start."));
+    EXPECT_FALSE(vidratest::IsAlive(iOrv));
+    EXPECT_FALSE(vidratest::IsAlive(iThird));
+    vidratest::E2eEnvironment::ShortBounds();
+}
+
+TEST(Lifecycle, UninitCutsShortAConnectionThatNeverComes) {
+    // The peer exits before it opens its pipes: both connections would wait
+    // for their whole bound.
+    CDecodeProcessTimings::uConnectTimeoutMs = 60000;
+    Peer().WriteInit("orv", {"exit 5"}, true);
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 0);
+    EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()), 0);
+    vidratest::E2eEnvironment::ShortBounds();
+}
+
+TEST(Lifecycle, SmallQueries) {
+    EXPECT_STREQ(GetLibVersion(), "1.0.0.0");
+    vidratest::LogCapture cap;
+    EXPECT_TRUE(IsExeRunIn32());
+    EXPECT_TRUE(cap.Contains("[IsMultimediaRunIn32=1] Ostrilink."));
+}

@@ -1,0 +1,100 @@
+// The managers' play-object tables against a live simulated decode process:
+// resource ids that a restarted decode process hands out again, and lookups
+// while a request waits for its reply under the manager mutex.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+#include "e2e/E2eSupport.h"
+#include "dpclient/DecodeProcessRecord.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "support/WaitFor.h"
+
+using namespace VIDRA;
+using vidratest::Peer;
+
+namespace {
+
+// Stand-ins for players: the tables only store and compare the pointers.
+int g_aPlayers[4];
+template <typename T>
+T* Player(int i) {
+    return static_cast<T*>(static_cast<void*>(&g_aPlayers[i]));
+}
+
+void StartAndConnect(CDecodeProcessBaseMgr& mgr) {
+    mgr.Init(vidratest::BinDir(), VERSION_0);
+    ASSERT_TRUE(vidratest::WaitFor([&] { return mgr.IsConnected(); }));
+}
+
+bool PeerGot(const char* szKind, long lPid, const std::string& strEvent) {
+    for (const vidratest::JournalLine& line : Peer().Journal(szKind))
+        if (line.lPid == lPid && line.strDir == "recv" && line.strChannel == "ctod" &&
+            line.strText.find("<event>" + strEvent + "</event>") != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ManagerResources, AResourceOfAnEarlierDecodeProcessIsNotFreedInTheNewOne) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    StartAndConnect(orv);
+    CPlayStreamBase* pA = Player<CPlayStreamBase>(0);
+    CPlayStreamBase* pB = Player<CPlayStreamBase>(1);
+    CPlayStreamBase* pC = Player<CPlayStreamBase>(2);
+    std::string strIn;
+    const std::uint32_t idA = orv.ApplyResource(pA, "\\\\.\\pipe\\vtest.A", strIn, 1);
+    const std::uint32_t idC = orv.ApplyResource(pC, "\\\\.\\pipe\\vtest.C", strIn, 3);
+    ASSERT_NE(idA, 0xFFFFFFFFu);
+    ASSERT_NE(idC, 0xFFFFFFFFu);
+    EXPECT_EQ(orv.GetPlayBaseByResource(idA), pA);
+
+    // A new decode process hands out the same ids again.
+    orv.UnInit();
+    StartAndConnect(orv);
+    const long lNewPid = static_cast<long>(CDecodeProcessRecord::Of(0).ProcessId());
+    const std::uint32_t idB = orv.ApplyResource(pB, "\\\\.\\pipe\\vtest.B", strIn, 2);
+    ASSERT_EQ(idB, idA);
+    EXPECT_EQ(orv.GetPlayBaseByResource(idA), pB);
+
+    // The old player's free touches neither the new player's entry nor its
+    // resource; the other old entry leaves the table without a request.
+    EXPECT_TRUE(orv.FreeResource(idA, pA));
+    EXPECT_TRUE(orv.FreeResource(idC, pC));
+    EXPECT_EQ(orv.GetPlayBaseByResource(idB), pB);
+    EXPECT_EQ(orv.GetPlayBaseByResource(idC), nullptr);
+    EXPECT_FALSE(PeerGot("orv", lNewPid, "free_resource"));
+
+    // The new player's own free goes to the decode process.
+    EXPECT_TRUE(orv.FreeResource(idB, pB));
+    EXPECT_TRUE(PeerGot("orv", lNewPid, "free_resource"));
+    EXPECT_EQ(orv.GetPlayBaseByResource(idB), nullptr);
+    orv.UnInit();
+}
+
+TEST(ManagerResources, ARecordFileLookupDoesNotWaitForARequestInFlight) {
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    StartAndConnect(third);
+    CPlayLocalFileBase* pFile = Player<CPlayLocalFileBase>(3);
+    const std::uint32_t idFile = third.ApplyThirdFileResource(pFile, "\\\\.\\pipe\\vtest.F", 4);
+    ASSERT_NE(idFile, 0xFFFFFFFFu);
+    EXPECT_EQ(third.GetPlayFileByResource(idFile), pFile);
+
+    ASSERT_TRUE(Peer().Fault("third", "stop", "delay 1500"));
+    std::future<bool> stop = std::async(std::launch::async, [&] { return third.Stop(idFile); });
+    ASSERT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>stop</event>"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(third.GetPlayFileByResource(idFile), pFile);
+    EXPECT_EQ(third.GetPlayBaseByResource(idFile), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(stop.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_TRUE(stop.get());
+
+    EXPECT_TRUE(third.FreeThirdFileResource(idFile, pFile));
+    EXPECT_EQ(third.GetPlayFileByResource(idFile), nullptr);
+    third.UnInit();
+}

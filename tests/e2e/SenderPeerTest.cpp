@@ -1,0 +1,195 @@
+// The request sender and receiver against the simulated decode process
+// (Mediahost.exe): the four ends of a request, the failure notice, stale
+// replies, and the receiver's reply to a request of the decode process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "core/CallBackRecorder.h"
+#include "core/FakePlayers.h"
+#include "dpclient/PlayObjectTable.h"
+#include "dpclient/ReceiveMessageFromDP.h"
+#include "dpclient/SendMessageToDP.h"
+#include "dpclient_sender/SenderFixture.h"
+#include "win/WinKernel.h"
+#include "support/LogCapture.h"
+#include "support/MediahostDriver.h"
+#include "support/PipeDir.h"
+#include "support/WaitFor.h"
+
+using namespace std::chrono_literals;
+
+class SenderPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIDRA::CCallBackManager::Instance().Init();
+        m_strCtod = vidratest::UniquePipeName("orv.ctod");
+        m_strDtoc = vidratest::UniquePipeName("orv.dtoc");
+        m_pSender = std::make_unique<VIDRA::CSendMessageToDP>(m_strCtod);
+        m_pReceiver = std::make_unique<VIDRA::CReceiveMessageFromDP>(m_strDtoc, 0);
+        auto sent = std::async(std::launch::async, [this] { return m_pSender->Connect(); });
+        auto received = std::async(std::launch::async, [this] { return m_pReceiver->Connect(); });
+        ASSERT_GT(m_driver.Launch(vidratest::MediahostDriver::PeerPath(), m_strCtod, m_strDtoc, ::getpid()), 0);
+        ASSERT_TRUE(sent.get());
+        ASSERT_TRUE(received.get());
+        m_pReceiver->PostRead();
+        m_pSender->SetReplyWaitBound(150ms);
+    }
+    void TearDown() override {
+        VIDRA::CPlayObjectTable::Of(0).ErasePlayBaseObject(&m_player);
+        m_pSender.reset();
+        m_pReceiver.reset();
+        m_driver.Kill();
+        VIDRA::CCallBackManager::Instance().UnInit();
+    }
+    bool EventSet() const {
+        return ::WaitForSingleObject(m_pSender->GetDisconnectEvent(), 0) == WAIT_OBJECT_0;
+    }
+    // Resource 5 belongs to m_player, with a trace record of the own-device kind.
+    void OwnResource5() {
+        VIDRA::LOGINFO info;
+        info.traceid = "[r5]";
+        info.iHandle = 50;
+        info.iDeviceType = 0;
+        m_pSender->AddLOGINFO(5, info);
+        VIDRA::CPlayObjectTable::Of(0).InsertPlayBase(5, &m_player);
+    }
+
+    vidratest::ScopedPipeDir m_pipeDir;
+    vidratest::MediahostDriver m_driver;
+    std::string m_strCtod, m_strDtoc;
+    vidratest::CRecorder m_recorder;
+    vidratest::CFakePlayStream m_player{&m_recorder};
+    std::unique_ptr<VIDRA::CSendMessageToDP> m_pSender;
+    std::unique_ptr<VIDRA::CReceiveMessageFromDP> m_pReceiver;
+};
+
+TEST_F(SenderPeer, FourEndsOfARequest) {
+    vidratest::LogCapture log;
+    OwnResource5();
+
+    // Reply with result 1.
+    EXPECT_TRUE(m_pSender->Pause(5, true));
+
+    // Reply with result 0: its code, no notice, no event.
+    ASSERT_TRUE(m_driver.Fault("orv", "pause", "fail 7"));
+    Base::Error::SetLastError(0);
+    EXPECT_FALSE(m_pSender->Pause(5, true));
+    EXPECT_EQ(Base::Error::GetLastError(), 7u);
+    EXPECT_FALSE(EventSet());
+
+    // No reply, for a request that concerns no resource: no notice, no event.
+    ASSERT_TRUE(m_driver.Fault("orv", "set_dec_data", "noreply"));
+    EXPECT_FALSE(m_pSender->SetDecDataCallBack(5, true));
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+    EXPECT_FALSE(EventSet());
+
+    // No reply for a named resource: notice 502 and the event.
+    ASSERT_TRUE(m_driver.Fault("orv", "pause", "noreply"));
+    EXPECT_FALSE(m_pSender->Pause(5, false));
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+    EXPECT_TRUE(EventSet());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
+    EXPECT_EQ(m_recorder.Deliveries()[0].iState, 502);
+    EXPECT_EQ(m_recorder.Deliveries()[0].iErrCode, 0x0E41001D);
+    ::ResetEvent(m_pSender->GetDisconnectEvent());
+
+    // Write failed: the decode process is gone.
+    m_driver.Kill();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return !m_pSender->Stop(5) && Base::Error::GetLastError() == 0x0E41001Bu; }));
+    EXPECT_TRUE(EventSet());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 2; }));
+    EXPECT_EQ(m_recorder.Deliveries()[1].iState, 502);
+    EXPECT_EQ(m_recorder.Deliveries()[1].iErrCode, 0x0E41001D);
+    EXPECT_TRUE(log.Contains("TransMessage failed,Confirmation of Decoding Process running "));
+    EXPECT_TRUE(log.Contains("NoResponse -- Client TransRequestNeedReply waiting."));
+}
+
+TEST_F(SenderPeer, StartPlayKeepsTheKeyOutOfTheLog) {
+    vidratest::LogCapture log;
+    VIDRA::PlayStreamParam p;
+    p.strStreamKey = "TOP-SECRET-STREAM-KEY";
+    p.strvkekvalue = "TOP-SECRET-VKEK";
+    p.stLogInfo.traceid = "[play]";
+    p.stLogInfo.iHandle = 4;
+    std::string strPipe;
+    const std::uint32_t id = m_pSender->ApplyResource("\\\\.\\pipe\\client.out." + std::to_string(::getpid()), strPipe, 4);
+    ASSERT_NE(id, 0xFFFFFFFFu);
+    EXPECT_FALSE(strPipe.empty());
+    EXPECT_TRUE(m_pSender->StartPlay(id, p));
+    // Refused and unanswered starts log the request too.
+    ASSERT_TRUE(m_driver.Fault("orv", "start_play", "noreply"));
+    EXPECT_FALSE(m_pSender->StartPlay(id, p));
+    vidratest::JournalLine line;
+    ASSERT_TRUE(m_driver.WaitJournal("orv", "recv", "ctod", "start_play", 2000ms, &line));
+    EXPECT_NE(line.strText.find("<strvkekvalue>TOP-SECRET-VKEK</strvkekvalue>"), std::string::npos);
+    const std::string all = log.All();
+    EXPECT_NE(all.find("start_play"), std::string::npos);
+    EXPECT_EQ(all.find("TOP-SECRET"), std::string::npos);
+    EXPECT_EQ(all.find("VE9QLVNFQ1JFVC1TVFJFQU0tS0VZ"), std::string::npos);  // the key's base64
+}
+
+TEST_F(SenderPeer, StaleReplyIsNotTakenByTheNextRequest) {
+    // The reply to "stop" comes after its request stopped waiting ...
+    ASSERT_TRUE(m_driver.Fault("orv", "stop", "delay 400"));
+    EXPECT_FALSE(m_pSender->Stop(6));
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+    // ... and arrives while "pause" waits (the peer answers in order): pause
+    // takes its own reply, which says failure.
+    ASSERT_TRUE(m_driver.Fault("orv", "pause", "fail 9"));
+    m_pSender->SetReplyWaitBound(2000ms);
+    EXPECT_FALSE(m_pSender->Pause(6, true));
+    EXPECT_EQ(Base::Error::GetLastError(), 9u);
+    // A held-back reply sent just before the next one is dropped as well.
+    ASSERT_TRUE(m_driver.Fault("orv", "fast", "late"));
+    m_pSender->SetReplyWaitBound(150ms);
+    EXPECT_FALSE(m_pSender->Fast(6));
+    ASSERT_TRUE(m_driver.Fault("orv", "slow", "fail 11"));
+    m_pSender->SetReplyWaitBound(2000ms);
+    EXPECT_FALSE(m_pSender->Slow(6));
+    EXPECT_EQ(Base::Error::GetLastError(), 11u);
+    EXPECT_TRUE(m_pSender->Frame(6));
+}
+
+TEST_F(SenderPeer, RepliesWithoutAClassOfTheirOwnAreAccepted) {
+    EXPECT_TRUE(m_pSender->stGeneralInterface(1, 2, 3));
+    EXPECT_TRUE(m_pSender->GetSvacStreamInfo(5, true));
+    Base::Error::SetLastError(0);
+    m_pSender->SetLinkRemark(5, "[remark]");
+    EXPECT_EQ(Base::Error::GetLastError(), 0u);
+    // An unanswered general-interface request concerns no play object.
+    ASSERT_TRUE(m_driver.Fault("orv", "st_general_interface", "noreply"));
+    OwnResource5();
+    VIDRA::LOGINFO info;
+    info.iDeviceType = 0;
+    m_pSender->AddLOGINFO(0, info);
+    VIDRA::CPlayObjectTable::Of(0).InsertPlayBase(0, &m_player);
+    EXPECT_FALSE(m_pSender->stGeneralInterface(1, 2, 3));
+    VIDRA::CPlayObjectTable::Of(0).ErasePlayBase(0);
+    EXPECT_FALSE(EventSet());
+    EXPECT_EQ(m_recorder.Count(), 0u);
+}
+
+TEST_F(SenderPeer, MalformedReplySetsTheEvent) {
+    ASSERT_TRUE(m_driver.Fault("orv", "refresh", "malformed"));
+    EXPECT_FALSE(m_pSender->Refresh(6));
+    EXPECT_TRUE(EventSet());
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+}
+
+TEST_F(SenderPeer, ReceiverAnswersTheDecodeProcess) {
+    OwnResource5();
+    ASSERT_TRUE(m_driver.Cue("orv", "resolution_change", 5));
+    ASSERT_TRUE(m_driver.WaitJournal("orv", "recv", "dtoc", "<event>resolution_change</event><result_value>1"));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
+    EXPECT_EQ(m_recorder.Deliveries()[0].iState, 10);
+    ASSERT_TRUE(m_driver.Cue("orv", "TimingCheck", 77));
+    EXPECT_TRUE(m_driver.WaitJournal("orv", "recv", "dtoc", "<event>timing_check</event>"));
+}
