@@ -117,8 +117,8 @@
       VIDRA_REC_FIELD(float, fZoom, "zoom") \
       VIDRA_REC_FIELD(float, fWideScanOffset, "widescanoffset") \
       VIDRA_ERRCODE("error_code"), \
-      (const FecParamRecord* GetFecParam() const { return &m_stFecParam; } \
-       private: FecParamRecord m_stFecParam{};)) \
+      (const FishEyeFecParam* GetFecParam() const { return &m_stFecParam; } \
+       private: FishEyeFecParam m_stFecParam{};)) \
     X(55, CReplyFECPTZ2Window, ("fec_ptz_window"), \
       VIDRA_PAIR(Windowspos, "windowspos"), ()) \
     X(56, CReplyFECScan, ("fec_scan"), \

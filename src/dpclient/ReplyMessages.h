@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "dpclient/FecParamRecord.h"
+#include "vidra/PlayRecords.h"
 #include "dpclient/MessageCatalog.h"
 #include "dpclient/ReplyBase.h"
 

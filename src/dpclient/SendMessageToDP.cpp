@@ -282,10 +282,8 @@ void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {
                     : -1;
             break;
         case 54:
-            static_assert(sizeof(FecParamRecord) == sizeof(FishEyeFecParam), "the reply's block is the record");
             if (bOk) {
-                std::memcpy(static_cast<void*>(&s.stFecParam), static_cast<const CReplyFECGetParam&>(reply).GetFecParam(),
-                            sizeof(FishEyeFecParam));
+                s.stFecParam = *static_cast<const CReplyFECGetParam&>(reply).GetFecParam();
             } else {
                 s.stFecParam = FishEyeFecParam();
             }

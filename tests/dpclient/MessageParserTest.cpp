@@ -159,7 +159,7 @@ TEST(ReplyPayload, FishEyeParameterRecord) {
         "fec_get_param", El("updatetype", "2") + El("placeandcorrect", "3") + El("ptzparam", "1.5") +
                              El("zoom", "0.5") + El("widescanoffset", "-1.25") + El("error_code", "6")));
     ASSERT_TRUE(fec);
-    const FecParamRecord* p = fec->GetFecParam();
+    const FishEyeFecParam* p = fec->GetFecParam();
     EXPECT_EQ(p->nUpDateType, 2u);
     EXPECT_EQ(p->nPlaceAndCorrect, 3u);
     EXPECT_EQ(p->fPTZPositionX, 0.0f);  // one number: the pair keeps its defaults
