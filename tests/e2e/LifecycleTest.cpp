@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/E2eSupport.h"
+#include "api/VidraState.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "gdi/GdiPlus.h"
@@ -36,7 +37,9 @@ TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
     EXPECT_EQ(iOrv, 0);
     EXPECT_EQ(iThird, 0);
 
+    EXPECT_FALSE(IsVidraInit());
     ASSERT_TRUE(VidraInit(VERSION_0));
+    EXPECT_TRUE(IsVidraInit());
     EXPECT_TRUE(cap.Contains("VidraInit Sucess."));
     ASSERT_TRUE(vidratest::WaitFor(BothConnected));
     Pids(iOrv, iThird);
@@ -69,6 +72,7 @@ TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
     EXPECT_TRUE(cap.Contains("VidraUninit End."));
+    EXPECT_FALSE(IsVidraInit());
     // Each process was asked to exit, did so by itself, and was reaped.
     EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
     EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>"));

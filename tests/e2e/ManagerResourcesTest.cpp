@@ -98,3 +98,22 @@ TEST(ManagerResources, ARecordFileLookupDoesNotWaitForARequestInFlight) {
     EXPECT_EQ(third.GetPlayFileByResource(idFile), nullptr);
     third.UnInit();
 }
+
+TEST(ManagerStatus, AProcessThatWasHandledIsNotWatchedAgain) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    StartAndConnect(orv);
+    ASSERT_TRUE(Peer().Ok("orv", "exit 4"));
+    DWORD exitcode = 0;
+    orv.GetDPStatus(exitcode);
+    EXPECT_EQ(exitcode, 4u);
+    // Until the next UnInit/Init, a further status wait returns at once and
+    // writes nothing: the ended process must not make a second restart.
+    exitcode = 99;
+    const auto start = std::chrono::steady_clock::now();
+    orv.GetDPStatus(exitcode);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(exitcode, 99u);
+    orv.UnInit();
+    EXPECT_FALSE(orv.IsInitFinished());
+    EXPECT_EQ(CDecodeProcessRecord::Of(0).ProcessId(), 0u);
+}
