@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "e2e/E2eSupport.h"
 #include "api/VidraState.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "gdi/GdiPlus.h"
 #include "plugins/ORV_Dll_Loader.h"
 #include "support/LogCapture.h"

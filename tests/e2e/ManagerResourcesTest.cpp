@@ -7,10 +7,10 @@
 #include <future>
 #include <string>
 
-#include "e2e/E2eSupport.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "support/WaitFor.h"
 
 using namespace VIDRA;

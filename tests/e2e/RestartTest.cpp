@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "e2e/E2eSupport.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
@@ -24,7 +24,8 @@ using vidratest::Peer;
 namespace {
 
 bool Connected(int type) {
-    return type == 0 ? COrvDecodeProcessMgr::Instance().IsConnected() : CThirdDecodeProcessMgr::Instance().IsConnected();
+    return type == 0 ? COrvDecodeProcessMgr::Instance().IsConnected()
+                     : CThirdDecodeProcessMgr::Instance().IsConnected();
 }
 
 int PidOf(int type) {
