@@ -210,12 +210,17 @@ bool CPipeLine::Connect() {
         m_fdConn = -1;
     }
     if (old >= 0) {
-        // A broken connection: its reader and writers leave at once (the
-        // socket is shut down); wait for them before the descriptor goes.
-        std::lock_guard<std::mutex> writeLock(m_writeMutex);
+        // A broken connection: its reader leaves at once (the socket is shut
+        // down); wait for it (not holding the write lock, which a listener may
+        // need) before the descriptor goes. A Close meanwhile takes over.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [&] { return !m_bReaderActive || SelfIsReaderLocked(); });
+        m_cv.wait(lock, [&] { return !m_bReaderActive || SelfIsReaderLocked() || m_iClosing > 0; });
+        if (m_iClosing > 0) {
+            if (m_fdConn < 0) m_fdConn = old;  // Close closes it
+            return false;
+        }
         lock.unlock();
+        std::lock_guard<std::mutex> writeLock(m_writeMutex);  // no writer still uses it
         ::close(old);
     }
     int fd = -1;
@@ -256,13 +261,19 @@ void CPipeLine::Close() {
         ssize_t n = ::write(m_fdWake, &one, sizeof one);
         (void)n;
     }
-    std::lock_guard<std::mutex> connectLock(m_connectMutex);
-    std::lock_guard<std::mutex> writeLock(m_writeMutex);
-    int fd;
+    // Wait, holding no lock of ours, for the reader and the listener calls
+    // (a listener may write, connect or close itself); then for a Connect
+    // that the wake-up ends, and for the writer that the shutdown ended.
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const int self = CThreadCallMarks<CPipeLine>::CountOnThisThread(this);
         m_cv.wait(lock, [&] { return (!m_bReaderActive || SelfIsReaderLocked()) && m_iInCallback <= self; });
+    }
+    std::lock_guard<std::mutex> connectLock(m_connectMutex);
+    int fd;
+    {
+        std::lock_guard<std::mutex> writeLock(m_writeMutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         fd = m_fdConn;
         m_fdConn = -1;
     }

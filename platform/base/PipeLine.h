@@ -30,7 +30,8 @@
 // Close or the destructor returns, no listener call runs or will start for
 // what was read before; the destructor must not run inside a listener call of
 // its own pipe. Lock order: m_connectMutex, then m_writeMutex, then m_mutex;
-// no lock is held while the listener runs.
+// no lock is held while the listener runs, and no wait for a listener call
+// holds m_connectMutex or m_writeMutex (a listener may write, connect or close).
 #pragma once
 
 #include <sys/types.h>

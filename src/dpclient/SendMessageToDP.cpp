@@ -85,9 +85,26 @@ bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std:
     return TransRequest(strRequest, idResource, ReplyEventOf(EventOfRequest(strRequest)));
 }
 
+void CSendMessageToDP::WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                                    std::uint64_t ullDroppedSeen) {
+    while (!m_bMessageReply) {
+        if (m_ullDroppedReplies != ullDroppedSeen) {
+            // A reply that was not ours was taken off the pipe (by this
+            // request's read or one left by an earlier request): read the next one.
+            if (std::chrono::steady_clock::now() >= deadline) return;
+            ullDroppedSeen = m_ullDroppedReplies;
+            lock.unlock();
+            m_messagePipe->Read();
+            lock.lock();
+            continue;
+        }
+        if (m_condReply.wait_until(lock, deadline) == std::cv_status::timeout) return;
+    }
+}
+
 bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t idResource,
                                     const std::string& strAwaitedEvent) {
-    std::lock_guard<std::mutex> exchange(m_mutexExchange);
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     const std::string strLog = CRequestText::SafeLogForm(strRequest);
     LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
               strLog.c_str());
@@ -135,19 +152,7 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
             lock.unlock();
             LOG_DEBUG(std::string(), "[m_bMessageReply=%d] m_bMessageReply start.", 0);
             lock.lock();
-            const auto deadline = std::chrono::steady_clock::now() + waitBound;
-            while (!m_bMessageReply) {
-                if (m_ullDroppedReplies != ullDroppedSeen) {
-                    // A reply that was not ours was taken off the pipe (by this
-                    // request's read or one left by an earlier request): read the next one.
-                    ullDroppedSeen = m_ullDroppedReplies;
-                    lock.unlock();
-                    m_messagePipe->Read();
-                    lock.lock();
-                    continue;
-                }
-                if (m_condReply.wait_until(lock, deadline) == std::cv_status::timeout) break;
-            }
+            WaitForReply(lock, std::chrono::steady_clock::now() + waitBound, ullDroppedSeen);
         }
         m_bAwaiting = false;
         bReply = m_bMessageReply;

@@ -269,10 +269,12 @@ private:
     bool SendAndWait(const CRequestText& request, const std::string& strWire);
     bool TransRequest(const std::string& strRequest, std::uint32_t idResource, const std::string& strAwaitedEvent);
     std::string TraceOf(std::uint32_t idResource, std::int32_t& iHandle);
-    bool WaitForReply(std::unique_lock<std::mutex>& lock);
+    // Waits (m_mutexReply held in lock) until a reply is taken or the
+    // deadline passes, reading on after each reply that was dropped.
+    void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                      std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
     void SetDisconnected();
-    void ReadNextMessage();
 
     // Reply state, guarded by m_mutexReply.
     bool m_bMessageReply = false;
@@ -286,7 +288,10 @@ private:
     std::mutex m_mutexReply;
     std::condition_variable m_condReply;
 
-    std::mutex m_mutexExchange;
+    // One exchange at a time, held from before the request is written until
+    // its slots have been read (re-entrant: the operations hold it around
+    // TransRequest, which takes it too).
+    std::recursive_mutex m_mutexExchange;
     std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
 
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;

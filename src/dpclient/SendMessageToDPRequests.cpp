@@ -46,6 +46,7 @@ bool CSendMessageToDP::SendAndWait(const CRequestText& request, const std::strin
 template <typename OnSuccess>
 bool CSendMessageToDP::Exchange(CRequestText& request, OnSuccess&& onSuccess) {
     if (!Complete(request)) return false;
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     if (request.Spec().enumLog == RequestLog::kCommon) {
         std::int32_t iHandle = -1;
         const std::string strTrace = TraceOf(request.IdResource(), iHandle);
@@ -75,6 +76,7 @@ std::uint32_t CSendMessageToDP::ApplyThirdFileResource(const std::string& strStr
 
 std::uint32_t CSendMessageToDP::Apply(DpRequest enumRequest, const std::string& strStreamPipeName,
                                       std::int32_t iHandle, std::string* pPipeName) {
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_slots.idResource = kNoResource;
@@ -308,6 +310,7 @@ bool CSendMessageToDP::SetStretchPlay(std::uint32_t idResource, std::int32_t iIn
     const std::string strTrace = TraceOf(idResource, iHandle);
     LOG_INFO(strTrace, "[iHandle=%d,idResource=%d,pRequest=%s] Client-->DP!", iHandle, I32(idResource),
              req.Str().c_str());
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     if (!SendAndWait(req, req.Str())) return false;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
@@ -752,6 +755,7 @@ bool CSendMessageToDP::FishEyeScan(std::uint32_t idResource, float& fX, float& f
 
 std::int32_t CSendMessageToDP::FishEyeGetParam(std::uint32_t idResource, FishEyeFecParam* pParam,
                                                std::uint32_t uSubPort) {
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     Exchange(Req(DpRequest::FishEyeGetParam, idResource).Int("subport", I32(uSubPort)), [&](const DpReplySlots& s) {
         if (pParam != nullptr) *pParam = s.stFecParam;
     });
@@ -779,6 +783,7 @@ bool CSendMessageToDP::GetSvacStreamInfo(std::uint32_t idResource, bool bEnable)
 
 bool CSendMessageToDP::Tptm_Interface(std::uint32_t idResource, const char* szJson, std::int32_t iJsonLength,
                                       std::string& strResult, std::int32_t& iResultLength) {
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_slots.strTptmResult.clear();

@@ -73,7 +73,8 @@ struct Node {
 };
 
 // Finds the first '>' at or after `from` whose preceding `n` bytes all equal
-// `c` (they may lie before `from`, down to `floor`). Returns -1 when none.
+// `c` (they may lie before `from`; callers start far enough into the node).
+// Returns -1 when none.
 Pos FindClose(const char* t, Pos len, Pos from, char c, int n) {
     while (from < len) {
         const void* p = std::memchr(t + from, '>', static_cast<std::size_t>(len - from));
@@ -377,7 +378,8 @@ private:
 
 }  // namespace
 
-// Builds the index in one pass. Keeps the open elements on a heap stack; when
+// Builds the index in one pass. Keeps the open elements on a stack of its own
+// (inline for a few levels, then on the heap: no recursion at any depth); when
 // an end tag does not close the innermost element, a name-hash chain over
 // the stack (set up at the first such tag) finds the matching one without
 // walking the whole stack, so stray end tags under deep nesting stay cheap.

@@ -46,8 +46,9 @@ public:
     // decoded plus the raw content of its CDATA sections.
     std::string GetData() const;
 
-    // Offsets are 32-bit; a longer text is cut to this length.
-    static constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+    // Offsets are 32-bit signed, with room left for the scanner's look-ahead;
+    // a longer text is cut to this length.
+    static constexpr std::size_t kMaxTextLength = 0x7FFFFF00;
 
 private:
     struct XmlElementRecord {

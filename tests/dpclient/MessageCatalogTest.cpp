@@ -3,6 +3,7 @@
 // default when the element is missing or when an earlier one is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -135,6 +136,26 @@ TEST(MessageCatalog, EveryEventGivesItsClassAndType) {
     EXPECT_NE(ParseReply(ReplyText("get_svac_stream_info", "")), nullptr);
 }
 
+// One row: parse its first event with the payload elements from `drop` on
+// (for each `drop` in the test's list `drops`) and run the field checks, which
+// each test defines through the field macros.
+#define CHECK_ROW(Parse, Text, PayloadMap, Class, Events, Fields)                              \
+    {                                                                                          \
+        const Payload& payload = PayloadMap.at(#Class);                                        \
+        for (std::size_t drop : drops) {                                                       \
+            const std::size_t from = std::min(drop, payload.elements.size());                  \
+            const auto msg = Parse(Text(FirstOf(VIDRA_UNPAREN Events), payload.Join(from)));   \
+            const Class* m = dynamic_cast<const Class*>(msg.get());                            \
+            ASSERT_NE(m, nullptr) << #Class;                                                   \
+            (void)m;                                                                           \
+            Fields                                                                             \
+        }                                                                                      \
+    }
+#define CHECK_REPLY(Type, Class, Events, Fields, Extra) \
+    CHECK_ROW(ParseReply, ReplyText, replyPayloads, Class, Events, Fields)
+#define CHECK_REQUEST(Type, Class, Events, Fields, Extra) \
+    CHECK_ROW(ParseRequest, RequestText, requestPayloads, Class, Events, Fields)
+
 // Defaults: with the envelope only, and with every payload element but the
 // first (the lookup stops at the first missing one, so none is read).
 #define VIDRA_FIELD(Store, Conv, Name, Elem, Def) EXPECT_EQ(m->Get##Name(), static_cast<Store>(Def)) << Elem;
@@ -153,25 +174,9 @@ TEST(MessageCatalog, EveryEventGivesItsClassAndType) {
 TEST(MessageCatalog, MissingPayloadKeepsEveryDefault) {
     const auto replyPayloads = ReplyPayloads();
     const auto requestPayloads = RequestPayloads();
-#define CHECK_ROW(Parse, Text, PayloadMap, Type, Class, Events, Fields)                       \
-    {                                                                                         \
-        const Payload& payload = PayloadMap.at(#Class);                                       \
-        for (std::size_t from : {payload.elements.size(), std::size_t{1}}) {                  \
-            if (from > payload.elements.size()) continue;                                     \
-            const auto msg = Parse(Text(FirstOf(VIDRA_UNPAREN Events), payload.Join(from)));  \
-            const Class* m = dynamic_cast<const Class*>(msg.get());                           \
-            ASSERT_NE(m, nullptr) << #Class;                                                  \
-            (void)m;                                                                          \
-            Fields                                                                            \
-        }                                                                                     \
-    }
-#define CHECK_REPLY(Type, Class, Events, Fields, Extra) \
-    CHECK_ROW(ParseReply, ReplyText, replyPayloads, Type, Class, Events, Fields)
-#define CHECK_REQUEST(Type, Class, Events, Fields, Extra) \
-    CHECK_ROW(ParseRequest, RequestText, requestPayloads, Type, Class, Events, Fields)
+    const std::size_t drops[] = {static_cast<std::size_t>(-1), 1};
     VIDRA_REPLY_MESSAGES(CHECK_REPLY)
     VIDRA_REQUEST_MESSAGES(CHECK_REQUEST)
-#undef CHECK_ROW
 }
 #include "dpclient/MessageFieldsUndef.inc"
 
@@ -192,18 +197,11 @@ TEST(MessageCatalog, MissingPayloadKeepsEveryDefault) {
 TEST(MessageCatalog, EveryFieldReadsItsElement) {
     const auto replyPayloads = ReplyPayloads();
     const auto requestPayloads = RequestPayloads();
-#define CHECK_ROW(Parse, Text, PayloadMap, Type, Class, Events, Fields)                        \
-    {                                                                                          \
-        const auto msg = Parse(Text(FirstOf(VIDRA_UNPAREN Events), PayloadMap.at(#Class).Join(0))); \
-        const Class* m = dynamic_cast<const Class*>(msg.get());                                \
-        ASSERT_NE(m, nullptr) << #Class;                                                       \
-        (void)m;                                                                               \
-        Fields                                                                                 \
-    }
+    const std::size_t drops[] = {0};
     VIDRA_REPLY_MESSAGES(CHECK_REPLY)
     VIDRA_REQUEST_MESSAGES(CHECK_REQUEST)
+}
 #undef CHECK_ROW
 #undef CHECK_REPLY
 #undef CHECK_REQUEST
-}
 #include "dpclient/MessageFieldsUndef.inc"

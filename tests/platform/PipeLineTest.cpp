@@ -97,9 +97,12 @@ private:
 };
 
 // A served message pipe and an opened one, connected to each other.
+// The listeners default to the pair's own sinks.
 struct MessagePair {
-    explicit MessagePair(const std::string& name)
-        : server(name, CPipeLine::PIPE_SERVER, &serverSink), client(name, CPipeLine::PIPE_CLIENT, &clientSink) {
+    explicit MessagePair(const std::string& name, CMessagePipeLine::CListener* pServerListener = nullptr,
+                         CMessagePipeLine::CListener* pClientListener = nullptr)
+        : server(name, CPipeLine::PIPE_SERVER, pServerListener != nullptr ? pServerListener : &serverSink),
+          client(name, CPipeLine::PIPE_CLIENT, pClientListener != nullptr ? pClientListener : &clientSink) {
         std::thread t([&] { serverOk = server.Connect(); });
         clientOk = client.Connect();
         t.join();
@@ -493,19 +496,43 @@ TEST_F(PipeTest, ListenerMayReplyAndAskForTheNextMessage) {
         }
         CMessagePipeLine* pPipe = nullptr;
     } echo;
-    MessageSink replies;
-    CMessagePipeLine server("p-echo", CPipeLine::PIPE_SERVER, &echo);
-    CMessagePipeLine client("p-echo", CPipeLine::PIPE_CLIENT, &replies);
-    echo.pPipe = &server;
-    std::thread t([&] { client.Connect(); });
-    ASSERT_TRUE(server.Connect());
-    t.join();
-    server.Read();
+    MessagePair pair("p-echo", &echo);
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    echo.pPipe = &pair.server;
+    pair.server.Read();
     for (int i = 0; i < 200; ++i) {
         if (i == 100) std::this_thread::sleep_for(300ms);  // the echo side is now on its reader thread
-        ASSERT_TRUE(client.TransMessage(std::to_string(i)));
-        client.Read();
-        ASSERT_TRUE(vidratest::WaitFor([&] { return replies.Count() == static_cast<std::size_t>(i + 1); }));
-        EXPECT_EQ(replies.Messages().back(), "echo:" + std::to_string(i));
+        ASSERT_TRUE(pair.client.TransMessage(std::to_string(i)));
+        pair.client.Read();
+        ASSERT_TRUE(
+            vidratest::WaitFor([&] { return pair.clientSink.Count() == static_cast<std::size_t>(i + 1); }));
+        EXPECT_EQ(pair.clientSink.Messages().back(), "echo:" + std::to_string(i));
     }
+}
+
+// Close while a listener call is writing on the same pipe: the call finishes
+// (its write fails or lands) and Close returns.
+TEST_F(PipeTest, CloseDuringAListenerThatWritesReturns) {
+    struct ReplyingSink : CMessagePipeLine::CListener {
+        void ReceiveMessage(const std::string&) override {
+            inside = true;
+            vidratest::WaitFor([&] { return closing.load(); }, 2000ms);
+            std::this_thread::sleep_for(20ms);  // Close is now waiting for this call
+            pPipe->TransMessage("reply");
+            inside = false;
+        }
+        CMessagePipeLine* pPipe = nullptr;
+        std::atomic<bool> inside{false};
+        std::atomic<bool> closing{false};
+    } sink;
+    MessagePair pair("p-close-writer", &sink);
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    sink.pPipe = &pair.server;
+    ASSERT_TRUE(pair.client.TransMessage("request"));
+    std::thread reader([&] { pair.server.Read(); });
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.inside.load(); }));
+    sink.closing = true;
+    pair.server.Close();
+    EXPECT_FALSE(sink.inside.load());
+    reader.join();
 }

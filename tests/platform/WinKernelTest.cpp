@@ -82,12 +82,19 @@ TEST(WinProcess, StartsFromAWindowsCommandLineWithQuotedPathAndBlanks) {
     // The program lies in a folder with blanks, under a name with a blank.
     std::string dir = "/tmp/vidra-proc-" + std::to_string(::getpid());
     std::string blanks = dir + "/a dir";
+    std::string program = blanks + "/Media host.exe";
+    std::string out = dir + "/args.txt";
+    struct Cleanup {
+        std::vector<std::string> files, dirs;
+        ~Cleanup() {
+            for (const auto& f : files) ::unlink(f.c_str());
+            for (const auto& d : dirs) ::rmdir(d.c_str());
+        }
+    } cleanup{{out, program}, {blanks, dir}};
     ::mkdir(dir.c_str(), 0700);
     ::mkdir(blanks.c_str(), 0700);
-    std::string program = blanks + "/Media host.exe";
     ::unlink(program.c_str());
     ASSERT_EQ(::symlink(ChildProgram().c_str(), program.c_str()), 0);
-    std::string out = dir + "/args.txt";
 
     STARTUPINFO si{};
     si.cb = sizeof si;
@@ -114,10 +121,6 @@ TEST(WinProcess, StartsFromAWindowsCommandLineWithQuotedPathAndBlanks) {
     const std::vector<std::string> expected = {program, "args", out, "\\\\.\\pipe\\orv.CTOD.7", "two words", "7",
                                                blanks, "from-block"};
     EXPECT_EQ(lines, expected);
-    ::unlink(out.c_str());
-    ::unlink(program.c_str());
-    ::rmdir(blanks.c_str());
-    ::rmdir(dir.c_str());
 }
 
 TEST(WinProcess, FailedStartsReportTheSystemError) {
