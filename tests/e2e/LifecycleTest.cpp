@@ -191,3 +191,23 @@ TEST(Lifecycle, SmallQueries) {
     EXPECT_TRUE(IsExeRunIn32());
     EXPECT_TRUE(cap.Contains("[IsMultimediaRunIn32=1] Ostrilink."));
 }
+
+TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uConnectTimeoutMs = 200;
+    Peer().WriteInit("third", {"exit 5"}, true);
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor([&] {
+        return cap.Contains("Connect Send message pipe failed. errcode=0x0e41001c") &&
+               cap.Contains("Connect Receive message pipe failed. errcode=0x0e41001c");
+    }));
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    EXPECT_TRUE(third.IsInitFinished());
+    EXPECT_FALSE(third.IsConnected());
+    EXPECT_TRUE(vidratest::WaitFor([] { return COrvDecodeProcessMgr::Instance().IsConnected(); }));
+    // Only the connected process is asked to exit.
+    VidraUninit();
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
+    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0)));
+    vidratest::E2eEnvironment::ShortBounds();
+}
