@@ -194,8 +194,10 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     }
     const std::string strEvent = EventOfReply(strText);
     bool bTaken = false;
+    std::string strAwaited;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
+        if (m_bAwaiting && !m_bMessageReply) strAwaited = m_strAwaitedEvent;
         if (m_bAwaiting && !m_bMessageReply && strEvent == m_strAwaitedEvent) {
             m_bReplyResult = reply->GetResult();
             m_iErrorModule = reply->GetErrorModule();
@@ -209,7 +211,8 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     }
     m_condReply.notify_all();
     if (!bTaken) {
-        LOG_DEBUG(std::string(), "[event=%s] reply dropped: no request waits for it.", strEvent.c_str());
+        LOG_DEBUG(std::string(), "[event=%s,awaited=%s] reply dropped: it answers no waiting request.",
+                  strEvent.c_str(), strAwaited.c_str());
         return;
     }
     if (reply->GetType() == 76) {
