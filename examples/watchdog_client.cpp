@@ -5,13 +5,12 @@
 // Exit code 0 when all of that worked; the first failed step is printed.
 #include <signal.h>
 #include <unistd.h>
+#include <vidra/Vidra.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
-
-#include <vidra/Vidra.h>
 
 namespace {
 

@@ -29,8 +29,8 @@ bool CAutoLaunch::BuildCommandLine(int iKind, const std::string& path, version d
     const char* szExe = ExecutablePart(iKind, decode_version);
     if (szExe[0] == '\0') return false;
     char szLine[kCommandLineBytes] = {};
-    const int iLen = snprintf_s(szLine, sizeof(szLine), sizeof(szLine) - 1, "\"%s%s\" %s %s %u", path.c_str(),
-                                szExe, strSendPipeName.c_str(), strReceivePipeName.c_str(), dwClientProcessId);
+    const int iLen = snprintf_s(szLine, sizeof(szLine), sizeof(szLine) - 1, "\"%s%s\" %s %s %u", path.c_str(), szExe,
+                                strSendPipeName.c_str(), strReceivePipeName.c_str(), dwClientProcessId);
     // A line that does not fit is refused whole: cut short it could name
     // another program or other pipes.
     if (iLen < 0 || static_cast<std::size_t>(iLen) >= sizeof(szLine)) return false;

@@ -15,7 +15,8 @@ namespace {
 constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
 }  // namespace
 
-CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind) : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
+    : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
     LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
 }
 
@@ -32,7 +33,8 @@ void CDecodeProcessBaseMgr::MakeReceiver() {
     m_pReceiveMessageFromDP.reset(new CReceiveMessageFromDP(m_strReceivePipeName, m_iKind));
     // The end of an other-vendor record file stops that file's snapshots first
     // (the record-file player's StopSnap, which is this manager's).
-    if (m_iKind != 0) m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
+    if (m_iKind != 0)
+        m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
 }
 
 CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
@@ -48,8 +50,9 @@ bool CDecodeProcessBaseMgr::HasSender() {
     return m_pSendMessageToDP != nullptr;
 }
 
-#define VIDRA_DPMGR_DEFINE_BASE(slot, R, Name, Params, Call, Prefix, Args, Neutral) \
-    VIDRA_DPMGR_DEFINE_FORWARD(CDecodeProcessBaseMgr, "CDecodeProcessBaseMgr", R, Name, Params, Call, Prefix, Args, Neutral)
+#define VIDRA_DPMGR_DEFINE_BASE(slot, R, Name, Params, Call, Prefix, Args, Neutral)                                 \
+    VIDRA_DPMGR_DEFINE_FORWARD(CDecodeProcessBaseMgr, "CDecodeProcessBaseMgr", R, Name, Params, Call, Prefix, Args, \
+                               Neutral)
 VIDRA_DPMGR_VIRTUAL_FORWARDS_A(VIDRA_DPMGR_DEFINE_BASE)
 VIDRA_DPMGR_VIRTUAL_FORWARDS_B(VIDRA_DPMGR_DEFINE_BASE)
 VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DEFINE_BASE)
@@ -58,7 +61,8 @@ VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DEFINE_BASE)
 void CDecodeProcessBaseMgr::ExitDecodeProcess() {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au, "CDecodeProcessBaseMgr::ExitDecodeProcess is failed.m_pSendMessageToDP is NULL!");
+        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+                      "CDecodeProcessBaseMgr::ExitDecodeProcess is failed.m_pSendMessageToDP is NULL!");
         return;
     }
     m_pSendMessageToDP->ExitDecodeProcess();
@@ -112,8 +116,8 @@ std::uint32_t CDecodeProcessBaseMgr::ApplyStreamLocked(CPlayStreamBase* pPlayBas
     return idResource;
 }
 
-std::uint32_t CDecodeProcessBaseMgr::ApplyFileLocked(CPlayLocalFileBase* pPlayFile, const std::string& strStreamPipeName,
-                                                     int iHandle) {
+std::uint32_t CDecodeProcessBaseMgr::ApplyFileLocked(CPlayLocalFileBase* pPlayFile,
+                                                     const std::string& strStreamPipeName, int iHandle) {
     const std::uint32_t idResource = m_pSendMessageToDP->ApplyThirdFileResource(strStreamPipeName, iHandle);
     if (idResource == 0xFFFFFFFFu) return idResource;
     CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
@@ -222,7 +226,8 @@ void CDecodeProcessBaseMgr::EndLauncherAfterFailedConnect() {
 
 void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
     if (m_iKind == 0)
-        LOG_INFO(std::string(), "[path=%s,decode_version=%d] AsynInit Start.", path.c_str(), static_cast<int>(decode_version));
+        LOG_INFO(std::string(), "[path=%s,decode_version=%d] AsynInit Start.", path.c_str(),
+                 static_cast<int>(decode_version));
     else
         LOG_INFO(std::string(), "[path=%s,decode_version=%d] ThirdAsynInit Start.", path.c_str(),
                  static_cast<int>(decode_version));
@@ -237,8 +242,8 @@ void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
     // A shut-down that has begun launches nothing more.
     if (m_bStopping.load()) return;
     bool bLaunched = true;
-    std::unique_ptr<CAutoLaunch> pLauncher(new CAutoLaunch(m_iKind, bLaunched, m_strSendPipeName,
-                                                           m_strReceivePipeName, path, decode_version, m_hStopEvent));
+    std::unique_ptr<CAutoLaunch> pLauncher(new CAutoLaunch(m_iKind, bLaunched, m_strSendPipeName, m_strReceivePipeName,
+                                                           path, decode_version, m_hStopEvent));
     CDecodeProcessRecord::Of(m_iKind).ReplaceLauncher(std::move(pLauncher));
     m_bInitFinished.store(true);
 }
@@ -272,14 +277,12 @@ void CDecodeProcessBaseMgr::ShutDown() {
     SetEvent(m_hStopEvent);
     // A connection may be about to start when it is cancelled; cancel until
     // every start-up thread has ended (each ends within its connect bound).
+    // No manager mutex: sender and receiver are replaced only by StartUp and
+    // ShutDown, and a request in flight must not hold the cancelling up.
     while (m_iStartUpThreads.load() > 0) {
-        {
-            ORX_Guard guard(m_mutex);
-            if (m_pSendMessageToDP != nullptr && !m_pSendMessageToDP->IsConnect())
-                m_pSendMessageToDP->CancelConnect();
-            if (m_pReceiveMessageFromDP != nullptr && !m_pReceiveMessageFromDP->IsConnect())
-                m_pReceiveMessageFromDP->CancelConnect();
-        }
+        if (m_pSendMessageToDP != nullptr && !m_pSendMessageToDP->IsConnect()) m_pSendMessageToDP->CancelConnect();
+        if (m_pReceiveMessageFromDP != nullptr && !m_pReceiveMessageFromDP->IsConnect())
+            m_pReceiveMessageFromDP->CancelConnect();
         ORX_Sleep(5);
     }
     JoinStartUpThreads();

@@ -182,8 +182,8 @@
       FishEyeSetParam(idResource, uSubPort, param), VIDRA_DPMGR_ID, (idResource), false)                           \
     X(0, int, FishEyeGetParam, (UINT idResource, VIDRA::FishEyeFecParam & param, UINT uSubPort),                   \
       FishEyeGetParam(idResource, &param, uSubPort), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                     \
-    X(0, int, FishEyeSetWnd, (UINT idResource, UINT uSubPort, HWND hWnd), FishEyeSetWnd(idResource, uSubPort, hWnd), \
-      VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                                                                    \
+    X(0, int, FishEyeSetWnd, (UINT idResource, UINT uSubPort, HWND hWnd),                                          \
+      FishEyeSetWnd(idResource, uSubPort, hWnd), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                         \
     X(0, bool, FishEyeCapture, (UINT idResource, UINT uSubPort, UINT nType, const char* szFileName),               \
       FishEyeCapture(idResource, uSubPort, nType, szFileName), VIDRA_DPMGR_ID, (idResource), false)                \
     X(0, bool, FishEyeSetCurrentPTZPort, (UINT idResource, UINT uSubPort),                                         \
@@ -247,11 +247,12 @@
 
 // Definition of one row as a member of CLASS; CLASSNAME is the class text that
 // the warning names.
-#define VIDRA_DPMGR_DEFINE_FORWARD(CLASS, CLASSNAME, R, Name, Params, Call, Prefix, Args, Neutral)              \
-    R CLASS::Name Params {                                                                                      \
-        ORX_Guard guard(m_mutex);                                                                               \
-        if (m_pSendMessageToDP != nullptr) return static_cast<R>(m_pSendMessageToDP->Call);                    \
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,                                                               \
-                      Prefix CLASSNAME "::" #Name " is failed.m_pSendMessageToDP is NULL!" VIDRA_DPMGR_COMMA_ARGS Args); \
-        return static_cast<R>(Neutral);                                                                         \
+#define VIDRA_DPMGR_DEFINE_FORWARD(CLASS, CLASSNAME, R, Name, Params, Call, Prefix, Args, Neutral)                 \
+    R CLASS::Name Params {                                                                                         \
+        ORX_Guard guard(m_mutex);                                                                                  \
+        if (m_pSendMessageToDP != nullptr) return static_cast<R>(m_pSendMessageToDP->Call);                       \
+        LOG_WARN_CODE(std::string(), 0x0E41000Au,                                                                  \
+                      Prefix CLASSNAME "::" #Name " is failed.m_pSendMessageToDP is NULL!"                         \
+                      VIDRA_DPMGR_COMMA_ARGS Args);                                                                \
+        return static_cast<R>(Neutral);                                                                            \
     }

@@ -19,9 +19,9 @@ void CThirdDecodeProcessMgr::UnInit() { ShutDown(); }
 
 void CThirdDecodeProcessMgr::GetDPStatus(DWORD& exitcode, bool& bNotLaunched) { WaitStatus(exitcode, &bNotLaunched); }
 
-#define VIDRA_DPMGR_DEFINE_THIRD(slot, R, Name, Params, Call, Prefix, Args, Neutral)                              \
-    VIDRA_DPMGR_DEFINE_FORWARD(CThirdDecodeProcessMgr, "CThirdDecodeProcessMgr", R, Name, Params, Call, Prefix, \
-                               Args, Neutral)
+#define VIDRA_DPMGR_DEFINE_THIRD(slot, R, Name, Params, Call, Prefix, Args, Neutral)                                  \
+    VIDRA_DPMGR_DEFINE_FORWARD(CThirdDecodeProcessMgr, "CThirdDecodeProcessMgr", R, Name, Params, Call, Prefix, Args, \
+                               Neutral)
 VIDRA_DPMGR_THIRD_FORWARDS(VIDRA_DPMGR_DEFINE_THIRD)
 #undef VIDRA_DPMGR_DEFINE_THIRD
 
@@ -71,9 +71,10 @@ bool CThirdDecodeProcessMgr::FreeThirdFileResource(std::uint32_t idResource) {
 bool CThirdDecodeProcessMgr::FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
-                      "[idResource=%u] CThirdDecodeProcessMgr::FreeThirdFileResource is failed.m_pSendMessageToDP is NULL!",
-                      idResource);
+        LOG_WARN_CODE(
+            std::string(), 0x0E41000Au,
+            "[idResource=%u] CThirdDecodeProcessMgr::FreeThirdFileResource is failed.m_pSendMessageToDP is NULL!",
+            idResource);
         return false;
     }
     return FreeFileLocked(idResource, pOwner);

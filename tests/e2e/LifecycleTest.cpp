@@ -7,9 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "e2e/E2eSupport.h"
+#include "api/VidraState.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "gdi/GdiPlus.h"
 #include "plugins/ORV_Dll_Loader.h"
 #include "support/LogCapture.h"
@@ -36,7 +37,9 @@ TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
     EXPECT_EQ(iOrv, 0);
     EXPECT_EQ(iThird, 0);
 
+    EXPECT_FALSE(IsVidraInit());
     ASSERT_TRUE(VidraInit(VERSION_0));
+    EXPECT_TRUE(IsVidraInit());
     EXPECT_TRUE(cap.Contains("VidraInit Sucess."));
     ASSERT_TRUE(vidratest::WaitFor(BothConnected));
     Pids(iOrv, iThird);
@@ -69,6 +72,7 @@ TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
     EXPECT_TRUE(cap.Contains("VidraUninit End."));
+    EXPECT_FALSE(IsVidraInit());
     // Each process was asked to exit, did so by itself, and was reaped.
     EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
     EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>"));
@@ -186,4 +190,24 @@ TEST(Lifecycle, SmallQueries) {
     vidratest::LogCapture cap;
     EXPECT_TRUE(IsExeRunIn32());
     EXPECT_TRUE(cap.Contains("[IsMultimediaRunIn32=1] Ostrilink."));
+}
+
+TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uConnectTimeoutMs = 200;
+    Peer().WriteInit("third", {"exit 5"}, true);
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor([&] {
+        return cap.Contains("Connect Send message pipe failed. errcode=0x0e41001c") &&
+               cap.Contains("Connect Receive message pipe failed. errcode=0x0e41001c");
+    }));
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    EXPECT_TRUE(third.IsInitFinished());
+    EXPECT_FALSE(third.IsConnected());
+    EXPECT_TRUE(vidratest::WaitFor([] { return COrvDecodeProcessMgr::Instance().IsConnected(); }));
+    // Only the connected process is asked to exit.
+    VidraUninit();
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
+    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0)));
+    vidratest::E2eEnvironment::ShortBounds();
 }

@@ -7,10 +7,10 @@
 #include <future>
 #include <string>
 
-#include "e2e/E2eSupport.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "support/WaitFor.h"
 
 using namespace VIDRA;
@@ -97,4 +97,23 @@ TEST(ManagerResources, ARecordFileLookupDoesNotWaitForARequestInFlight) {
     EXPECT_TRUE(third.FreeThirdFileResource(idFile, pFile));
     EXPECT_EQ(third.GetPlayFileByResource(idFile), nullptr);
     third.UnInit();
+}
+
+TEST(ManagerStatus, AProcessThatWasHandledIsNotWatchedAgain) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    StartAndConnect(orv);
+    ASSERT_TRUE(Peer().Ok("orv", "exit 4"));
+    DWORD exitcode = 0;
+    orv.GetDPStatus(exitcode);
+    EXPECT_EQ(exitcode, 4u);
+    // Until the next UnInit/Init, a further status wait returns at once and
+    // writes nothing: the ended process must not make a second restart.
+    exitcode = 99;
+    const auto start = std::chrono::steady_clock::now();
+    orv.GetDPStatus(exitcode);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(exitcode, 99u);
+    orv.UnInit();
+    EXPECT_FALSE(orv.IsInitFinished());
+    EXPECT_EQ(CDecodeProcessRecord::Of(0).ProcessId(), 0u);
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "e2e/E2eSupport.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
@@ -24,7 +24,8 @@ using vidratest::Peer;
 namespace {
 
 bool Connected(int type) {
-    return type == 0 ? COrvDecodeProcessMgr::Instance().IsConnected() : CThirdDecodeProcessMgr::Instance().IsConnected();
+    return type == 0 ? COrvDecodeProcessMgr::Instance().IsConnected()
+                     : CThirdDecodeProcessMgr::Instance().IsConnected();
 }
 
 int PidOf(int type) {
@@ -187,10 +188,13 @@ TEST_F(Restart, TenKillsEndWithOneLiveProcessOfEachKindAndNoZombie) {
         return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) == 1 &&
                vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) == 1;
     }));
-    // Give a second launch, were there one, the time to appear.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 1);
-    EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()), 1);
+    // A second launch over the same pipes, were there one, shows within this window.
+    EXPECT_FALSE(vidratest::WaitFor(
+        [] {
+            return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 1 ||
+                   vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 1;
+        },
+        std::chrono::milliseconds(200)));
     EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::CountZombieChildren() == 0; }));
 
     bStop = true;
@@ -215,11 +219,17 @@ TEST(RestartRace, AStopDuringARestartLeavesNoDecodeProcessBehind) {
             }
         });
         ::kill(PidOf(0), SIGKILL);
+        // Not a wait: odd rounds let the watchdog get further into its restart.
         if (iRound % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 * iRound));
         VidraUninit();
         watchdog.join();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 0) << iRound;
-        EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()), 0) << iRound;
+        // A process launched behind the stop, were there one, shows within this window.
+        EXPECT_FALSE(vidratest::WaitFor(
+            [] {
+                return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 0 ||
+                       vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 0;
+            },
+            std::chrono::milliseconds(100)))
+            << iRound;
     }
 }
