@@ -69,7 +69,21 @@ CSendMessageToDP::~CSendMessageToDP() {
     }
 }
 
-bool CSendMessageToDP::Connect() { return m_messagePipe->Connect(); }
+bool CSendMessageToDP::Connect() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_bPipeBroken = false;
+    }
+    return m_messagePipe->Connect();
+}
+
+void CSendMessageToDP::OnPipeError() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_bPipeBroken = true;
+    }
+    m_condReply.notify_all();
+}
 
 void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
     std::lock_guard<std::mutex> lock(m_mutexReply);
@@ -88,6 +102,7 @@ bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std:
 void CSendMessageToDP::WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                                     std::uint64_t ullDroppedSeen) {
     while (!m_bMessageReply) {
+        if (m_bPipeBroken) return;
         if (m_ullDroppedReplies != ullDroppedSeen) {
             // A reply that was not ours was taken off the pipe (by this
             // request's read or one left by an earlier request): read the next one.

@@ -105,6 +105,9 @@ public:
     bool TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource);
     // Listener: one message from the pipe.
     void ReceiveMessage(const std::string& strText) override;
+    // Listener: the pipe broke. No reply can come any more, so a waiting
+    // request ends now instead of at the end of its bound.
+    void OnPipeError() override;
 
     // The wait for a reply after the pipe read; the decode process's protocol
     // gives 51 x 50 ms. Tests shorten it.
@@ -282,6 +285,7 @@ private:
     std::int32_t m_iErrorModule = 0;
     std::int32_t m_iErrorCode = 0;
     bool m_bAwaiting = false;           // a request waits for a reply
+    bool m_bPipeBroken = false;         // the pipe broke since the last Connect
     std::string m_strAwaitedEvent;      // the event its reply carries
     std::uint64_t m_ullDroppedReplies = 0;  // replies taken from the pipe and dropped
     DpReplySlots m_slots;

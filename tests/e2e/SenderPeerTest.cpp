@@ -193,3 +193,18 @@ TEST_F(SenderPeer, ReceiverAnswersTheDecodeProcess) {
     ASSERT_TRUE(m_driver.Cue("orv", "TimingCheck", 77));
     EXPECT_TRUE(m_driver.WaitJournal("orv", "recv", "dtoc", "<event>timing_check</event>"));
 }
+
+TEST_F(SenderPeer, APipeThatBreaksDuringTheWaitEndsTheRequestAtOnce) {
+    OwnResource5();
+    // A long bound: the request must end because the pipe broke, not because
+    // the bound ran out.
+    m_pSender->SetReplyWaitBound(10000ms);
+    ASSERT_TRUE(m_driver.Fault("orv", "pause", "close ctod"));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_pSender->Pause(5, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5000ms);
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+    EXPECT_TRUE(EventSet());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
+    EXPECT_EQ(m_recorder.Deliveries()[0].iState, 502);
+}
