@@ -461,8 +461,11 @@ TEST_F(MediahostPeerTest, OtherVendorPeerRunsFromEveryInstalledPath) {
         EXPECT_TRUE(S_ISREG(st.st_mode)) << szExe;
     }
     ASSERT_TRUE(Start("Third", "pd/MediahostX.exe"));
-    EXPECT_EQ(Driver().Command("third", "ping"),
-              "ok pid=" + std::to_string(Driver().Pid()) + " kind=third ctod=1 dtoc=1");
+    // The peer marks a pipe connected once its own connect has returned, which
+    // can be a moment after the client accepted it.
+    const std::string strConnected = "ok pid=" + std::to_string(Driver().Pid()) + " kind=third ctod=1 dtoc=1";
+    EXPECT_TRUE(vidratest::WaitFor([&] { return Driver().Command("third", "ping") == strConnected; }))
+        << Driver().Command("third", "ping");
     EXPECT_EQ(Ask(Request("apply_third_file_resource", "-1", "<pipename></pipename><handle>2</handle>")),
               Envelope("apply_third_file_resource", 1, 114, 0) + "<resource_id>1</resource_id></reply>");
     EXPECT_EQ(Ask(Request("exit")), Envelope("exit", 1, 114, 0) + "</reply>");
