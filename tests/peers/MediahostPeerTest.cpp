@@ -21,6 +21,7 @@
 #include "FakeClient.h"
 #include "TextUtil.h"
 #include "support/MediahostDriver.h"
+#include "support/WaitFor.h"
 
 using namespace std::chrono_literals;
 using vidratest::FakeClient;
