@@ -255,12 +255,12 @@ TEST_F(CallBackManagerTest, DeletingUnderALockTheRunningCallbackNeedsWaitsBounde
     vidratest::LogCapture log;
     CRecorder rec;
     auto* player = new CFakePlayStream(&rec);
-    std::timed_mutex clientLock;
+    std::mutex clientLock;
     std::atomic<bool> bGotLock{false};
     rec.m_hook = [&](const Delivery&) {
         m_gate.Wait();
         // Gives up long after the bound, so a failing run still ends.
-        if (clientLock.try_lock_for(std::chrono::seconds(10))) {
+        if (WaitFor([&] { return clientLock.try_lock(); }, std::chrono::seconds(10))) {
             bGotLock = true;
             clientLock.unlock();
         }
@@ -270,7 +270,7 @@ TEST_F(CallBackManagerTest, DeletingUnderALockTheRunningCallbackNeedsWaitsBounde
 
     std::atomic<bool> bDeleted{false};
     std::thread deleter([&] {
-        std::lock_guard<std::timed_mutex> guard(clientLock);
+        std::lock_guard<std::mutex> guard(clientLock);
         m_gate.Open();
         delete player;
         bDeleted = true;
@@ -279,6 +279,7 @@ TEST_F(CallBackManagerTest, DeletingUnderALockTheRunningCallbackNeedsWaitsBounde
     deleter.join();
     EXPECT_TRUE(WaitFor([&] { return bGotLock.load(); }));
     EXPECT_TRUE(log.Contains("not waiting longer"));
+    Manager().UnInit();  // joins the delivery thread: the callback has returned before its recorder goes
 }
 
 // A callback on one delivery thread deleting an object whose callback runs on
