@@ -19,8 +19,6 @@ namespace VIDRA {
 
 namespace {
 
-constexpr std::chrono::milliseconds kBusyWaitReportInterval(5000);
-
 template <typename TSet, typename TObject>
 bool InsertPending(std::mutex& lock, TSet& set, const CallBackMessage& msg, TObject* pObject) {
     PendingCallBack<TObject> entry;
@@ -284,10 +282,12 @@ void CCallBackManager::UnmarkBusy(const void* pObject) {
     m_busyCond.notify_all();
 }
 
-// Waits until no thread but the caller is inside a callback of pObject. A
-// caller that is itself delivering (a callback removing an object that the
-// other delivery thread is calling back) waits only kCrossDeliveryWaitMs, so
-// that two callbacks deleting each other's objects cannot block each other.
+// Waits until no thread but the caller is inside a callback of pObject, for a
+// bounded time: the running callback may itself wait for a lock that the
+// remover holds (a stream front deletes its player under its call lock while
+// the callback calls that front), and neither may block the other for ever.
+// A caller that is itself delivering (a callback removing an object that the
+// other delivery thread is calling back) waits only kCrossDeliveryWaitMs.
 void CCallBackManager::WaitNotBusy(const void* pObject) {
     const boost::thread::id self = boost::this_thread::get_id();
     std::unique_lock<std::mutex> guard(m_busyLock);
@@ -300,15 +300,12 @@ void CCallBackManager::WaitNotBusy(const void* pObject) {
     bool bSelfDelivering = false;
     for (const auto& entry : m_vecBusy)
         if (entry.first == self) bSelfDelivering = true;
-    if (bSelfDelivering) {
-        if (!m_busyCond.wait_for(guard, std::chrono::milliseconds(kCrossDeliveryWaitMs),
-                                 [&] { return !busyElsewhere(); }))
-            LOG_WARN(std::string(), "RemoveCallBackMessage: the other delivery thread is still in a callback of "
-                                    "this object; not waiting longer.");
-        return;
-    }
-    while (!m_busyCond.wait_for(guard, kBusyWaitReportInterval, [&] { return !busyElsewhere(); }))
-        LOG_WARN(std::string(), "RemoveCallBackMessage: still waiting for a client callback of this object to return.");
+    const unsigned uWaitMs = bSelfDelivering ? kCrossDeliveryWaitMs : kRemoveWaitMs;
+    if (!m_busyCond.wait_for(guard, std::chrono::milliseconds(uWaitMs), [&] { return !busyElsewhere(); }))
+        LOG_WARN(std::string(),
+                 "RemoveCallBackMessage: a client callback of this object is still running after %u ms; not waiting "
+                 "longer.",
+                 uWaitMs);
 }
 
 void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wakeCond) {

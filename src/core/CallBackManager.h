@@ -23,9 +23,11 @@
 // Removal: RemoveStreamCallBackMessage / RemoveFileCallBackMessage erase the
 // object's pending entries and then wait until a delivery to that object that
 // is already running has returned, so that after they return no callback for
-// the object is made or in progress. A delivery thread removing its own
-// object (a callback deleting its play object) does not wait for itself; one
-// delivery thread waits for the other at most kCrossDeliveryWaitMs.
+// the object is made or (within the bound) in progress. A delivery thread
+// removing its own object (a callback deleting its play object) does not wait
+// for itself; one delivery thread waits for the other at most
+// kCrossDeliveryWaitMs, any other thread at most kRemoveWaitMs (the callback
+// may be waiting for a lock that the remover holds).
 //
 // Lifecycle: Instance() creates the manager on first use; it is never
 // destroyed. Init starts the two threads; UnInit stops them, joins them and
@@ -59,6 +61,8 @@ public:
     // How long a delivery thread that removes an object waits for the other
     // delivery thread's running callback of that object.
     static constexpr unsigned kCrossDeliveryWaitMs = 1000;
+    // How long any other thread that removes an object waits for its running callback.
+    static constexpr unsigned kRemoveWaitMs = 2000;
 
     void Init();
     void UnInit();

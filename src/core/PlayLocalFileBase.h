@@ -15,11 +15,11 @@
 // constructor and cleared only by the destructor.
 //
 // Destruction: the destructor first removes every pending message of the
-// object from the file set and the smooth-switch set (and waits until a
-// delivery to it that is already running has returned, unless it runs on that
-// delivery thread itself), so no callback is made for a player that is gone;
-// then it clears the window and the callback. It does not stop the player: the
-// derived destructors do that.
+// object from the file set and the smooth-switch set (and waits, for a bounded
+// time, until a delivery to it that is already running has returned, unless
+// it runs on that delivery thread itself), so no callback is made for a player
+// that is gone; then it clears the window and the callback. It does not stop
+// the player: the derived destructors do that.
 #pragma once
 
 #include <atomic>

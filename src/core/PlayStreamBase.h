@@ -17,9 +17,10 @@
 // thread that drives the player.
 //
 // Destruction: the destructor first removes every pending play-state message of
-// the object (and waits until a delivery to it that is already running has
-// returned, unless it runs on that delivery thread itself), so no callback is
-// made for a player that is gone; then it clears the window and the callback.
+// the object (and waits, for a bounded time, until a delivery to it that is
+// already running has returned, unless it runs on that delivery thread
+// itself), so no callback is made for a player that is gone; then it clears
+// the window and the callback.
 // It neither stops the player nor talks to a decode process: the derived
 // destructors do that, before this one runs.
 #pragma once

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -244,6 +245,41 @@ TEST_F(CallBackManagerTest, DestroyingAnObjectWaitsForItsRunningCallback) {
     m_gate.Open();
     deleter.join();
     EXPECT_TRUE(bDeleted.load());
+}
+
+// The client's thread deletes a player while holding a lock that the player's
+// running callback is waiting for (a stream front deleting its player under
+// its call lock while the callback calls that front). The delete waits only a
+// bounded time for the callback, so the two cannot block each other for ever.
+TEST_F(CallBackManagerTest, DeletingUnderALockTheRunningCallbackNeedsWaitsBounded) {
+    vidratest::LogCapture log;
+    CRecorder rec;
+    auto* player = new CFakePlayStream(&rec);
+    std::mutex clientLock;
+    std::atomic<bool> bGotLock{false};
+    rec.m_hook = [&](const Delivery&) {
+        m_gate.Wait();
+        // Gives up long after the bound, so a failing run still ends.
+        if (WaitFor([&] { return clientLock.try_lock(); }, std::chrono::seconds(10))) {
+            bGotLock = true;
+            clientLock.unlock();
+        }
+    };
+    Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_PLAY_STARTED, 1), player);
+    ASSERT_TRUE(m_gate.WaitEntered());
+
+    std::atomic<bool> bDeleted{false};
+    std::thread deleter([&] {
+        std::lock_guard<std::mutex> guard(clientLock);
+        m_gate.Open();
+        delete player;
+        bDeleted = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return bDeleted.load(); }, std::chrono::milliseconds(CCallBackManager::kRemoveWaitMs + 2000)));
+    deleter.join();
+    EXPECT_TRUE(WaitFor([&] { return bGotLock.load(); }));
+    EXPECT_TRUE(log.Contains("not waiting longer"));
+    Manager().UnInit();  // joins the delivery thread: the callback has returned before its recorder goes
 }
 
 // A callback on one delivery thread deleting an object whose callback runs on
