@@ -99,7 +99,7 @@ enum class RequestWait : std::uint8_t {
     /* overlay shapes */                                                                                           \
     X(DrawGraph, "draw_graph", "draw_graph", 2048, kCommon, kResource)                                             \
     X(ModGraph, "mod_graph", "mod_graph", 2048, kNone, kResource)                                                  \
-    X(GetGraphNum, "graph_num", "graph_num", 500, kCommon, kResource)                                              \
+    X(GetGraphNum, "graph_num", "graph_num", 2048, kCommon, kResource)                                             \
     /* snapshots, sound, private data */                                                                           \
     X(Snapshot, "snapshot", "snapshot", 2048, kCommon, kResource)                                                  \
     X(StopSnap, "stopsnap", "stopsnap", 2048, kCommon, kResource)                                                  \
