@@ -418,7 +418,9 @@ private:
         Pos iPrevSameBucket;  // chains: the next outer open element in this bucket
         std::uint32_t uHash;
     };
-    static constexpr std::uint32_t kBuckets = 4096;
+    // The table keeps at least two buckets per open element, so a name that
+    // no open element has meets less than one entry on average at any depth.
+    static constexpr std::size_t kMinBuckets = 4096;
 
     std::uint32_t Hash(Pos off, Pos len) const {
         std::uint32_t h = HashSeed();
@@ -430,13 +432,30 @@ private:
     }
     void Link(Pos iDepth) {
         Open& o = m_vecOpen[static_cast<std::size_t>(iDepth)];
-        o.uHash = Hash(o.iNameOff, o.iNameLen);
-        Pos& head = m_vecHeads[o.uHash & (kBuckets - 1)];
+        Pos& head = m_vecHeads[o.uHash & m_uBucketMask];
         o.iPrevSameBucket = head;
         head = iDepth;
     }
+    // Relinks every open element, innermost last, so each chain runs from
+    // the innermost element outward; the hashes are kept from before.
+    void Rehash(std::size_t uBuckets) {
+        m_vecHeads.assign(uBuckets, -1);
+        m_uBucketMask = static_cast<std::uint32_t>(uBuckets - 1);
+        for (std::size_t i = 1; i < m_vecOpen.size(); ++i) Link(static_cast<Pos>(i));
+    }
+    // The innermost element was just pushed and is hashed into the table,
+    // which doubles when the open elements outgrow half of it.
+    void LinkInnermost() {
+        Open& o = m_vecOpen.back();
+        o.uHash = Hash(o.iNameOff, o.iNameLen);
+        if (m_vecOpen.size() * 2 > m_vecHeads.size()) {
+            Rehash(m_vecHeads.size() * 2);
+        } else {
+            Link(static_cast<Pos>(m_vecOpen.size() - 1));
+        }
+    }
     void Pop() {
-        if (!m_vecHeads.empty()) m_vecHeads[m_vecOpen.back().uHash & (kBuckets - 1)] = m_vecOpen.back().iPrevSameBucket;
+        if (!m_vecHeads.empty()) m_vecHeads[m_vecOpen.back().uHash & m_uBucketMask] = m_vecOpen.back().iPrevSameBucket;
         m_vecOpen.pop_back();
     }
 
@@ -460,7 +479,7 @@ private:
         parent.iLastChild = idx;
         if (!node.bEmpty) {
             m_vecOpen.push_back(Open{idx, pos + 1, node.iNameLen, 0, -1, 0});
-            if (!m_vecHeads.empty()) Link(static_cast<Pos>(m_vecOpen.size() - 1));
+            if (!m_vecHeads.empty()) LinkInnermost();
         }
     }
 
@@ -481,11 +500,14 @@ private:
             iDepth = static_cast<Pos>(m_vecOpen.size() - 1);
         } else {
             if (m_vecHeads.empty()) {
-                m_vecHeads.assign(kBuckets, -1);
-                for (std::size_t i = 1; i < m_vecOpen.size(); ++i) Link(static_cast<Pos>(i));
+                std::size_t uBuckets = kMinBuckets;
+                while (uBuckets < m_vecOpen.size() * 2) uBuckets *= 2;
+                for (std::size_t i = 1; i < m_vecOpen.size(); ++i)
+                    m_vecOpen[i].uHash = Hash(m_vecOpen[i].iNameOff, m_vecOpen[i].iNameLen);
+                Rehash(uBuckets);
             }
             const std::uint32_t h = Hash(off, len);
-            for (Pos i = m_vecHeads[h & (kBuckets - 1)]; i > 0; i = m_vecOpen[static_cast<std::size_t>(i)].iPrevSameBucket) {
+            for (Pos i = m_vecHeads[h & m_uBucketMask]; i > 0; i = m_vecOpen[static_cast<std::size_t>(i)].iPrevSameBucket) {
                 const Open& o = m_vecOpen[static_cast<std::size_t>(i)];
                 if (o.uHash == h && SameName(o, off, len)) {
                     iDepth = i;
@@ -532,6 +554,7 @@ private:
     Pos m_len;
     CSmallStack<Open, 16> m_vecOpen;
     std::vector<Pos> m_vecHeads;  // empty until the first end tag that misses the innermost element
+    std::uint32_t m_uBucketMask = 0;
     bool m_bParentsStale = false;
 };
 

@@ -3,6 +3,7 @@
 // careless reader read outside its input or take quadratic time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -226,6 +227,32 @@ TEST(XmlDocument, DeepUnendedRunsAndStrayEndTagsStayLinear) {
     ASSERT_TRUE(doc.OutOfElement());  // parents were fixed after the move
     EXPECT_FALSE(doc.OutOfElement());
     EXPECT_LT(SecondsSince(t0), 5.0);
+}
+
+// Many open elements with distinct names, then many end tags that match none
+// of them: each lookup must stay short however deep the nesting, so the
+// whole text costs about as much as one of the same size without strays.
+TEST(XmlDocument, StrayEndTagsUnderManyDistinctOpenNamesStayLinear) {
+    const int kDepth = 1000000;
+    std::string opens;
+    for (int i = 0; i < kDepth; ++i) opens += "<a" + std::to_string(i) + ">";
+    const std::string strays = opens + Repeat("</b>", kDepth);
+    const std::string empties = opens + Repeat("<b/>", kDepth);  // same size, no end-tag lookups
+    auto best = [](const std::string& text) {
+        double dBest = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            CXmlDocument doc(text);
+            dBest = std::min(dBest, SecondsSince(t0));
+        }
+        return dBest;
+    };
+    const double dEmpties = best(empties);
+    const double dStrays = best(strays);
+    EXPECT_LT(dStrays, 4 * dEmpties + 0.05) << dStrays << " s against " << dEmpties << " s";
+    CXmlDocument doc(strays);
+    ASSERT_TRUE(doc.FindElement("a0"));
+    ASSERT_TRUE(doc.FindElement("a1"));  // unended at the end: all siblings
 }
 
 TEST(XmlDocument, ManyElementsAcrossSegments) {
