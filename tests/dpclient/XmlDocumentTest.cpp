@@ -240,7 +240,8 @@ TEST(XmlDocument, StrayEndTagsUnderManyDistinctOpenNamesStayLinear) {
     const std::string empties = opens + Repeat("<b/>", kDepth);  // same size, no end-tag lookups
     auto best = [](const std::string& text) {
         double dBest = 1e9;
-        for (int i = 0; i < 2; ++i) {
+        // Best of three: a run slowed by the machine's other work does not count.
+        for (int i = 0; i < 3; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             CXmlDocument doc(text);
             dBest = std::min(dBest, SecondsSince(t0));
@@ -249,7 +250,8 @@ TEST(XmlDocument, StrayEndTagsUnderManyDistinctOpenNamesStayLinear) {
     };
     const double dEmpties = best(empties);
     const double dStrays = best(strays);
-    EXPECT_LT(dStrays, 4 * dEmpties + 0.05) << dStrays << " s against " << dEmpties << " s";
+    // The quadratic lookup this guards against measured about 11 times the empties.
+    EXPECT_LT(dStrays, 6 * dEmpties + 0.1) << dStrays << " s against " << dEmpties << " s";
     CXmlDocument doc(strays);
     ASSERT_TRUE(doc.FindElement("a0"));
     ASSERT_TRUE(doc.FindElement("a1"));  // unended at the end: all siblings
