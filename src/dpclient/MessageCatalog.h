@@ -173,7 +173,8 @@
     X(112, CReplySetInitVerifySignatureParams, ("set_verify_signature"), , ()) \
     X(113, CReplySetInstanceType, ("set_instance_type"), , ()) \
     X(115, CReplyRegisterAudioDataVolume, ("register_audio_data_volume"), , ()) \
-    X(117, CReplystGeneralInterface, ("stGeneralInterface"), , ()) \
+    /* the general interface is answered under its reply name or as an echo of its request name */ \
+    X(117, CReplystGeneralInterface, ("stGeneralInterface", "st_general_interface"), , ()) \
     X(118, CReplyTptmInterface, ("tptm_interface"), \
       VIDRA_TEXT(Jsonresult, "jsonresult") \
       VIDRA_FIELD(int, int, Jsonlen, "jsonlen", 0), ()) \

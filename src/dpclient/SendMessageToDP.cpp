@@ -37,11 +37,14 @@ std::string ReplyEventOf(const std::string& strRequestEvent) {
     return strRequestEvent;
 }
 
-// The event a reply carries, found as the parser finds it.
+// The event a reply carries, found as the parser finds it. The general
+// interface's reply may come under either of its two names; both answer it.
 std::string EventOfReply(const std::string& strReply) {
     CXmlDocument doc(strReply);
     if (!doc.FindElement("reply") || !doc.IntoElement() || !doc.FindElement("event")) return std::string();
-    return doc.GetData();
+    std::string strEvent = doc.GetData();
+    if (strEvent == "st_general_interface") strEvent = "stGeneralInterface";
+    return strEvent;
 }
 
 CallBackMessage MakeFailureMessage(std::uint32_t idResource) {

@@ -117,9 +117,10 @@ TEST(MessageCatalog, EveryEventGivesItsClassAndType) {
     }
     VIDRA_REQUEST_MESSAGES(CHECK_REQUEST_ROW)
 #undef CHECK_REQUEST_ROW
-    // 96 reply classes plus the two envelope-only ones; one class has two names.
+    // 96 reply classes plus the two envelope-only ones; two classes have two
+    // names (one of them the general interface, answered under both).
     EXPECT_EQ(replyClasses, 98);
-    EXPECT_EQ(replyEvents.size(), 99u);
+    EXPECT_EQ(replyEvents.size(), 100u);
     EXPECT_EQ(requestClasses, 22);
     EXPECT_EQ(requestEvents.size(), 22u);
     std::set<unsigned int> shared;
@@ -130,8 +131,10 @@ TEST(MessageCatalog, EveryEventGivesItsClassAndType) {
         EXPECT_EQ(replyTypes.count(unused) + requestTypes.count(unused), 0u) << unused;
     }
     // The names that the client sends with no reply class of the catalogue's
-    // own: the general interface is known only under its reply name.
-    EXPECT_EQ(ParseReply(ReplyText("st_general_interface", "")), nullptr);
+    // own: the general interface is answered under either of its names.
+    const auto general = ParseReply(ReplyText("st_general_interface", ""));
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->GetType(), 117u);
     EXPECT_NE(ParseReply(ReplyText("set_link_remark", "")), nullptr);
     EXPECT_NE(ParseReply(ReplyText("get_svac_stream_info", "")), nullptr);
 }

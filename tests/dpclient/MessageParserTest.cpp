@@ -87,7 +87,6 @@ TEST(ReplyEnvelope, InvalidTextsGiveNullAndOnlyAnIncompleteEnvelopeLogs) {
         {Reply("Stop", ""), false},
         {Reply(" stop", ""), false},
         {Reply("stop ", ""), false},
-        {Reply("st_general_interface", ""), false},
         {Reply("", ""), false},
         {"<Reply>" + ev + "</Reply>", false},
         {"<reply>" + El("result_value", "1") + "</reply>", false},
