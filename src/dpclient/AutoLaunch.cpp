@@ -58,14 +58,15 @@ CAutoLaunch::CAutoLaunch(int iKind, bool& bLaunched, const std::string& strSendP
 
     int iError = 0;
     bool bCreated = false;
-    if (bFits) {
+    // A version without an executable leaves the line empty: the system
+    // refuses that line and reports its own error number.
+    if (bFits || ExecutablePart(iKind, decode_version)[0] == '\0') {
         char szLine[kCommandLineBytes] = {};
         strcpy_s(szLine, sizeof(szLine), strCommandLine.c_str());
         bCreated = CreateProcess(nullptr, szLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
         if (!bCreated) iError = static_cast<int>(GetLastError());
     } else {
-        // Nothing to run: no executable for this version, or a line too long.
-        iError = strCommandLine.empty() && ExecutablePart(iKind, decode_version)[0] == '\0' ? ENOENT : E2BIG;
+        iError = E2BIG;  // a line too long is refused before anything runs
     }
     if (!bCreated) {
         bLaunched = false;

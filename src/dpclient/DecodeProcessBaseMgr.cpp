@@ -50,6 +50,11 @@ bool CDecodeProcessBaseMgr::HasSender() {
     return m_pSendMessageToDP != nullptr;
 }
 
+bool CDecodeProcessBaseMgr::IsSendPipeConnected() {
+    ORX_Guard guard(m_mutex);
+    return m_pSendMessageToDP != nullptr && m_pSendMessageToDP->IsConnect();
+}
+
 #define VIDRA_DPMGR_DEFINE_BASE(slot, R, Name, Params, Call, Prefix, Args, Neutral)                                 \
     VIDRA_DPMGR_DEFINE_FORWARD(CDecodeProcessBaseMgr, "CDecodeProcessBaseMgr", R, Name, Params, Call, Prefix, Args, \
                                Neutral)

@@ -77,6 +77,9 @@ public:
     // UnInit.
     bool IsInitFinished() const { return m_bInitFinished.load(); }
     bool IsConnected() const { return m_bConnected.load(); }
+    // True while the client-to-decode-process pipe is connected. IsConnected
+    // follows the other pipe alone, whose connection may come first.
+    bool IsSendPipeConnected();
     int Kind() const { return m_iKind; }
     const std::string& SendPipeName() const { return m_strSendPipeName; }
     const std::string& ReceivePipeName() const { return m_strReceivePipeName; }

@@ -17,6 +17,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "support/LogCapture.h"
 #include "support/PipeDir.h"
+#include "win/WinKernel.h"
 
 using namespace VIDRA;
 
@@ -216,4 +217,14 @@ TEST(AutoLaunch, ARefusedLaunchStartsNothingAndLogsTheFailure) {
     EXPECT_FALSE(bLaunched);
     EXPECT_TRUE(cap.Contains("[Path=\"/nonexistent-folder\\MediahostX.exe\" a b "));
     EXPECT_EQ(CDecodeProcessRecord::Of(1).ProcessId(), 0u);
+
+    // A version that launches nothing: the empty line goes to the system,
+    // whose refusal and error number are logged.
+    cap.Clear();
+    bLaunched = true;
+    { CAutoLaunch launcher(0, bLaunched, "a", "b", "/lib", VERSION_2, nullptr); }
+    EXPECT_FALSE(bLaunched);
+    EXPECT_TRUE(cap.Contains("[Path=] Init decodeprocess begin")) << cap.All();
+    EXPECT_TRUE(cap.Contains("[error=" + std::to_string(ERROR_INVALID_PARAMETER) + "] Init decodeprocess fail."))
+        << cap.All();
 }

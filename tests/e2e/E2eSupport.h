@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/LibraryPath.h"
+#include "dpclient/DecodeProcessBaseMgr.h"
+#include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "support/MediahostDriver.h"
 #include "support/PipeDir.h"
@@ -121,9 +124,20 @@ inline std::string OrvReceivePipe() { return "\\\\.\\pipe\\orv.DTOC." + std::to_
 inline std::string ThirdSendPipe() { return "\\\\.\\pipe\\Third.CTOD." + std::to_string(::getpid()); }
 inline std::string ThirdReceivePipe() { return "\\\\.\\pipe\\Third.DTOC." + std::to_string(::getpid()); }
 
+// The build's output folder, where the library and the simulated decode
+// processes lie.
 inline std::string BinDir() {
     const char* szBin = std::getenv("VIDRA_BIN_DIR");
-    return szBin != nullptr ? szBin : ".";
+    return szBin != nullptr ? szBin : Base::GetLibraryPath("Vidra.dll", 0);
+}
+
+// The manager's decode process is fully joined: both pipes are connected and
+// its launch is recorded. The receive pipe alone (IsConnected) is not enough:
+// it may connect before the send pipe and before the launch step has recorded
+// the process.
+inline bool Joined(VIDRA::CDecodeProcessBaseMgr& mgr) {
+    return mgr.IsConnected() && mgr.IsSendPipeConnected() &&
+           VIDRA::CDecodeProcessRecord::Of(mgr.Kind()).ProcessId() != 0;
 }
 
 }  // namespace vidratest

@@ -23,7 +23,7 @@ using vidratest::Peer;
 namespace {
 
 bool BothConnected() {
-    return COrvDecodeProcessMgr::Instance().IsConnected() && CThirdDecodeProcessMgr::Instance().IsConnected();
+    return vidratest::Joined(COrvDecodeProcessMgr::Instance()) && vidratest::Joined(CThirdDecodeProcessMgr::Instance());
 }
 
 void Pids(int& iOrv, int& iThird) { VidraGetDecodeProgressPid(iOrv, iThird); }
@@ -204,7 +204,7 @@ TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
     CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
     EXPECT_TRUE(third.IsInitFinished());
     EXPECT_FALSE(third.IsConnected());
-    EXPECT_TRUE(vidratest::WaitFor([] { return COrvDecodeProcessMgr::Instance().IsConnected(); }));
+    EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::Joined(COrvDecodeProcessMgr::Instance()); }));
     // Only the connected process is asked to exit.
     VidraUninit();
     EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));

@@ -27,7 +27,7 @@ T* Player(int i) {
 
 void StartAndConnect(CDecodeProcessBaseMgr& mgr) {
     mgr.Init(vidratest::BinDir(), VERSION_0);
-    ASSERT_TRUE(vidratest::WaitFor([&] { return mgr.IsConnected(); }));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return vidratest::Joined(mgr); }));
 }
 
 bool PeerGot(const char* szKind, long lPid, const std::string& strEvent) {

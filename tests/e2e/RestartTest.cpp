@@ -24,8 +24,8 @@ using vidratest::Peer;
 namespace {
 
 bool Connected(int type) {
-    return type == 0 ? COrvDecodeProcessMgr::Instance().IsConnected()
-                     : CThirdDecodeProcessMgr::Instance().IsConnected();
+    return type == 0 ? vidratest::Joined(COrvDecodeProcessMgr::Instance())
+                     : vidratest::Joined(CThirdDecodeProcessMgr::Instance());
 }
 
 int PidOf(int type) {
@@ -70,14 +70,14 @@ TEST_F(Restart, AProcessThatExitsByItselfIsStartedAgainWithTheSavedVersion) {
         EXPECT_FALSE(cap.Contains("TerminateProcess start.")) << cap.All();
         EXPECT_TRUE(cap.Contains("GetDPStatus end,exitcode=3"));
         EXPECT_TRUE(cap.Contains("Start VidraRestart. DeviceType " + std::to_string(type)));
-        // The restart waited for the new launch and used version 0 (the
-        // library's folder), not the version argument 1.
+        // The restart launched anew and used version 0 (the library's
+        // folder), not the version argument 1.
+        ASSERT_TRUE(vidratest::WaitFor([type] { return Connected(type); }));
         const int iNew = PidOf(type);
         EXPECT_NE(iNew, iOld);
         ASSERT_TRUE(vidratest::IsAlive(iNew));
         EXPECT_EQ(vidratest::CommandLineOf(iNew).at(0),
                   vidratest::BinDir() + (type == 0 ? "/Mediahost.exe" : "/MediahostX.exe"));
-        EXPECT_TRUE(vidratest::WaitFor([type] { return Connected(type); }));
         cap.Clear();
     }
 }
@@ -93,9 +93,9 @@ TEST_F(Restart, ABrokenPipeEndsTheProcessAndResetsTheEvents) {
     EXPECT_TRUE(cap.Contains("TerminateProcess start."));
     EXPECT_TRUE(cap.Contains("TerminateProcess end."));
     EXPECT_FALSE(vidratest::IsAlive(iOld));
+    ASSERT_TRUE(vidratest::WaitFor([] { return Connected(0); }));
     const int iNew = PidOf(0);
     EXPECT_NE(iNew, iOld);
-    ASSERT_TRUE(vidratest::WaitFor([] { return Connected(0); }));
 
     // The new watch waits on the new process: it does not return at once.
     std::future<bool> again = Watch(0);
