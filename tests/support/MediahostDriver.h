@@ -43,6 +43,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/LibraryPath.h"
+
 extern char** environ;
 
 namespace vidratest {
@@ -86,10 +88,11 @@ public:
     const std::string& ControlDir() const { return m_strDir; }
     void ExportControlDir() const { ::setenv("VIDRA_PEER_CONTROL", m_strDir.c_str(), 1); }
 
-    // The build's bin folder (VIDRA_BIN_DIR), where the peers are installed.
+    // The build's bin folder, where the peers are installed beside the
+    // library: VIDRA_BIN_DIR, else the library's own folder.
     static std::string BinDir() {
         const char* szBin = std::getenv("VIDRA_BIN_DIR");
-        return szBin != nullptr ? szBin : ".";
+        return szBin != nullptr ? std::string(szBin) : Base::GetLibraryPath("Vidra.dll", 0);
     }
     // <bin>/<strRelative>, e.g. "Mediahost.exe" or "pd/MediahostX.exe".
     static std::string PeerPath(const std::string& strRelative = "Mediahost.exe") {
@@ -194,8 +197,21 @@ public:
         return Ok(strKind, (bPersistent ? "always " : "fault ") + strEvent + " " + strFault);
     }
     // Has the peer send one of its own requests; strInline: "element=value ..."
+    // Until the peer of the kind reports both message pipes connected (its
+    // connect can return a moment after the client accepted it).
+    bool WaitPipesConnected(const std::string& strKind,
+                            std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (Command(strKind, "ping").find(" ctod=1 dtoc=1") != std::string::npos) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Sends one of the peer's own requests on the decode-process-to-client pipe.
     bool Cue(const std::string& strKind, const std::string& strEvent, long lResourceId,
              const std::string& strInline = "") const {
+        if (!WaitPipesConnected(strKind)) return false;
         return Ok(strKind, "request " + strEvent + " " + std::to_string(lResourceId) +
                                (strInline.empty() ? "" : " " + strInline));
     }
