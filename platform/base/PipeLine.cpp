@@ -195,7 +195,9 @@ bool CPipeLine::SelfIsReaderLocked() const {
     return m_bReaderActive && m_readerId == std::this_thread::get_id();
 }
 
-bool CPipeLine::Connect() {
+bool CPipeLine::Connect() { return ConnectIn(nullptr); }
+
+bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
     std::lock_guard<std::mutex> connectLock(m_connectMutex);
     std::uint64_t generation;
     std::uint64_t deadline;
@@ -203,6 +205,7 @@ bool CPipeLine::Connect() {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_iClosing > 0 || m_bDestroying) return false;
+        if (pGeneration != nullptr && *pGeneration != m_uGeneration) return false;  // closed since it was asked for
         if (m_bConnected) return true;
         generation = m_uGeneration;
         deadline = m_dwConnectTimeoutMs == INFINITE ? kNoDeadline : DeadlineAfter(m_dwConnectTimeoutMs);
@@ -253,6 +256,7 @@ void CPipeLine::Close() {
         ++m_uGeneration;
         m_iPendingReads = 0;
         m_bConnected = false;
+        m_bAutoConnect = false;  // a self-connect not yet made is cancelled too
         if (m_fdConn >= 0) ::shutdown(m_fdConn, SHUT_RDWR);
         m_cv.notify_all();
     }
@@ -420,8 +424,9 @@ void CPipeLine::ReaderThreadMain() {
             if (m_bDestroying) return;
             if (m_bAutoConnect && !m_bConnected) {
                 m_bAutoConnect = false;
+                const std::uint64_t asked = m_uGeneration;
                 lock.unlock();
-                Connect();
+                ConnectIn(&asked);
                 continue;
             }
             m_bAutoConnect = false;

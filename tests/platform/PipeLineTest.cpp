@@ -536,3 +536,23 @@ TEST_F(PipeTest, CloseDuringAListenerThatWritesReturns) {
     EXPECT_FALSE(sink.inside.load());
     reader.join();
 }
+
+// A stream pipe connects itself on its reader thread; a Close that comes
+// before that connection is made cancels it: the pipe stays unconnected and
+// nothing reaches its listener, however the two threads meet.
+TEST_F(PipeTest, CloseBeforeTheSelfConnectCancelsIt) {
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        StreamSink sink;
+        const std::string name = "p-early-close-" + std::to_string(i);
+        CStreamPipeLine reader(name, CPipeLine::PIPE_CLIENT, &sink);
+        if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(i));  // now and then it has started
+        reader.Close();
+        CStreamPipeLine writer(name, CPipeLine::PIPE_SERVER);
+        writer.SetConnectTimeout(100);
+        if (writer.Connect()) writer.TransStream(1, "x", 1);
+        EXPECT_FALSE(reader.IsConnect());
+        std::this_thread::sleep_for(20ms);  // a wrong delivery would come now
+        EXPECT_EQ(sink.Count(), 0u);
+    }
+}
