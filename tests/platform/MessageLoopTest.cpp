@@ -193,13 +193,16 @@ TEST(MessageLoop, DestroyingTheFactoryWaitsForItsRunningTask) {
 TEST(MessageLoop, StopFromATaskWhileTheOwnerStopsReturns) {
     auto* loop = new Base::CMessageLoopWorkThread;  // leaked if Stop hangs, so the test can fail
     ASSERT_TRUE(loop->Start());
+    std::atomic<bool> taskRunning{false};
     std::atomic<bool> ownerStopping{false};
     std::atomic<bool> taskStopped{false};
     struct StopTask : Base::CTask {
         Base::CMessageLoopWorkThread* pLoop;
+        std::atomic<bool>* pTaskRunning;
         std::atomic<bool>* pOwnerStopping;
         std::atomic<bool>* pTaskStopped;
         void Run() override {
+            *pTaskRunning = true;
             vidratest::WaitFor([&] { return pOwnerStopping->load(); });
             std::this_thread::sleep_for(50ms);  // the owner is joining the thread now
             pLoop->Stop();
@@ -208,9 +211,11 @@ TEST(MessageLoop, StopFromATaskWhileTheOwnerStopsReturns) {
     };
     auto* task = new StopTask;
     task->pLoop = loop;
+    task->pTaskRunning = &taskRunning;
     task->pOwnerStopping = &ownerStopping;
     task->pTaskStopped = &taskStopped;
     ASSERT_TRUE(loop->PostTask(task));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return taskRunning.load(); }));
     std::atomic<bool> ownerStopped{false};
     std::thread owner([&] {
         ownerStopping = true;
