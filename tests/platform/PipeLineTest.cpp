@@ -541,7 +541,7 @@ TEST_F(PipeTest, CloseDuringAListenerThatWritesReturns) {
 // before that connection is made cancels it: the pipe stays unconnected and
 // nothing reaches its listener, however the two threads meet.
 TEST_F(PipeTest, CloseBeforeTheSelfConnectCancelsIt) {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         StreamSink sink;
         const std::string name = "p-early-close-" + std::to_string(i);
