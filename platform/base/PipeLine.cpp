@@ -57,6 +57,12 @@ bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     return true;
 }
 
+// A connected socket blocks on writes (a message goes out whole); reads poll.
+void SetBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 }  // namespace
 
 CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
@@ -152,8 +158,7 @@ int CPipeLine::AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
         }
         int fd = ::accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            int flags = ::fcntl(fd, F_GETFL);
-            if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            SetBlocking(fd);
             if (PeerIsSameUser(fd)) return fd;
             ::close(fd);
             continue;
@@ -173,9 +178,12 @@ int CPipeLine::ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_uGeneration != uGeneration) return -1;
         }
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking, so that a peer whose queue is full makes connect fail
+        // with EAGAIN (retried below) instead of blocking past the bound.
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return -1;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            SetBlocking(fd);
             if (PeerIsSameUser(fd)) return fd;
             ::close(fd);
             return -1;

@@ -556,3 +556,48 @@ TEST_F(PipeTest, CloseBeforeTheSelfConnectCancelsIt) {
         EXPECT_EQ(sink.Count(), 0u);
     }
 }
+
+// A peer that serves the name but never accepts, its queue full: Connect
+// still ends at its bound, and Close cuts it short.
+TEST_F(PipeTest, ConnectToAPeerThatNeverAcceptsIsBounded) {
+    const std::string path = Framing::SocketPathForPipe("p-full");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fdListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(fdListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fdListen, 0), 0);
+    std::vector<int> queued;  // fill the queue: the next connect would have to wait
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+        ASSERT_LT(queued.size(), 64u);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "bound" : "close");
+        MessageSink sink;
+        CMessagePipeLine client("p-full", CPipeLine::PIPE_CLIENT, &sink);
+        client.SetConnectTimeout(round == 0 ? 150 : INFINITE);
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            EXPECT_FALSE(client.Connect());
+            done = true;
+        });
+        std::thread closer([&] {
+            if (round == 0) return;
+            std::this_thread::sleep_for(50ms);  // let it wait (the result holds either way)
+            client.Close();
+        });
+        const bool ended = vidratest::WaitFor([&] { return done.load(); }, 3000ms);
+        if (!ended) queued.push_back(::accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC));  // frees a blocked connect
+        t.join();
+        closer.join();
+        EXPECT_TRUE(ended) << "Connect waited past its bound";
+    }
+    for (int fd : queued) ::close(fd);
+    ::close(fdListen);
+}
