@@ -20,12 +20,16 @@ bool CMessageLoopWorkThread::Start() {
             finished.detach();
         else
             finished.join();
+        m_loopThreadId = std::thread::id();
     }
     std::lock_guard<std::mutex> lock(m_threadMutex);
     if (m_thread.joinable()) return true;
     Rearm();
     try {
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            m_loopThreadId = std::this_thread::get_id();
+            Run();
+        });
     } catch (const std::system_error&) {
         return false;
     }
@@ -38,9 +42,13 @@ void CMessageLoopWorkThread::Stop() {
 }
 
 void CMessageLoopWorkThread::JoinThread() {
+    // A task of the loop only quits, and must not wait for the lock that
+    // another Stop holds while it joins this very thread.
+    if (m_loopThreadId.load() == std::this_thread::get_id()) return;
     std::lock_guard<std::mutex> lock(m_threadMutex);
     if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id()) return;
     m_thread.join();
+    m_loopThreadId = std::thread::id();
 }
 
 }  // namespace Base

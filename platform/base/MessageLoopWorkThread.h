@@ -8,9 +8,12 @@
 // The destructor stops the loop. Start after Stop starts a fresh thread.
 //
 // Threads: Start, Stop and PostTask from any thread; Start and Stop are not
-// called concurrently with each other. m_threadMutex guards the thread handle.
+// called concurrently with each other, except that a task may Stop the loop
+// while its owner stops it. m_threadMutex guards the thread handle and is held
+// while Stop joins the thread; a task of the loop never takes it in Stop.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +35,7 @@ private:
 
     std::mutex m_threadMutex;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_loopThreadId{};  // the thread that runs the loop (read without the lock)
 };
 
 }  // namespace Base

@@ -57,6 +57,12 @@ bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     return true;
 }
 
+// A connected socket blocks on writes (a message goes out whole); reads poll.
+void SetBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 }  // namespace
 
 CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
@@ -152,8 +158,7 @@ int CPipeLine::AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
         }
         int fd = ::accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            int flags = ::fcntl(fd, F_GETFL);
-            if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            SetBlocking(fd);
             if (PeerIsSameUser(fd)) return fd;
             ::close(fd);
             continue;
@@ -173,9 +178,12 @@ int CPipeLine::ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_uGeneration != uGeneration) return -1;
         }
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking, so that a peer whose queue is full makes connect fail
+        // with EAGAIN (retried below) instead of blocking past the bound.
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return -1;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            SetBlocking(fd);
             if (PeerIsSameUser(fd)) return fd;
             ::close(fd);
             return -1;
@@ -195,7 +203,9 @@ bool CPipeLine::SelfIsReaderLocked() const {
     return m_bReaderActive && m_readerId == std::this_thread::get_id();
 }
 
-bool CPipeLine::Connect() {
+bool CPipeLine::Connect() { return ConnectIn(nullptr); }
+
+bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
     std::lock_guard<std::mutex> connectLock(m_connectMutex);
     std::uint64_t generation;
     std::uint64_t deadline;
@@ -203,6 +213,7 @@ bool CPipeLine::Connect() {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_iClosing > 0 || m_bDestroying) return false;
+        if (pGeneration != nullptr && *pGeneration != m_uGeneration) return false;  // closed since it was asked for
         if (m_bConnected) return true;
         generation = m_uGeneration;
         deadline = m_dwConnectTimeoutMs == INFINITE ? kNoDeadline : DeadlineAfter(m_dwConnectTimeoutMs);
@@ -253,6 +264,7 @@ void CPipeLine::Close() {
         ++m_uGeneration;
         m_iPendingReads = 0;
         m_bConnected = false;
+        m_bAutoConnect = false;  // a self-connect not yet made is cancelled too
         if (m_fdConn >= 0) ::shutdown(m_fdConn, SHUT_RDWR);
         m_cv.notify_all();
     }
@@ -420,8 +432,9 @@ void CPipeLine::ReaderThreadMain() {
             if (m_bDestroying) return;
             if (m_bAutoConnect && !m_bConnected) {
                 m_bAutoConnect = false;
+                const std::uint64_t asked = m_uGeneration;
                 lock.unlock();
-                Connect();
+                ConnectIn(&asked);
                 continue;
             }
             m_bAutoConnect = false;

@@ -6,7 +6,8 @@
 // connect before Connect is called; Connect then accepts it. Mode 1 opens a
 // pipe that the peer serves: Connect connects to it, retrying while the peer
 // has not bound yet. Either way Connect waits at most the connect bound
-// (SetConnectTimeout, 10000 ms by default) and a concurrent Close cuts it short.
+// (SetConnectTimeout, 10000 ms by default) and a concurrent Close cuts it short
+// (and cancels a self-connect of the reader thread that has not been made yet).
 // A peer that runs as another user (SO_PEERCRED) is refused. Every descriptor
 // is close-on-exec. One peer per pipe: once connected, a serving pipe stops
 // listening and removes its socket file; a later Connect (after Close or a
@@ -96,6 +97,8 @@ protected:
 private:
     enum ReadResult { kFrame, kTimeout, kBroken, kWoken };
 
+    // Connect; with pGeneration, only while no Close came after that generation.
+    bool ConnectIn(const std::uint64_t* pGeneration);
     bool Listen();                 // mode 0: bind and listen (m_connectMutex held)
     void StopListening();          // closes the listening socket, removes its file
     int AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration);

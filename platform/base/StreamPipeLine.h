@@ -4,7 +4,8 @@
 //
 // TransStream writes one typed message whole (false when not connected, the
 // size is over the limit or the write failed). A pipe built with a listener
-// connects itself on its reader thread (bounded like Connect) and from then on
+// connects itself on its reader thread (bounded like Connect; a Close before
+// that connection is made cancels it, a later Connect connects) and from then on
 // hands every message, whole and in order, to the listener's ReceiveStream on
 // that thread; the data is valid only during the call. A pipe without a
 // listener is for writing only (messages that arrive stay unread).

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -135,7 +136,7 @@ bool IsSameFile(const std::string& strNativeSrc, const std::string& strNativeDst
 bool MakeTempBeside(const std::string& strSrcPath, std::string& strTmpPath) {
     const std::string strNativeSrc = Base::ToNativePath(strSrcPath);
     std::string strTemplate = strNativeSrc + ".XXXXXX";
-    int fd = ::mkstemp(&strTemplate[0]);
+    int fd = ::mkostemp(&strTemplate[0], O_CLOEXEC);
     if (fd < 0) return false;
     struct stat stSrc;
     if (::stat(strNativeSrc.c_str(), &stSrc) == 0) ::fchmod(fd, stSrc.st_mode & 07777);
@@ -158,7 +159,8 @@ void CVideoFormatTransfer::SetPercentCallBack(PercentCallBack pfnPercentCallBack
 int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcPath, int iType,
                                     std::string strKey) {
     const std::string strNativeSrc = Base::ToNativePath(strSrcPath);
-    FilePtr pSrc(std::fopen(strNativeSrc.c_str(), "rb"));
+    // "e": close-on-exec, so that a process launched meanwhile does not inherit the file.
+    FilePtr pSrc(std::fopen(strNativeSrc.c_str(), "rbe"));
     if (pSrc == nullptr) {
         TRANSLATE_LOG("Tanslate Failed, open [%s] failed!", strSrcPath.c_str());
         return -1;

@@ -187,3 +187,46 @@ TEST(MessageLoop, DestroyingTheFactoryWaitsForItsRunningTask) {
     EXPECT_EQ(slow->done.load(), 1);
     loop.Stop();
 }
+
+// The owner stops the loop while a task of that loop stops it too: both Stops
+// return (the task's only quits; the owner's joins the thread).
+TEST(MessageLoop, StopFromATaskWhileTheOwnerStopsReturns) {
+    auto* loop = new Base::CMessageLoopWorkThread;  // leaked if Stop hangs, so the test can fail
+    ASSERT_TRUE(loop->Start());
+    std::atomic<bool> taskRunning{false};
+    std::atomic<bool> ownerStopping{false};
+    std::atomic<bool> taskStopped{false};
+    struct StopTask : Base::CTask {
+        Base::CMessageLoopWorkThread* pLoop;
+        std::atomic<bool>* pTaskRunning;
+        std::atomic<bool>* pOwnerStopping;
+        std::atomic<bool>* pTaskStopped;
+        void Run() override {
+            *pTaskRunning = true;
+            vidratest::WaitFor([&] { return pOwnerStopping->load(); });
+            std::this_thread::sleep_for(50ms);  // the owner is joining the thread now
+            pLoop->Stop();
+            *pTaskStopped = true;
+        }
+    };
+    auto* task = new StopTask;
+    task->pLoop = loop;
+    task->pTaskRunning = &taskRunning;
+    task->pOwnerStopping = &ownerStopping;
+    task->pTaskStopped = &taskStopped;
+    ASSERT_TRUE(loop->PostTask(task));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return taskRunning.load(); }));
+    std::atomic<bool> ownerStopped{false};
+    std::thread owner([&] {
+        ownerStopping = true;
+        loop->Stop();
+        ownerStopped = true;
+    });
+    if (!vidratest::WaitFor([&] { return ownerStopped.load(); }, 3000ms)) {
+        owner.detach();
+        FAIL() << "Stop of the owner and Stop of a task of the loop wait for each other";
+    }
+    owner.join();
+    EXPECT_TRUE(taskStopped.load());
+    delete loop;
+}

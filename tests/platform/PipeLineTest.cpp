@@ -536,3 +536,68 @@ TEST_F(PipeTest, CloseDuringAListenerThatWritesReturns) {
     EXPECT_FALSE(sink.inside.load());
     reader.join();
 }
+
+// A stream pipe connects itself on its reader thread; a Close that comes
+// before that connection is made cancels it: the pipe stays unconnected and
+// nothing reaches its listener, however the two threads meet.
+TEST_F(PipeTest, CloseBeforeTheSelfConnectCancelsIt) {
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        StreamSink sink;
+        const std::string name = "p-early-close-" + std::to_string(i);
+        CStreamPipeLine reader(name, CPipeLine::PIPE_CLIENT, &sink);
+        if (i % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(i));  // now and then it has started
+        reader.Close();
+        CStreamPipeLine writer(name, CPipeLine::PIPE_SERVER);
+        writer.SetConnectTimeout(100);
+        if (writer.Connect()) writer.TransStream(1, "x", 1);
+        EXPECT_FALSE(reader.IsConnect());
+        std::this_thread::sleep_for(20ms);  // a wrong delivery would come now
+        EXPECT_EQ(sink.Count(), 0u);
+    }
+}
+
+// A peer that serves the name but never accepts, its queue full: Connect
+// still ends at its bound, and Close cuts it short.
+TEST_F(PipeTest, ConnectToAPeerThatNeverAcceptsIsBounded) {
+    const std::string path = Framing::SocketPathForPipe("p-full");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fdListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(fdListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fdListen, 0), 0);
+    std::vector<int> queued;  // fill the queue: the next connect would have to wait
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+        ASSERT_LT(queued.size(), 64u);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "bound" : "close");
+        MessageSink sink;
+        CMessagePipeLine client("p-full", CPipeLine::PIPE_CLIENT, &sink);
+        client.SetConnectTimeout(round == 0 ? 150 : INFINITE);
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            EXPECT_FALSE(client.Connect());
+            done = true;
+        });
+        std::thread closer([&] {
+            if (round == 0) return;
+            std::this_thread::sleep_for(50ms);  // let it wait (the result holds either way)
+            client.Close();
+        });
+        const bool ended = vidratest::WaitFor([&] { return done.load(); }, 3000ms);
+        if (!ended) queued.push_back(::accept4(fdListen, nullptr, nullptr, SOCK_CLOEXEC));  // frees a blocked connect
+        t.join();
+        closer.join();
+        EXPECT_TRUE(ended) << "Connect waited past its bound";
+    }
+    for (int fd : queued) ::close(fd);
+    ::close(fdListen);
+}

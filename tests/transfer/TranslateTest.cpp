@@ -1,5 +1,6 @@
 // Translate against the simulated conversion library: the data it hands over,
 // progress, the key rules, the error paths and the in-place conversion.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,3 +321,32 @@ TEST_F(TransferTest, TwoObjectsConvertAtTheSameTime) {
 }
 
 }  // namespace
+
+// A decode process launched while a conversion runs must not inherit the
+// record file: every descriptor of the library on it is close-on-exec.
+TEST_F(TransferTest, SourceFileIsOpenedCloseOnExec) {
+    struct FdCheck {
+        std::string strSrc;
+        int iOpen = 0;       // descriptors on the source seen while the library converts
+        int iInherited = 0;  // of them, those without close-on-exec
+        static bool OnPercent(int iPercent, void* pUser) {
+            FdCheck* p = static_cast<FdCheck*>(pUser);
+            if (iPercent == 0) return true;  // the library may still hold the file itself
+            for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                if (std::filesystem::read_symlink(entry.path(), ec) != p->strSrc) continue;
+                ++p->iOpen;
+                const int fd = std::atoi(entry.path().filename().c_str());
+                if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ++p->iInherited;
+            }
+            return true;
+        }
+    } check;
+    check.strSrc = WriteRecordFile("a.dat", 2, 300000);
+    VIDRA::CVideoFormatTransfer transfer;
+    transfer.SetPercentCallBack(&FdCheck::OnPercent, &check);
+    std::string strDst;
+    ASSERT_EQ(transfer.Translate(strDst, check.strSrc, 1, ""), 0);
+    EXPECT_GT(check.iOpen, 0);
+    EXPECT_EQ(check.iInherited, 0);
+}
