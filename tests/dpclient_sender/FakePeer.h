@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/PipeFraming.h"
+#include "support/RawSocket.h"
 
 namespace vidratest {
 
@@ -35,18 +36,13 @@ public:
 
     // Connects to the served pipe, retrying until the deadline.
     bool Connect(const std::string& strPipeName, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-        const std::string strPath = Base::PipeFraming::SocketPathForPipe(strPipeName);
         auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            std::strncpy(addr.sun_path, strPath.c_str(), sizeof(addr.sun_path) - 1);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+            const int fd = RawConnect(strPipeName);
+            if (fd >= 0) {
                 m_fd = fd;
                 return true;
             }
-            ::close(fd);
             if (std::chrono::steady_clock::now() >= deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -66,7 +62,7 @@ public:
         unsigned char hdr[Base::PipeFraming::kMessageHeaderBytes];
         Base::PipeFraming::EncodeMessageHeader(hdr, static_cast<std::uint32_t>(strText.size()));
         std::lock_guard<std::mutex> lock(m_writeMutex);
-        return WriteAll(hdr, sizeof(hdr)) && WriteAll(strText.data(), strText.size());
+        return vidratest::WriteAll(m_fd, hdr, sizeof(hdr)) && vidratest::WriteAll(m_fd, strText.data(), strText.size());
     }
 
     // The next message, or nothing when none came within the timeout or the pipe ended.
@@ -84,16 +80,6 @@ public:
     }
 
 private:
-    bool WriteAll(const void* p, std::size_t n) {
-        const char* c = static_cast<const char*>(p);
-        while (n > 0) {
-            ssize_t w = ::send(m_fd, c, n, MSG_NOSIGNAL);
-            if (w <= 0) return false;
-            c += w;
-            n -= static_cast<std::size_t>(w);
-        }
-        return true;
-    }
     bool ReadAll(void* p, std::size_t n, std::chrono::steady_clock::time_point deadline) {
         char* c = static_cast<char*>(p);
         while (n > 0) {

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "base/LibraryPath.h"
+#include "support/RawSocket.h"
 
 extern char** environ;
 
@@ -159,7 +160,7 @@ public:
         auto deadline = std::chrono::steady_clock::now() + timeout;
         int iFd = -1;
         std::string strPath = m_strDir + "/" + strKind + ".ctl";
-        while ((iFd = ConnectTo(strPath)) < 0) {
+        while ((iFd = RawConnectPath(strPath)) < 0) {
             if (std::chrono::steady_clock::now() >= deadline) return "";
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -322,19 +323,6 @@ public:
     }
 
 private:
-    static int ConnectTo(const std::string& strPath) {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        if (strPath.size() >= sizeof(addr.sun_path)) return -1;
-        std::memcpy(addr.sun_path, strPath.c_str(), strPath.size());
-        int iFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (iFd < 0) return -1;
-        if (::connect(iFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-            ::close(iFd);
-            return -1;
-        }
-        return iFd;
-    }
     static std::string Unescape(const std::string& strText) {
         std::string strOut;
         for (std::size_t i = 0; i < strText.size(); ++i) {

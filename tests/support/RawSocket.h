@@ -14,18 +14,24 @@
 
 namespace vidratest {
 
-// Connects a raw socket to the socket of a pipe name; -1 on failure.
-inline int RawConnect(const std::string& strPipeName) {
-    std::string path = Base::PipeFraming::SocketPathForPipe(strPipeName);
+// Connects a raw socket to a Unix socket path; -1 on failure.
+inline int RawConnectPath(const std::string& strPath) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (strPath.empty() || strPath.size() >= sizeof addr.sun_path) return -1;
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size());
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// Connects a raw socket to the socket of a pipe name; -1 on failure.
+inline int RawConnect(const std::string& strPipeName) {
+    return RawConnectPath(Base::PipeFraming::SocketPathForPipe(strPipeName));
 }
 
 inline bool WriteAll(int fd, const void* p, std::size_t n) {
