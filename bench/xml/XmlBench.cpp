@@ -15,7 +15,7 @@
 
 #include <pugixml.hpp>
 
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "dpclient/Base64Encode.h"
+#include "xml/Base64Encode.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/RequestMessageParser.h"
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

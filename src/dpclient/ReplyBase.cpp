@@ -1,7 +1,7 @@
 #include "dpclient/ReplyBase.h"
 
-#include "dpclient/StringToNumber.h"
-#include "dpclient/XmlDocument.h"
+#include "xml/StringToNumber.h"
+#include "xml/XmlDocument.h"
 
 namespace VIDRA {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "dpclient/StringToNumber.h"
-#include "dpclient/XmlDocument.h"
+#include "xml/StringToNumber.h"
+#include "xml/XmlDocument.h"
 
 namespace VIDRA {
 

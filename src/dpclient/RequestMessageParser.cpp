@@ -3,7 +3,7 @@
 #include "core/WriteLogLine.h"
 #include "dpclient/EventTable.h"
 #include "dpclient/RequestMessages.h"
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace VIDRA {
 

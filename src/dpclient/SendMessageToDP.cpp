@@ -10,7 +10,7 @@
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {

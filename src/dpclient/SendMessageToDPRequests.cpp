@@ -9,7 +9,7 @@
 #include "base/Error.h"
 #include "base/VpConfig.h"
 #include "core/WriteLogLine.h"
-#include "dpclient/Base64Encode.h"
+#include "xml/Base64Encode.h"
 #include <vector>
 #include "dpclient/SendMessageToDP.h"
 

@@ -1,4 +1,4 @@
-#include "dpclient/StringToNumber.h"
+#include "xml/StringToNumber.h"
 
 #include <charconv>
 #include <cfloat>

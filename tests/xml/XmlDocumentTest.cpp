@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 using VIDRA::CXmlDocument;
 

@@ -1,4 +1,4 @@
-#include "dpclient/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <algorithm>
 #include <chrono>
@@ -206,7 +206,7 @@ struct EntityEntry {
     std::uint32_t uCodePoint;
 };
 const EntityEntry kXmlEntityTable[] = {
-#include "dpclient/XmlEntityTable.inc"
+#include "xml/XmlEntityTable.inc"
 };
 
 std::uint32_t LookUpEntity(const char* p, std::size_t n) {

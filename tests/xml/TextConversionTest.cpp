@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Base64.h"
-#include "dpclient/Base64Encode.h"
-#include "dpclient/StringToNumber.h"
+#include "xml/Base64Encode.h"
+#include "xml/StringToNumber.h"
 
 using VIDRA::StringToNumber;
 

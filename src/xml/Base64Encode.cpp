@@ -1,4 +1,4 @@
-#include "dpclient/Base64Encode.h"
+#include "xml/Base64Encode.h"
 
 #include <array>
 
