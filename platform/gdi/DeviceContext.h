@@ -5,7 +5,10 @@
 // A GdiObject lives in the registry (GdiRegistry) from its creation to its
 // deletion; its selection count says in how many contexts it is selected.
 // HDC__ owns its cairo surface and a cairo context with the GDI defaults; the
-// objects it has selected are counted, not owned.
+// objects it has selected are counted, not owned. Consecutive LineTo calls
+// with one pen build one open path, stroked (FlushPath) before anything else
+// touches the context or its pixels are read: one stroke per polyline, not one
+// per segment.
 #pragma once
 
 #include <cairo.h>
@@ -54,6 +57,7 @@ struct HDC__ {
     COLORREF bkColor = 0xFFFFFF;
     int iBkMode = OPAQUE;
     POINT position = {0, 0};
+    bool bPathOpen = false;
     bool bLog = false;
     std::vector<std::string> vecLog;
 
@@ -66,6 +70,8 @@ namespace gdi {
 
 // Whether `hdc` is a live device context (created and not deleted).
 bool IsLiveDC(HDC hdc);
+// Strokes the open LineTo path, if any.
+void FlushPath(HDC hdc);
 // "#rrggbb" of a colour reference.
 std::string ColorText(COLORREF color);
 // The text in double quotes, as UTF-8, for log lines.

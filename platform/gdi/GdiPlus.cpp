@@ -138,6 +138,7 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
     tf.bItalic = (font->GetStyle() & FontStyleItalic) != 0;
     tf.bUnderline = (font->GetStyle() & FontStyleUnderline) != 0;
     tf.bStrikeOut = (font->GetStyle() & FontStyleStrikeout) != 0;
+    gdi::FlushPath(m_hdc);
     cairo_t* cr = cairo_create(m_hdc->pSurface);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m_matrix[0], m_matrix[1], m_matrix[2], m_matrix[3], m_matrix[4], m_matrix[5]);

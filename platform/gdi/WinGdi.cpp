@@ -134,6 +134,7 @@ std::string BoxCall(const char* szName, int l, int t, int r, int b) {
 // strokes through the centres of the edge pixels.
 template <typename Path>
 void DrawBoxShape(HDC hdc, int l, int t, int r, int b, Path path) {
+    gdi::FlushPath(hdc);
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     cairo_t* cr = hdc->pCairo;
@@ -212,6 +213,12 @@ std::string GdiObject::Describe() const {
 
 namespace gdi {
 
+void FlushPath(HDC hdc) {
+    if (!hdc->bPathOpen) return;
+    hdc->bPathOpen = false;
+    cairo_stroke(hdc->pCairo);
+}
+
 bool IsLiveDC(HDC hdc) {
     if (hdc == nullptr) return false;
     GdiRegistry& reg = Registry();
@@ -286,6 +293,7 @@ BOOL DeleteDC(HDC hdc) {
         if (hdc == nullptr || reg.contexts.erase(hdc) == 0) return FALSE;
     }
     for (HGDIOBJ h : {hdc->hPen, hdc->hBrush, hdc->hFont}) h->iSelected.fetch_sub(1);
+    gdi::FlushPath(hdc);
     cairo_destroy(hdc->pCairo);
     cairo_surface_destroy(hdc->pSurface);
     delete hdc;
@@ -340,6 +348,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     if (p == nullptr || !gdi::IsLiveDC(hdc)) return nullptr;
     HGDIOBJ* pSlot = p->kind == GdiKind::kPen ? &hdc->hPen : p->kind == GdiKind::kBrush ? &hdc->hBrush : &hdc->hFont;
     HGDIOBJ hOld = *pSlot;
+    if (p->kind == GdiKind::kPen) gdi::FlushPath(hdc);
     p->iSelected.fetch_add(1);
     hOld->iSelected.fetch_sub(1);
     *pSlot = p;
@@ -400,6 +409,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     if (!gdi::IsLiveDC(hdc)) return FALSE;
     if (lppt != nullptr) *lppt = hdc->position;
     hdc->position = {x, y};
+    if (hdc->bPathOpen) cairo_move_to(hdc->pCairo, x + 0.5, y + 0.5);
     if (hdc->bLog) hdc->Log("MoveToEx(" + std::to_string(x) + "," + std::to_string(y) + ")");
     return TRUE;
 }
@@ -408,11 +418,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!gdi::IsLiveDC(hdc)) return FALSE;
     if (hdc->bLog) hdc->Log("LineTo(" + std::to_string(x) + "," + std::to_string(y) + ") " + PenText(hdc));
     cairo_t* cr = hdc->pCairo;
-    if (UsePen(hdc)) {
+    if (!hdc->bPathOpen && UsePen(hdc)) {
         cairo_move_to(cr, hdc->position.x + 0.5, hdc->position.y + 0.5);
-        cairo_line_to(cr, x + 0.5, y + 0.5);
-        cairo_stroke(cr);
+        hdc->bPathOpen = true;
     }
+    if (hdc->bPathOpen) cairo_line_to(cr, x + 0.5, y + 0.5);
     hdc->position = {x, y};
     return TRUE;
 }
@@ -436,6 +446,7 @@ int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
     if (!gdi::IsLiveDC(hdc) || lprc == nullptr || pBrush == nullptr || pBrush->kind != GdiKind::kBrush) return 0;
     if (hdc->bLog)
         hdc->Log(BoxCall("FillRect", lprc->left, lprc->top, lprc->right, lprc->bottom) + " " + pBrush->Describe());
+    gdi::FlushPath(hdc);
     if (pBrush->bHollow || lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
     cairo_t* cr = hdc->pCairo;
     cairo_rectangle(cr, lprc->left, lprc->top, static_cast<double>(lprc->right) - lprc->left,
@@ -457,6 +468,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
                  " color=" + gdi::ColorText(hdc->textColor) +
                  (hdc->iBkMode == TRANSPARENT ? " bk=transparent" : " bk=" + gdi::ColorText(hdc->bkColor)));
     }
+    gdi::FlushPath(hdc);
     cairo_t* cr = hdc->pCairo;
     const int iBoxWidth = static_cast<int>(lprc->right) - static_cast<int>(lprc->left);
     const int iBoxHeight = static_cast<int>(lprc->bottom) - static_cast<int>(lprc->top);
@@ -536,6 +548,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!gdi::IsLiveDC(hdc) || x < 0 || y < 0 || x >= hdc->iWidth || y >= hdc->iHeight) return CLR_INVALID;
+    gdi::FlushPath(hdc);
     cairo_surface_flush(hdc->pSurface);
     const unsigned char* pRow =
         cairo_image_surface_get_data(hdc->pSurface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(hdc->pSurface);
@@ -549,6 +562,7 @@ int GetMemoryDCHeight(HDC hdc) { return gdi::IsLiveDC(hdc) ? hdc->iHeight : 0; }
 
 const BYTE* GetMemoryDCBits(HDC hdc, int* piStride) {
     if (!gdi::IsLiveDC(hdc)) return nullptr;
+    gdi::FlushPath(hdc);
     cairo_surface_flush(hdc->pSurface);
     if (piStride != nullptr) *piStride = cairo_image_surface_get_stride(hdc->pSurface);
     return cairo_image_surface_get_data(hdc->pSurface);
@@ -556,6 +570,7 @@ const BYTE* GetMemoryDCBits(HDC hdc, int* piStride) {
 
 bool WritePng(HDC hdc, const char* szPath) {
     if (!gdi::IsLiveDC(hdc) || szPath == nullptr) return false;
+    gdi::FlushPath(hdc);
     cairo_surface_flush(hdc->pSurface);
     return cairo_surface_write_to_png(hdc->pSurface, szPath) == CAIRO_STATUS_SUCCESS;
 }
