@@ -793,3 +793,11 @@ extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount
     std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
     return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
 }
+
+// The extended engine record's layout is the library's own and no caller reads
+// into it: the port is checked and the record left as it is.
+extern "C" BOOL Vornex_GetEngineSupportEx(LONG nPort, KP_ENGINE_SUPPORT_EX* pstEngineSupport) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetEngineSupportEx, nPort, "%d,%p", nPort, static_cast<void*>(pstEngineSupport));
+    if (pstEngineSupport == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return TRUE;
+}
