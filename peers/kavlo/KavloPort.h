@@ -213,6 +213,7 @@ private:
         int iInFlight = 0;
     };
 
+    BOOL FailLocked(DWORD dwError);  // Fail with m_mutex held
     bool OnLibraryThread(int iSlot) const;
     void EndThreads(std::unique_lock<std::mutex>& lock);
     void DropData();
