@@ -673,10 +673,25 @@ extern "C" BOOL Vornex_SetGlobalBaseTime(LONG nPort, KP_SYSTEM_TIME* pstBaseTime
 }
 
 // The record is read whole (its 112 bytes and every font name it points at),
-// as a library drawing the watermark would.
+// as a library drawing the watermark would. The call log shows bytes 16 to 111
+// in hex (the two pointers before them differ from run to run) and the names.
+static std::string WatermarkArgs(LONG nPort, const KP_WATERMARK_FONT* pFont, int nReserved) {
+    std::string strArgs = std::to_string(nPort) + ",";
+    if (pFont == nullptr) return strArgs + "(null)," + std::to_string(nReserved);
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(pFont);
+    char szHex[3];
+    for (std::size_t i = 16; i < sizeof(KP_WATERMARK_FONT); ++i) {
+        std::snprintf(szHex, sizeof(szHex), "%02x", pBytes[i]);
+        strArgs += szHex;
+    }
+    for (DWORD i = 0; pFont->ppStrings != nullptr && i < pFont->count && i < 64; ++i)
+        strArgs += std::string(",") + (pFont->ppStrings[i] != nullptr ? pFont->ppStrings[i] : "(null)");
+    return strArgs + "," + std::to_string(nReserved);
+}
+
 extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%d,%p,%d", nPort, static_cast<void*>(pstWatermarkFont),
-                nReserved);
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%s",
+                WatermarkArgs(nPort, pstWatermarkFont, nReserved).c_str());
     if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     KP_WATERMARK_FONT font;
     std::memcpy(&font, pstWatermarkFont, sizeof(font));

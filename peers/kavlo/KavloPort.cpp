@@ -138,6 +138,7 @@ void CKavloPort::DropData() {
     m_parser.Reset();
     m_frames.clear();
     m_uDropped = 0;
+    m_llOriginTs = -1;
     m_uFileKeyType = 0;
     m_lShown = -1;
     m_lCursor = 0;
@@ -200,6 +201,7 @@ void CKavloPort::IngestLocked() {
     kmedia::ParsedFrame parsed;
     bool bAdded = false;
     while (m_parser.Next(&parsed)) {
+        if (m_llOriginTs < 0) m_llOriginTs = static_cast<std::int64_t>(parsed.header.ullTimestampMs);
         Frame frame;
         frame.header = parsed.header;
         frame.payload = std::move(parsed.payload);
@@ -521,7 +523,7 @@ void CKavloPort::DecodeLoop(unsigned uRun) {
         const kmedia::FrameHeader header = m_frames[lFound].header;
         std::vector<std::uint8_t> payload = m_frames[lFound].payload;
         const std::string strKey = m_strKey;
-        const std::int64_t llFirstTs = static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs);
+        const std::int64_t llFirstTs = m_llOriginTs;
         const bool bFileEncrypted = m_uFileKeyType != 0;
         bool bKeyError = false;
         if (header.IsEncrypted()) {
@@ -631,7 +633,7 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
     const Frame& frame = m_frames[uIndex];
     const kmedia::FrameHeader header = frame.header;
     const bool bKeyError = frame.bKeyError;
-    const std::int64_t llFirstTs = static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs);
+    const std::int64_t llFirstTs = m_llOriginTs;
     m_lCursor = static_cast<long>(uIndex) + (m_bReverse ? -1 : 1);
     if (m_iSteps > 0) --m_iSteps;
     if (m_bHold && m_iGrants > 0) --m_iGrants;
@@ -794,8 +796,8 @@ DWORD CKavloPort::PlayedTimeMs() {
     long long llMs = 0;
     if (ScriptedValue(m_nPort, "PlayedTimeEx", &llMs, nullptr)) return static_cast<DWORD>(llMs);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_frames.empty() || m_lShown < 0) return 0;
-    return static_cast<DWORD>(m_llShownTimeMs - static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs));
+    if (m_lShown < 0) return 0;
+    return static_cast<DWORD>(m_llShownTimeMs - m_llOriginTs);
 }
 
 DWORD CKavloPort::PlayedFrames() {

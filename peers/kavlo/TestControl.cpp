@@ -65,7 +65,7 @@ bool Matches(const Script& script, const char* szFunction, LONG nPort) {
 long long CurrentThreadId() { return static_cast<long long>(syscall(SYS_gettid)); }
 
 std::string Args(const char* szFormat, ...) {
-    char szBuf[512];
+    char szBuf[2048];
     va_list args;
     va_start(args, szFormat);
     std::vsnprintf(szBuf, sizeof(szBuf), szFormat, args);
