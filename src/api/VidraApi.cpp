@@ -57,14 +57,15 @@ void WaitInitFinished(CDecodeProcessBaseMgr& mgr, bool bStopAtExit) {
     }
 }
 
-void StartGdiplus() {
+// szFunction: the entry point whose step this is (its lines carry its name).
+void StartGdiplus(const char* szFunction) {
     if (g_bGdiplusStarted) return;
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok) {
         g_bGdiplusStarted = true;
-        LOG_INFO(std::string(), "GdiplusStartup Succeed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup Succeed.");
     } else {
-        LOG_INFO(std::string(), "GdiplusStartup failed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup failed.");
     }
 }
 
@@ -84,7 +85,7 @@ bool VidraInit(version decode_version) {
 
     CCallBackManager::Instance().Init();
     ORV_Dll_Loader::loadDll();  // a library that does not bind fails later, at its own calls
-    StartGdiplus();
+    StartGdiplus(__FUNCTION__);
 
     if (StartsDecodeProcesses(decode_version)) {
         const std::string strPath = LibraryFolder();

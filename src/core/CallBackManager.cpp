@@ -10,12 +10,14 @@
 
 namespace VIDRA {
 
-// The message fields as every line of the manager prints them, after a literal prefix.
-#define VIDRA_CALLBACK_LOG(prefix, msg)                                                                          \
-    LOG_INFO(std::string(), prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,"  \
-                                   "picPath:%s",                                                                \
-             (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                          \
-             static_cast<int>((msg).idResource), (msg).picPath.c_str())
+// The message fields as every line of the manager prints them, after a literal
+// prefix; the _AS form for a helper that writes the line of its caller.
+#define VIDRA_CALLBACK_LOG(prefix, msg) VIDRA_CALLBACK_LOG_AS(__FUNCTION__, prefix, msg)
+#define VIDRA_CALLBACK_LOG_AS(function, prefix, msg)                                                           \
+    VIDRA_LOG_AS(function, ::VIDRA::kLogInfo, std::string(),                                                   \
+                 prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,picPath:%s", \
+                 (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                    \
+                 static_cast<int>((msg).idResource), (msg).picPath.c_str())
 
 namespace {
 
@@ -61,16 +63,17 @@ void ClearSet(std::mutex& lock, TSet& set) {
 }
 
 // A refused push is one whose key equals a pending message of the same object.
-void LogPush(bool bInserted, bool bSwitch, const CallBackMessage& msg) {
+// szFunction: the pushing operation, whose line this is.
+void LogPush(const char* szFunction, bool bInserted, bool bSwitch, const CallBackMessage& msg) {
     if (bSwitch) {
         if (bInserted)
-            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch succ.", msg);
+            VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessageSmootchSwitch succ.", msg);
         else
-            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch fail.", msg);
+            VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessageSmootchSwitch fail.", msg);
     } else if (bInserted) {
-        VIDRA_CALLBACK_LOG("PushCallBackMessage succ.", msg);
+        VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessage succ.", msg);
     } else {
-        VIDRA_CALLBACK_LOG("PushCallBackMessage fail.", msg);
+        VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessage fail.", msg);
     }
 }
 
@@ -138,19 +141,19 @@ void CCallBackManager::UnInit() {
 
 void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayStreamBase* pStream) {
     if (msg.enumPlay != PLAY_KIND_STREAM) return;
-    LogPush(InsertPending(m_streamLock, m_streamSet, msg, pStream), false, msg);
+    LogPush(__FUNCTION__, InsertPending(m_streamLock, m_streamSet, msg, pStream), false, msg);
     Notify(m_firstWakeLock, m_firstWakeCond);
 }
 
 void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
     if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
-    LogPush(InsertPending(m_fileLock, m_fileSet, msg, pLocalFile), false, msg);
+    LogPush(__FUNCTION__, InsertPending(m_fileLock, m_fileSet, msg, pLocalFile), false, msg);
     Notify(m_firstWakeLock, m_firstWakeCond);
 }
 
 void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
     if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
-    LogPush(InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
+    LogPush(__FUNCTION__, InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
     Notify(m_secondWakeLock, m_secondWakeCond);
 }
 

@@ -11,10 +11,6 @@
 
 namespace VIDRA {
 
-namespace {
-constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
-}  // namespace
-
 CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
     : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
     LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
@@ -66,7 +62,7 @@ VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DEFINE_BASE)
 void CDecodeProcessBaseMgr::ExitDecodeProcess() {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "CDecodeProcessBaseMgr::ExitDecodeProcess is failed.m_pSendMessageToDP is NULL!");
         return;
     }
@@ -194,12 +190,12 @@ void CDecodeProcessBaseMgr::ConnectSendPipe() {
     // ShutDown joins the threads before it deletes them.
     CSendMessageToDP* pSender = m_pSendMessageToDP.get();
     if (pSender == nullptr) {
-        LOG_WARN_CODE(std::string(), kErrConnectFailed, "SendMessageToDP is error.");
+        LOG_WARN_CODE(std::string(), kConnectFailed, "SendMessageToDP is error.");
         return;
     }
     if (pSender->Connect()) return;
     if (m_bStopping.load()) return;  // cut short by ShutDown, which handles the process
-    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Send message pipe failed.");
+    LOG_WARN_CODE(std::string(), kConnectFailed, "Connect Send message pipe failed.");
     EndLauncherAfterFailedConnect();
     m_bConnected.store(false);
 }
@@ -207,7 +203,7 @@ void CDecodeProcessBaseMgr::ConnectSendPipe() {
 void CDecodeProcessBaseMgr::ConnectReceivePipe() {
     CReceiveMessageFromDP* pReceiver = m_pReceiveMessageFromDP.get();
     if (pReceiver == nullptr) {
-        LOG_WARN_CODE(std::string(), kErrConnectFailed, "ReceiveMessageFromDP is error.");
+        LOG_WARN_CODE(std::string(), kConnectFailed, "ReceiveMessageFromDP is error.");
         return;
     }
     if (pReceiver->Connect()) {
@@ -217,7 +213,7 @@ void CDecodeProcessBaseMgr::ConnectReceivePipe() {
         return;
     }
     if (m_bStopping.load()) return;
-    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Receive message pipe failed.");
+    LOG_WARN_CODE(std::string(), kConnectFailed, "Connect Receive message pipe failed.");
     EndLauncherAfterFailedConnect();
     m_bInitFinished.store(true);
     m_bConnected.store(false);

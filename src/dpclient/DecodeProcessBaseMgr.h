@@ -6,7 +6,7 @@
 // manager mutex for its whole exchange, hands the call to the request sender
 // and returns its result; without a sender (between UnInit and the next Init)
 // it sends nothing, logs "... is failed.m_pSendMessageToDP is NULL!" with
-// 0x0E41000A and returns its neutral value, leaving the last-error store alone.
+// kNoSender and returns its neutral value, leaving the last-error store alone.
 //
 // Lifecycle (StartUp / ShutDown, called by the derived Init / UnInit):
 // StartUp makes a sender and receiver when there are none and starts three

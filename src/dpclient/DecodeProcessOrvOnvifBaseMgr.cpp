@@ -15,7 +15,7 @@ std::uint32_t CDecodeProcessOrvOnvifBaseMgr::ApplyResource(CPlayStreamBase* pPla
                                                            std::string& pipe_name, int iHandle) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "[pPlayBase=%p,strStreamPipeName=%s,pipe_name=%s,iHandle=%d] "
                       "CDecodeProcessBaseMgr::ApplyResource is failed.m_pSendMessageToDP is NULL!",
                       static_cast<void*>(pPlayBase), strStreamPipeName.c_str(), pipe_name.c_str(), iHandle);
@@ -29,7 +29,7 @@ bool CDecodeProcessOrvOnvifBaseMgr::FreeResource(std::uint32_t idResource) { ret
 bool CDecodeProcessOrvOnvifBaseMgr::FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "[idResource=%u] CDecodeProcessBaseMgr::FreeResource is failed.m_pSendMessageToDP is NULL!",
                       idResource);
         return false;

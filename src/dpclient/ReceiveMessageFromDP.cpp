@@ -44,7 +44,7 @@ std::string ReplyText(const char* szEvent, const PeerReplyValues& v) {
 CallBackMessage StreamMessage(const PeerRequestRow& row, std::uint32_t idResource, std::int32_t iErrCode,
                               const std::string& strText) {
     CallBackMessage message;
-    message.enumPlay = 0;
+    message.enumPlay = PLAY_KIND_STREAM;
     message.enumStreamState = row.iStreamState;
     message.errCode = iErrCode;
     message.picPath = strText;
@@ -111,11 +111,11 @@ void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
         return;
     }
     switch (uType) {
-        case 110: LOG_INFO(std::string(), "DecodeFinished Called! "); break;
-        case 114: LOG_INFO(std::string(), "firstFrameDecodeInfo! "); break;
-        case 116: LOG_INFO(std::string(), "DecodeTimeInfo! "); break;
-        case 119: LOG_INFO(std::string(), "RenderOverInfo! "); break;
-        case 120: LOG_INFO(std::string(), "NextDecodeTimeInfo! "); break;
+        case CRequestFileDisplayEnd::kType: LOG_INFO(std::string(), "DecodeFinished Called! "); break;
+        case CRequestFirstFrameInfo::kType: LOG_INFO(std::string(), "firstFrameDecodeInfo! "); break;
+        case CRequestDocedeTimeInfo::kType: LOG_INFO(std::string(), "DecodeTimeInfo! "); break;
+        case CRequestRenderOverInfo::kType: LOG_INFO(std::string(), "RenderOverInfo! "); break;
+        case CRequestNextDocedeTimeInfo::kType: LOG_INFO(std::string(), "NextDecodeTimeInfo! "); break;
         default: break;
     }
     m_messageLoop.PostTask(m_taskFactory.NewRunnableMethod(&CReceiveMessageFromDP::RunHandler, pRequest));
@@ -124,7 +124,7 @@ void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
 void CReceiveMessageFromDP::RunHandler(std::shared_ptr<const CRequestBase> pRequest) {
     switch (pRequest->GetType()) {
 #define VIDRA_DP_PEER_DISPATCH(type, Class, Handler, ...) \
-    case type: Handler(static_cast<const Class*>(pRequest.get())); break;
+    case Class::kType: Handler(static_cast<const Class*>(pRequest.get())); break;
         VIDRA_DP_PEER_REQUESTS(VIDRA_DP_PEER_DISPATCH)
 #undef VIDRA_DP_PEER_DISPATCH
         default: PostRead(); break;
@@ -147,7 +147,7 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
     CCallBackManager& callbacks = CCallBackManager::Instance();
     const CallBackMessage message = StreamMessage(row, f.idResource, f.iErrCode, f.strText);
     auto pushStream = [&](CPlayStreamBase* pPlayBase) {
-        if (row.iStreamState != 0) callbacks.PushCallBackMessage(message, pPlayBase);
+        if (row.iStreamState != kNoState) callbacks.PushCallBackMessage(message, pPlayBase);
     };
     switch (row.enumLookup) {
         case PeerRequestLookup::kOwnStream: return CPlayObjectTable::Of(0).WithPlayBase(f.idResource, pushStream);
@@ -158,10 +158,10 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
             if (f.uErrModule == kModuleOtherVendor && row.enumLookup == PeerRequestLookup::kByModule) iKind = 1;
             if (iKind < 0) return false;
             if (CPlayObjectTable::Of(iKind).WithPlayBase(f.idResource, pushStream)) return true;
-            if (iKind == 1 && row.iFileState != 0) {
+            if (iKind == 1 && row.iFileState != kNoState) {
                 // The other-vendor decode process also plays record files.
                 CallBackMessage fileMessage = message;
-                fileMessage.enumPlay = 1;
+                fileMessage.enumPlay = PLAY_KIND_LOCAL_FILE;
                 fileMessage.enumFileState = row.iFileState;
                 std::lock_guard<std::mutex> lock(m_lookupMutex);
                 return CPlayObjectTable::Of(1).WithPlayFile(f.idResource, [&](CPlayLocalFileBase* pPlayFile) {
@@ -281,7 +281,7 @@ void CReceiveMessageFromDP::OnThirdFileDisplayEnd(const CRequestThirdFileDisplay
             // is then queued only if the player is still in the table.
             if (m_fnStopSnap) m_fnStopSnap(idResource);
             CallBackMessage message;
-            message.enumPlay = 1;
+            message.enumPlay = PLAY_KIND_LOCAL_FILE;
             message.enumFileState = row.iFileState;
             message.idResource = idResource;
             CCallBackManager& callbacks = CCallBackManager::Instance();

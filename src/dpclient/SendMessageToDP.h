@@ -5,10 +5,11 @@
 // waits on the caller's thread for the reply, and the operation then reads the
 // reply's payload from the reply slots that ReceiveMessage (the pipe's
 // listener) filled. A request ends in one of four ways: true (result 1);
-// false with last error 0x0E41001B (write failed); false with 0x0E41001D (no
-// reply in time); false with the reply's error_code (result 0). A failed write,
-// and an unanswered request that names a resource, set m_hDisconnectToDpEvent
-// and report play state 502 (0x0E41001D) to the resource's play object.
+// false with last error kWriteFailed; false with kNoReply (no reply in time);
+// false with the reply's error_code (result 0). A failed write, and an
+// unanswered request that names a resource, set m_hDisconnectToDpEvent and
+// report STREAM_STATE_DECODE_PROCESS_LOST (with kNoReply) to the resource's
+// play object.
 //
 // The sender keeps a trace record (LOGINFO) per resource started through it:
 // its trace text begins that resource's log lines and its kind routes failure
@@ -84,9 +85,6 @@ struct DpReplySlots {
 class CSendMessageToDP : public Base::CMessagePipeLine::CListener {
 public:
     static constexpr std::uint32_t kNoResource = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kErrWriteFailed = 0x0E41001Bu;
-    static constexpr std::uint32_t kErrNoReply = 0x0E41001Du;
-    static constexpr std::uint32_t kErrInvalidParam = 0x0E410001u;
     static constexpr std::chrono::milliseconds kDefaultReplyWait{51 * 50};
 
     explicit CSendMessageToDP(const std::string& strPipeName);
@@ -263,7 +261,7 @@ private:
         return Exchange(request, std::forward<OnSuccess>(onSuccess));
     }
     bool Exchange(CRequestText&& request) { return Exchange(request); }
-    // Closes the request; false (and last error 0x0E410001) when it does not
+    // Closes the request; false (and last error kInvalidParam) when it does not
     // fit its buffer, which means it is not sent.
     bool Complete(CRequestText& request);
     // The two apply requests; pPipeName receives the returned pipe name.
@@ -277,7 +275,8 @@ private:
     void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                       std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
-    void SetDisconnected();
+    // Sets the disconnect event; the line carries szFunction, the caller's operation.
+    void SetDisconnected(const char* szFunction);
 
     // Reply state, guarded by m_mutexReply.
     bool m_bMessageReply = false;

@@ -29,7 +29,7 @@ std::uint32_t CThirdDecodeProcessMgr::ApplyResource(CPlayStreamBase* pPlayBase, 
                                                     std::string& pipe_name, int iHandle) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "[pPlayBase=%p,strStreamPipeName=%s,pipe_name=%s,iHandle=%d] "
                       "CThirdDecodeProcessMgr::ApplyResource is failed.m_pSendMessageToDP is NULL!",
                       static_cast<void*>(pPlayBase), strStreamPipeName.c_str(), pipe_name.c_str(), iHandle);
@@ -42,7 +42,7 @@ std::uint32_t CThirdDecodeProcessMgr::ApplyThirdFileResource(CPlayLocalFileBase*
                                                              std::string strStreamPipeName, int iHandle) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "[pPlayFile=%p,strStreamPipeName=%s,iHandle=%d] "
                       "CThirdDecodeProcessMgr::ApplyThirdFileResource is failed.m_pSendMessageToDP is NULL!",
                       static_cast<void*>(pPlayFile), strStreamPipeName.c_str(), iHandle);
@@ -56,7 +56,7 @@ bool CThirdDecodeProcessMgr::FreeResource(std::uint32_t idResource) { return Fre
 bool CThirdDecodeProcessMgr::FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "[idResource=%d] CThirdDecodeProcessMgr::FreeResource is failed.m_pSendMessageToDP is NULL!",
                       static_cast<int>(idResource));
         return false;
@@ -72,7 +72,7 @@ bool CThirdDecodeProcessMgr::FreeThirdFileResource(std::uint32_t idResource, con
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
         LOG_WARN_CODE(
-            std::string(), 0x0E41000Au,
+            std::string(), kNoSender,
             "[idResource=%u] CThirdDecodeProcessMgr::FreeThirdFileResource is failed.m_pSendMessageToDP is NULL!",
             idResource);
         return false;
