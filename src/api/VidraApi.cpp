@@ -6,11 +6,14 @@
 // decode version saved for restarts and GDI+'s start-up. One lifecycle lock
 // serialises the managers' UnInit/Init between VidraInit, VidraUninit and the
 // watchdogs; the watchdog checks the exit flag again under it, so that no
-// decode process is started once VidraUninit has begun.
+// decode process is started once VidraUninit has begun. VidraUninit ends the
+// two managers in parallel, so its wait is bounded by one manager's.
 #include "vidra/VidraApi.h"
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "api/VidraState.h"
 #include "base/LibraryPath.h"
@@ -69,6 +72,27 @@ void StartGdiplus(const char* szFunction) {
     }
 }
 
+// Ends the two managers side by side: each may wait its whole bound for a
+// decode process that ignores "exit", and the managers share nothing, so the
+// shut-down takes one manager's waits, not the sum of both. szFunction: the
+// caller, whose step this is.
+void UnInitBothManagers(const char* szFunction) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    std::thread thirdThread;
+    try {
+        thirdThread = std::thread([&third] { third.UnInit(); });
+    } catch (const std::system_error&) {
+        VIDRA_LOG_AS(szFunction, kLogWarn, std::string(),
+                     "no thread for the other-vendor manager's UnInit; ending the managers in turn.");
+    }
+    orv.UnInit();
+    if (thirdThread.joinable())
+        thirdThread.join();
+    else
+        third.UnInit();
+}
+
 }  // namespace
 
 bool IsVidraInit() { return g_bVidraInit.load(); }
@@ -118,8 +142,7 @@ void VidraUninit() {
     CCallBackManager::Instance().UnInit();
     {
         std::lock_guard<std::mutex> lock(LifecycleLock());
-        COrvDecodeProcessMgr::Instance().UnInit();
-        CThirdDecodeProcessMgr::Instance().UnInit();
+        UnInitBothManagers(__FUNCTION__);
     }
     ORV_Dll_Loader::unloadDll();
     LOG_INFO(std::string(), "VidraUninit End.");

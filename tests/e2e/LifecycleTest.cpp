@@ -171,6 +171,31 @@ TEST(Lifecycle, AProcessThatIgnoresExitIsEndedAfterTheLauncherWait) {
     vidratest::E2eEnvironment::ShortBounds();
 }
 
+TEST(Lifecycle, TwoProcessesThatIgnoreExitAreEndedWithinOneManagersBound) {
+    // One manager's shut-down: the unanswered exit request (its reply wait),
+    // then the launcher's wait, then the end of the process. The managers end
+    // side by side, so two hung processes take that once, not twice.
+    constexpr auto kLauncherWait = std::chrono::milliseconds(1500);
+    constexpr auto kOneManager = std::chrono::milliseconds(51 * 50) + kLauncherWait;
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uLauncherWaitMs = static_cast<std::uint32_t>(kLauncherWait.count());
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv = 0, iThird = 0;
+    Pids(iOrv, iThird);
+    ASSERT_TRUE(Peer().Ok("orv", "hang"));
+    ASSERT_TRUE(Peer().Ok("third", "hang"));
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, kLauncherWait);  // the wait did happen
+    EXPECT_LT(elapsed, kOneManager + std::chrono::milliseconds(1500));
+    EXPECT_TRUE(cap.Contains("TerminateProcess start."));
+    EXPECT_FALSE(vidratest::IsAlive(iOrv));
+    EXPECT_FALSE(vidratest::IsAlive(iThird));
+    vidratest::E2eEnvironment::ShortBounds();
+}
+
 TEST(Lifecycle, UninitCutsShortAConnectionThatNeverComes) {
     // The peer exits before it opens its pipes: both connections would wait
     // for their whole bound.
