@@ -11,16 +11,21 @@
 
 namespace VIDRA {
 
-CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
-    : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
-    LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+const DecodeProcessKindNames& CDecodeProcessBaseMgr::NamesOf(int iKind) {
+    static const DecodeProcessKindNames kOwnDevice = {"\\\\.\\pipe\\orv.", "COrvDecodeProcessMgr",
+                                                      "CDecodeProcessBaseMgr", "AsynInit", false};
+    static const DecodeProcessKindNames kOtherVendor = {"\\\\.\\pipe\\Third.", "CThirdDecodeProcessMgr",
+                                                        "CThirdDecodeProcessMgr", "ThirdAsynInit", true};
+    return iKind == 0 ? kOwnDevice : kOtherVendor;
 }
 
-void CDecodeProcessBaseMgr::CreateEndpoints() {
+CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
+    : m_iKind(iKind), m_names(NamesOf(iKind)), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+    LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+    VIDRA_LOG_AS(m_names.szClass, kLogInfo, std::string(), "%s().", m_names.szClass);
     const std::string strId = std::to_string(GetCurrentProcessId());
-    const char* szPrefix = m_iKind == 0 ? "\\\\.\\pipe\\orv." : "\\\\.\\pipe\\Third.";
-    m_strSendPipeName = std::string(szPrefix) + "CTOD." + strId;
-    m_strReceivePipeName = std::string(szPrefix) + "DTOC." + strId;
+    m_strSendPipeName = std::string(m_names.szPipePrefix) + "CTOD." + strId;
+    m_strReceivePipeName = std::string(m_names.szPipePrefix) + "DTOC." + strId;
     m_pSendMessageToDP.reset(new CSendMessageToDP(m_strSendPipeName));
     MakeReceiver();
 }
@@ -34,10 +39,16 @@ void CDecodeProcessBaseMgr::MakeReceiver() {
 }
 
 CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
+    const std::string strDestructor = std::string("~") + m_names.szClass;
+    VIDRA_LOG_AS(strDestructor.c_str(), kLogInfo, std::string(), "%s().", strDestructor.c_str());
     LOG_INFO(std::string(), "~CDecodeProcessBaseMgr().");
     ShutDown();
     if (m_hStopEvent != nullptr) CloseHandle(m_hStopEvent);
 }
+
+void CDecodeProcessBaseMgr::Init(const std::string& path, version decode_version) { StartUp(path, decode_version); }
+
+void CDecodeProcessBaseMgr::UnInit() { ShutDown(); }
 
 bool CDecodeProcessBaseMgr::CheckInit() { return true; }
 
@@ -154,6 +165,85 @@ void CDecodeProcessBaseMgr::ForgetPlayFileLocked(const CPlayLocalFileBase* pPlay
     CPlayObjectTable::Of(m_iKind).ErasePlayFileObject(pPlayFile);
 }
 
+// ---- the resource operations (manager mutex, sender present)
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName,
+                                                   std::string& pipe_name, int iHandle) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[pPlayBase=%p,strStreamPipeName=%s,pipe_name=%s,iHandle=%d] "
+                      "%s::ApplyResource is failed.m_pSendMessageToDP is NULL!",
+                      static_cast<void*>(pPlayBase), strStreamPipeName.c_str(), pipe_name.c_str(), iHandle,
+                      m_names.szOpsClass);
+        return CSendMessageToDP::kNoResource;
+    }
+    return ApplyStreamLocked(pPlayBase, strStreamPipeName, pipe_name, iHandle);
+}
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile,
+                                                            std::string strStreamPipeName, int iHandle) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[pPlayFile=%p,strStreamPipeName=%s,iHandle=%d] "
+                      "%s::ApplyThirdFileResource is failed.m_pSendMessageToDP is NULL!",
+                      static_cast<void*>(pPlayFile), strStreamPipeName.c_str(), iHandle, m_names.szOpsClass);
+        return CSendMessageToDP::kNoResource;
+    }
+    return ApplyFileLocked(pPlayFile, strStreamPipeName, iHandle);
+}
+
+bool CDecodeProcessBaseMgr::FreeResource(std::uint32_t idResource) { return FreeResource(idResource, nullptr); }
+
+bool CDecodeProcessBaseMgr::FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        const std::string strId =
+            m_names.bSignedFreeId ? std::to_string(static_cast<int>(idResource)) : std::to_string(idResource);
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[idResource=%s] %s::FreeResource is failed.m_pSendMessageToDP is NULL!", strId.c_str(),
+                      m_names.szOpsClass);
+        return false;
+    }
+    return FreeStreamLocked(idResource, pOwner);
+}
+
+bool CDecodeProcessBaseMgr::FreeThirdFileResource(std::uint32_t idResource) {
+    return FreeThirdFileResource(idResource, nullptr);
+}
+
+bool CDecodeProcessBaseMgr::FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[idResource=%u] %s::FreeThirdFileResource is failed.m_pSendMessageToDP is NULL!", idResource,
+                      m_names.szOpsClass);
+        return false;
+    }
+    return FreeFileLocked(idResource, pOwner);
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayBase(const CPlayStreamBase* pPlayBase) {
+    ORX_Guard guard(m_mutex);
+    ForgetPlayBaseLocked(pPlayBase);
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayFile(const CPlayLocalFileBase* pPlayFile) {
+    ORX_Guard guard(m_mutex);
+    ForgetPlayFileLocked(pPlayFile);
+}
+
+CPlayStreamBase* CDecodeProcessBaseMgr::GetPlayBaseByResource(std::uint32_t idResource) {
+    return CPlayObjectTable::Of(m_iKind).GetPlayBaseByResource(idResource);
+}
+
+// The record-file table has a lock of its own: a handler of the receiver that
+// looks up a record-file player does not wait for a request in flight.
+CPlayLocalFileBase* CDecodeProcessBaseMgr::GetPlayFileByResource(std::uint32_t idResource) {
+    return CPlayObjectTable::Of(m_iKind).GetPlayFileByResource(idResource);
+}
+
 // ---- start-up
 
 void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_version) {
@@ -226,18 +316,11 @@ void CDecodeProcessBaseMgr::EndLauncherAfterFailedConnect() {
 }
 
 void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
-    if (m_iKind == 0)
-        LOG_INFO(std::string(), "[path=%s,decode_version=%d] AsynInit Start.", path.c_str(),
-                 static_cast<int>(decode_version));
-    else
-        LOG_INFO(std::string(), "[path=%s,decode_version=%d] ThirdAsynInit Start.", path.c_str(),
-                 static_cast<int>(decode_version));
+    LOG_INFO(std::string(), "[path=%s,decode_version=%d] %s Start.", path.c_str(), static_cast<int>(decode_version),
+             m_names.szAsynInit);
     if (m_bConnected.load()) {
         m_bInitFinished.store(true);
-        if (m_iKind == 0)
-            LOG_INFO(std::string(), "AsynInit has inited.");
-        else
-            LOG_INFO(std::string(), "ThirdAsynInit has inited.");
+        LOG_INFO(std::string(), "%s has inited.", m_names.szAsynInit);
         return;
     }
     // A shut-down that has begun launches nothing more.

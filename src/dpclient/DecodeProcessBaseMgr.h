@@ -54,17 +54,30 @@ class CReceiveMessageFromDP;
 class CPlayStreamBase;
 class CPlayLocalFileBase;
 
+// What tells the two kinds of manager apart: the pipe names and the names
+// their log lines carry.
+struct DecodeProcessKindNames {
+    const char* szPipePrefix;  // the pipe names' start, before "CTOD." / "DTOC."
+    const char* szClass;       // the concrete manager's class (its constructor's and destructor's lines)
+    const char* szOpsClass;    // the class the resource operations' no-sender warnings name
+    const char* szAsynInit;    // the launch step's name in its lines
+    bool bSignedFreeId;        // the FreeResource warning prints idResource signed
+};
+
 class CDecodeProcessBaseMgr {
 public:
-    // iKind 0: the own-device decode process, 1: the other-vendor one.
-    explicit CDecodeProcessBaseMgr(int iKind);
+    // The names of kind 0 (own-device) and kind 1 (other-vendor).
+    static const DecodeProcessKindNames& NamesOf(int iKind);
+
     virtual ~CDecodeProcessBaseMgr();  // slot 0
     CDecodeProcessBaseMgr(const CDecodeProcessBaseMgr&) = delete;
     CDecodeProcessBaseMgr& operator=(const CDecodeProcessBaseMgr&) = delete;
 
-    virtual void Init(const std::string& path, version decode_version) = 0;  // slot 1
-    virtual void UnInit() = 0;                                               // slot 2
-    virtual bool CheckInit();                                                // slot 3
+    // Starts the decode process and its connections and returns at once;
+    // UnInit shuts both down and returns when done (see Lifecycle above).
+    virtual void Init(const std::string& path, version decode_version);  // slot 1
+    virtual void UnInit();                                               // slot 2
+    virtual bool CheckInit();                                            // slot 3
 
     VIDRA_DPMGR_VIRTUAL_FORWARDS_A(VIDRA_DPMGR_DECLARE_VIRTUAL)  // slots 4 to 37
     virtual void ExitDecodeProcess();                            // slot 38
@@ -86,10 +99,36 @@ public:
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
 
+    // Stream resources. The new idResource (the player is entered under it,
+    // replacing an entry the id already has), or 0xFFFFFFFF.
+    std::uint32_t ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName, std::string& pipe_name,
+                                int iHandle);
+    // True when the decode process freed the resource; the entry then leaves
+    // the table. With pOwner only the owner's own entry is touched, and a
+    // resource of an earlier decode process leaves the table without a request.
+    bool FreeResource(std::uint32_t idResource);
+    bool FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner);
+    // Removes every entry of a player that goes away without freeing.
+    void ForgetPlayBase(const CPlayStreamBase* pPlayBase);
+    // Lookups send nothing and take only the table's own reader/writer lock,
+    // so the receiver and a failure notice can use them while a request holds
+    // the manager mutex. The own-device table never holds record files.
+    CPlayStreamBase* GetPlayBaseByResource(std::uint32_t idResource);
+    CPlayLocalFileBase* GetPlayFileByResource(std::uint32_t idResource);
+
 protected:
-    // Builds the pipe names from the client's process id and makes the sender
-    // and the receiver; the derived constructor calls it after its first line.
-    void CreateEndpoints();
+    // iKind 0: the own-device decode process, 1: the other-vendor one. Builds
+    // the pipe names from the client's process id and makes the sender and the
+    // receiver.
+    explicit CDecodeProcessBaseMgr(int iKind);
+
+    // Record-file resources, served by the other-vendor manager only (which
+    // makes them public); as the stream ones.
+    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle);
+    bool FreeThirdFileResource(std::uint32_t idResource);
+    bool FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
+    void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile);
+
     void StartUp(const std::string& path, version decode_version);
     void ShutDown();
     // The blocking status wait: returns once the decode process has ended or
@@ -140,6 +179,7 @@ private:
     void EndProcess();
 
     const int m_iKind;
+    const DecodeProcessKindNames& m_names;
     // Generation of each table entry's decode process (manager mutex).
     std::map<std::uint32_t, std::uint32_t> m_mapStreamGeneration;
     std::map<std::uint32_t, std::uint32_t> m_mapFileGeneration;
