@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/ThreadJoin.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
 #include "core/WriteLogLine.h"
@@ -316,20 +317,11 @@ void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wak
     wakeCond.notify_all();
 }
 
-bool CCallBackManager::IsSelf(const boost::thread& thread) {
-    return thread.get_id() == boost::this_thread::get_id();
-}
-
 void CCallBackManager::StopThread(boost::thread& thread, const char* szWhich) {
-    if (!thread.joinable()) return;
-    if (IsSelf(thread)) {
+    if (!Base::JoinUnlessCurrent(thread, boost::this_thread::get_id()))
         LOG_WARN(std::string(),
                  "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
                  szWhich);
-        thread.detach();
-        return;
-    }
-    thread.join();
 }
 
 }  // namespace VIDRA

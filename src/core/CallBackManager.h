@@ -104,7 +104,6 @@ private:
     void UnmarkBusy(const void* pObject);
     void WaitNotBusy(const void* pObject);
     static void Notify(std::mutex& wakeLock, std::condition_variable& wakeCond);
-    static bool IsSelf(const boost::thread& thread);
     static void StopThread(boost::thread& thread, const char* szWhich);
 
     mutable std::mutex m_streamLock;

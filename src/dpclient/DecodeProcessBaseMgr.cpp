@@ -1,5 +1,6 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 
+#include "base/ThreadJoin.h"
 #include "core/WriteLogLine.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
@@ -333,9 +334,8 @@ void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
 }
 
 void CDecodeProcessBaseMgr::JoinStartUpThreads() {
-    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit}) {
-        if (pThread->joinable()) pThread->join();
-    }
+    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit})
+        Base::JoinUnlessCurrent(*pThread);
 }
 
 // ---- shut-down
