@@ -11,6 +11,7 @@
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
 #include "win/WinKernel.h"
+#include "xml/XmlEscape.h"
 
 namespace VIDRA {
 
@@ -413,20 +414,6 @@ void CSendMessageToDP::NotifyRequestFailure(CallBackMessage message) {
     if (!bFound) callbacks.PushCallBackMessage(message, static_cast<CPlayStreamBase*>(nullptr));
 }
 
-bool CSendMessageToDP::EscapeXmlText(std::string& strText) {
-    bool bChanged = false;
-    for (std::size_t i = 0; i < strText.size(); ++i) {
-        if (strText[i] == '>') {
-            strText.replace(i, 1, "&gt;");
-            i += 3;
-            bChanged = true;
-        } else if (strText[i] == '<') {
-            strText.replace(i, 1, "&lt;");
-            i += 3;
-            bChanged = true;
-        }
-    }
-    return bChanged;
-}
+bool CSendMessageToDP::EscapeXmlText(std::string& strText) { return EscapeXmlChars(strText, "<>"); }
 
 }  // namespace VIDRA

@@ -123,7 +123,10 @@ public:
     // Hands a failure notice to the play object that owns the message's resource.
     void NotifyRequestFailure(CallBackMessage message);
     // Replaces each '<' by "&lt;" and each '>' by "&gt;" in place; true when it
-    // changed anything ('&' stays as it is).
+    // changed anything. '&' stays as it is, unlike CRequestText::EscapeText:
+    // for a shape text the decode process is told by spec_ch that exactly
+    // these two were escaped and undoes just them, so an escaped '&' would
+    // show as "&amp;"; the snapshot texts follow the same peer rule.
     static bool EscapeXmlText(std::string& strText);
 
     // ---- resources, start and end
