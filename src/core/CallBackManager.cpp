@@ -113,8 +113,8 @@ void CCallBackManager::Init() {
     // Threads of an older generation end at their next check.
     Notify(m_firstWakeLock, m_firstWakeCond);
     Notify(m_secondWakeLock, m_secondWakeCond);
-    StopThread(oldFirst, "first");
-    StopThread(oldSecond, "second");
+    StopThread(__FUNCTION__, oldFirst, "first");
+    StopThread(__FUNCTION__, oldSecond, "second");
 }
 
 void CCallBackManager::UnInit() {
@@ -132,11 +132,11 @@ void CCallBackManager::UnInit() {
         second = std::move(m_secondThread);
     }
     Notify(m_firstWakeLock, m_firstWakeCond);
-    StopThread(first, "first");
+    StopThread(__FUNCTION__, first, "first");
     ClearSet(m_streamLock, m_streamSet);
     ClearSet(m_fileLock, m_fileSet);
     Notify(m_secondWakeLock, m_secondWakeCond);
-    StopThread(second, "second");
+    StopThread(__FUNCTION__, second, "second");
     ClearSet(m_switchLock, m_switchSet);
 }
 
@@ -160,13 +160,13 @@ void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPl
 
 void CCallBackManager::RemoveStreamCallBackMessage(CPlayStreamBase* pStream) {
     EraseObject(m_streamLock, m_streamSet, pStream);
-    WaitNotBusy(pStream);
+    WaitNotBusy(__FUNCTION__, pStream);
 }
 
 void CCallBackManager::RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile) {
     EraseObject(m_fileLock, m_fileSet, pLocalFile);
     EraseObject(m_switchLock, m_switchSet, pLocalFile);
-    WaitNotBusy(pLocalFile);
+    WaitNotBusy(__FUNCTION__, pLocalFile);
 }
 
 std::size_t CCallBackManager::PendingCount() const {
@@ -292,7 +292,7 @@ void CCallBackManager::UnmarkBusy(const void* pObject) {
 // the callback calls that front), and neither may block the other for ever.
 // A caller that is itself delivering (a callback removing an object that the
 // other delivery thread is calling back) waits only kCrossDeliveryWaitMs.
-void CCallBackManager::WaitNotBusy(const void* pObject) {
+void CCallBackManager::WaitNotBusy(const char* szFunction, const void* pObject) {
     const boost::thread::id self = boost::this_thread::get_id();
     std::unique_lock<std::mutex> guard(m_busyLock);
     auto busyElsewhere = [&] {
@@ -306,10 +306,11 @@ void CCallBackManager::WaitNotBusy(const void* pObject) {
         if (entry.first == self) bSelfDelivering = true;
     const unsigned uWaitMs = bSelfDelivering ? kCrossDeliveryWaitMs : kRemoveWaitMs;
     if (!m_busyCond.wait_for(guard, std::chrono::milliseconds(uWaitMs), [&] { return !busyElsewhere(); }))
-        LOG_WARN(std::string(),
-                 "RemoveCallBackMessage: a client callback of this object is still running after %u ms; not waiting "
-                 "longer.",
-                 uWaitMs);
+        VIDRA_LOG_AS(
+            szFunction, kLogWarn, std::string(),
+            "RemoveCallBackMessage: a client callback of this object is still running after %u ms; not waiting "
+            "longer.",
+            uWaitMs);
 }
 
 void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wakeCond) {
@@ -317,11 +318,12 @@ void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wak
     wakeCond.notify_all();
 }
 
-void CCallBackManager::StopThread(boost::thread& thread, const char* szWhich) {
+void CCallBackManager::StopThread(const char* szFunction, boost::thread& thread, const char* szWhich) {
     if (!Base::JoinUnlessCurrent(thread, boost::this_thread::get_id()))
-        LOG_WARN(std::string(),
-                 "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
-                 szWhich);
+        VIDRA_LOG_AS(
+            szFunction, kLogWarn, std::string(),
+            "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
+            szWhich);
 }
 
 }  // namespace VIDRA

@@ -102,9 +102,10 @@ private:
     void PopCallBackMessageSmootchSwitch();
     void MarkBusy(const void* pObject);
     void UnmarkBusy(const void* pObject);
-    void WaitNotBusy(const void* pObject);
+    // szFunction: the removing operation, whose line a give-up warning is.
+    void WaitNotBusy(const char* szFunction, const void* pObject);
     static void Notify(std::mutex& wakeLock, std::condition_variable& wakeCond);
-    static void StopThread(boost::thread& thread, const char* szWhich);
+    static void StopThread(const char* szFunction, boost::thread& thread, const char* szWhich);
 
     mutable std::mutex m_streamLock;
     mutable std::mutex m_fileLock;

@@ -340,6 +340,7 @@ void CDecodeProcessBaseMgr::JoinStartUpThreads() {
 
 // ---- shut-down
 
+// A step of UnInit, whose lines these are.
 void CDecodeProcessBaseMgr::EndProcess() {
     CDecodeProcessRecord& record = CDecodeProcessRecord::Of(m_iKind);
     // The launcher waits for the process with its bound and ends it when it
@@ -347,10 +348,10 @@ void CDecodeProcessBaseMgr::EndProcess() {
     record.EndLauncher();
     HANDLE hProcess = record.ProcessHandle();
     if (hProcess != nullptr && WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) {
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", hProcess);
+        VIDRA_LOG_AS("UnInit", kLogInfo, std::string(), "[handle=%p]TerminateProcess start.", hProcess);
         TerminateProcess(hProcess, 0);
         WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", hProcess);
+        VIDRA_LOG_AS("UnInit", kLogInfo, std::string(), "[handle=%p]TerminateProcess end.", hProcess);
     }
 }
 
@@ -397,6 +398,7 @@ void CDecodeProcessBaseMgr::ShutDown() {
 
 // ---- supervision
 
+// The lines are those of the managers' GetDPStatus, whose body this is.
 void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     ORX_Guard statusGuard(m_statusMutex);
     if (m_pSendMessageToDP == nullptr || m_pReceiveMessageFromDP == nullptr) return;
@@ -411,21 +413,24 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     // A process that an earlier wait already saw end is not watched again.
     if (bHandled) return;
     if (m_iKind == 0)
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin,dp_proc_handle_=%p", static_cast<void*>(this), hProcess);
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus begin,dp_proc_handle_=%p",
+                     static_cast<void*>(this), hProcess);
     else
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus begin", static_cast<void*>(this));
 
     HANDLE hSenderEvent = m_pSendMessageToDP->GetDisconnectEvent();
     HANDLE hReceiverEvent = m_pReceiveMessageFromDP->GetDisconnectEvent();
     HANDLE handles[3] = {hProcess, hSenderEvent, hReceiverEvent};
     const DWORD dwResult = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
     if (dwResult == WAIT_FAILED)
-        LOG_WARN(std::string(), "[handle=%p]GetDPStatus wait failed, error=%u", static_cast<void*>(this),
-                 static_cast<unsigned>(GetLastError()));
+        VIDRA_LOG_AS("GetDPStatus", kLogWarn, std::string(), "[handle=%p]GetDPStatus wait failed, error=%u",
+                     static_cast<void*>(this), static_cast<unsigned>(GetLastError()));
     if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]TerminateProcess start.",
+                     static_cast<void*>(this));
         TerminateProcess(hProcess, 0);
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]TerminateProcess end.",
+                     static_cast<void*>(this));
         // Let the end be seen (and the child reaped) before the code is read.
         WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
     }
@@ -437,11 +442,12 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     record.MarkHandled();
     m_bFirstStatusCheck = false;
     if (m_iKind == 0)
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu,dp_proc_handle_=%p", static_cast<void*>(this),
-                 static_cast<unsigned long>(exitcode), hProcess);
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(),
+                     "[handle=%p]GetDPStatus end,exitcode=%lu,dp_proc_handle_=%p", static_cast<void*>(this),
+                     static_cast<unsigned long>(exitcode), hProcess);
     else
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu", static_cast<void*>(this),
-                 static_cast<unsigned long>(exitcode));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu",
+                     static_cast<void*>(this), static_cast<unsigned long>(exitcode));
 }
 
 }  // namespace VIDRA

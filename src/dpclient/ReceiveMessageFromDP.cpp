@@ -15,8 +15,8 @@ namespace {
 #define VIDRA_DP_PEER_VALUES(r, m, c) \
     { r, m, c }
 #define VIDRA_DP_PEER_ROW(type, Class, Handler, reply, lookup, state, fileState, always, ownOnly, found, notFound) \
-    {type, reply, PeerRequestLookup::lookup, state, fileState, always, ownOnly, VIDRA_DP_PEER_VALUES found,         \
-     VIDRA_DP_PEER_VALUES notFound},
+    {type,      #Handler, reply,   PeerRequestLookup::lookup,  state,                                              \
+     fileState, always,   ownOnly, VIDRA_DP_PEER_VALUES found, VIDRA_DP_PEER_VALUES notFound},
 constexpr PeerRequestRow kPeerRequestRows[] = {VIDRA_DP_PEER_REQUESTS(VIDRA_DP_PEER_ROW)};
 #undef VIDRA_DP_PEER_ROW
 #undef VIDRA_DP_PEER_VALUES
@@ -138,7 +138,7 @@ void CReceiveMessageFromDP::WriteReply(const char* szEvent, const PeerReplyValue
 
 bool CReceiveMessageFromDP::RefusedForKind(const PeerRequestRow& row) {
     if (!row.bOwnDeviceOnly || m_iDecodeProcessKind == 0) return false;
-    LOG_WARN(std::string(), "Invalid stream type[%d]!", m_iDecodeProcessKind);
+    VIDRA_LOG_AS(row.szHandler, kLogWarn, std::string(), "Invalid stream type[%d]!", m_iDecodeProcessKind);
     PostRead();
     return true;
 }
@@ -178,7 +178,7 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
 bool CReceiveMessageFromDP::Handle(const PeerRequestRow& row, const Fields& fields, const char* szAfterLookup) {
     if (RefusedForKind(row)) return false;
     const bool bFound = LookUpAndQueue(row, fields);
-    if (szAfterLookup != nullptr) LOG_INFO(std::string(), "%s", szAfterLookup);
+    if (szAfterLookup != nullptr) VIDRA_LOG_AS(row.szHandler, kLogInfo, std::string(), "%s", szAfterLookup);
     WriteReply(row.szReplyEvent, bFound ? row.found : row.notFound);
     PostRead();
     return bFound;

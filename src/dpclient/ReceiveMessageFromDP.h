@@ -59,6 +59,7 @@ struct PeerReplyValues {
 
 struct PeerRequestRow {
     std::uint32_t uType;
+    const char* szHandler;  // the handler's name: the function its lines carry
     const char* szReplyEvent;
     PeerRequestLookup enumLookup;
     std::int32_t iStreamState;  // 0: no stream message

@@ -28,6 +28,14 @@ bool BothConnected() {
 
 void Pids(int& iOrv, int& iThird) { VidraGetDecodeProgressPid(iOrv, iThird); }
 
+// A line of szFunction (its "[<function> line=" prefix) that contains strText.
+bool HasLineOf(const vidratest::LogCapture& cap, const std::string& strFunction, const std::string& strText) {
+    for (const vidratest::LogLine& line : cap.Lines())
+        if (line.text.rfind("[" + strFunction + " line=", 0) == 0 && line.text.find(strText) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
@@ -142,12 +150,12 @@ TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
     vidratest::LogCapture cap;
     Gdiplus::SetStartupStatus(Gdiplus::GenericError);
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup failed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup failed.")) << cap.All();
     VidraUninit();
     Gdiplus::SetStartupStatus(Gdiplus::Ok);
     cap.Clear();
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup Succeed.")) << cap.All();
     VidraUninit();
 }
 
