@@ -2,6 +2,37 @@
 // managers: the door through which the decode-process players reach their
 // decode process, and the start, supervision and shut-down of that process.
 //
+// Locking. The library's one lock order; a thread that holds a lock takes
+// only locks that come after it in this list, and every class with more
+// than one lock groups its members under the lock that guards them.
+//   1. The library entry's lifecycle lock (VidraApi.cpp): around the
+//      managers' Init and UnInit.
+//   2. A manager's mutex (m_mutex, re-entrant): every operation for its whole
+//      exchange, and StartUp/ShutDown while they replace sender and receiver.
+//   3. Either the manager's status mutex (m_statusMutex: a whole status wait,
+//      and ShutDown while it deletes sender and receiver) or the sender's
+//      exchange mutex (CSendMessageToDP::m_mutexExchange: one request from
+//      its write to the reading of its reply slots); never both.
+//   4. The short locks beneath, each taken alone: the sender's reply lock
+//      (m_mutexReply) and trace-record lock (m_mutexResourceLogInfo), a
+//      play-object table's reader/writer lock (CResourceObjectMap), a process
+//      record's launcher lock and then its process lock (CDecodeProcessRecord:
+//      launcher -> process); and a player's region lock and then its graph
+//      lock (CPlayStreamBase, CPlayLocalFileBase), which the receiver's
+//      get_region takes inside a table's shared lock.
+//   5. The callback manager's locks (CCallBackManager), taken inside a table's
+//      shared lock by a failure notice or a receiver's handler: a delivery
+//      thread's wake lock, then a pending set's lock, then the busy lock; the
+//      life lock alone.
+// The pipes' locks come last and are taken only inside a pipe call (write,
+// read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
+// m_mutex. No lock is held while a client callback or a pipe listener runs,
+// except that a request's exchange mutex is held while its pipe delivers the
+// reply on the same thread. The receiver has no lock of its own: its
+// handlers run one at a time on its loop thread, and the one that stops an
+// other-vendor file's snapshots takes the manager mutex (2) while it holds
+// nothing else.
+//
 // Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
 // and returns its result; without a sender (between UnInit and the next Init)
@@ -23,12 +54,11 @@
 //
 // Threads: the forwarded operations run on the players' threads; StartUp,
 // ShutDown and WaitStatus on the library entry's threads (VidraInit,
-// VidraUninit, VidraRestart), which serialise StartUp/ShutDown with a lock of
-// their own. Locks, in the order they may be taken: manager mutex (m_mutex),
-// status mutex, then the record's and the play-object tables' own locks. The
-// status mutex is held through a whole status wait and by ShutDown while it
-// deletes sender and receiver, so a status wait always has valid events.
-// m_bConnected and m_bInitFinished are atomics read by pollers.
+// VidraUninit, VidraRestart), which serialise StartUp/ShutDown with the
+// lifecycle lock. Locks: see Locking above. The status mutex is held through a
+// whole status wait and by ShutDown while it deletes sender and receiver, so a
+// status wait always has valid events. m_bConnected and m_bInitFinished are
+// atomics read by pollers.
 //
 // Destruction: the managers are singletons that are never destroyed while the
 // library is loaded; the destructor still shuts down and deletes what is left.
@@ -156,18 +186,29 @@ protected:
     void ForgetPlayBaseLocked(const CPlayStreamBase* pPlayBase);
     void ForgetPlayFileLocked(const CPlayLocalFileBase* pPlayFile);
 
-    ORX_Mutex m_mutex;  // the manager mutex
-    std::atomic<bool> m_bConnected{false};
-    std::string m_strSendPipeName;
-    std::string m_strReceivePipeName;
+    // Guarded by m_mutex, the manager mutex; replaced only with m_statusMutex
+    // held as well (so a status wait may read them under that one alone), and
+    // only by the lifecycle steps, whose start-up threads use them unlocked.
+    ORX_Mutex m_mutex;
     std::unique_ptr<CSendMessageToDP> m_pSendMessageToDP;
     std::unique_ptr<CReceiveMessageFromDP> m_pReceiveMessageFromDP;
+
+    // Guarded by m_statusMutex.
+    ORX_Mutex m_statusMutex;
+    bool m_bFirstStatusCheck = true;
+
+    // Set by the constructor, read-only after.
+    std::string m_strSendPipeName;
+    std::string m_strReceivePipeName;
+
+    // Used only by StartUp and ShutDown (serialised by the lifecycle lock).
     std::thread m_threadConnectSend;
     std::thread m_threadConnectReceive;
     std::thread m_threadAsynInit;
+
+    // Atomics, no lock.
+    std::atomic<bool> m_bConnected{false};
     std::atomic<bool> m_bInitFinished{false};
-    ORX_Mutex m_statusMutex;
-    bool m_bFirstStatusCheck = true;  // status mutex
 
 private:
     void MakeReceiver();
@@ -180,7 +221,7 @@ private:
 
     const int m_iKind;
     const DecodeProcessKindNames& m_names;
-    // Generation of each table entry's decode process (manager mutex).
+    // Guarded by m_mutex: the generation of each table entry's decode process.
     std::map<std::uint32_t, std::uint32_t> m_mapStreamGeneration;
     std::map<std::uint32_t, std::uint32_t> m_mapFileGeneration;
     // Set by ShutDown to cut short the start-up threads and the launcher's wait.

@@ -163,7 +163,6 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
                 CallBackMessage fileMessage = message;
                 fileMessage.enumPlay = PLAY_KIND_LOCAL_FILE;
                 fileMessage.enumFileState = row.iFileState;
-                std::lock_guard<std::mutex> lock(m_lookupMutex);
                 return CPlayObjectTable::Of(1).WithPlayFile(f.idResource, [&](CPlayLocalFileBase* pPlayFile) {
                     callbacks.PushCallBackMessage(fileMessage, pPlayFile);
                 });
@@ -231,7 +230,6 @@ void CReceiveMessageFromDP::OnGetRegion(const CRequestGetRegion* p) {
         if (m_iDecodeProcessKind == 0) {
             CPlayObjectTable::Of(0).WithPlayBase(idResource, fromStream);
         } else if (!CPlayObjectTable::Of(1).WithPlayBase(idResource, fromStream)) {
-            std::lock_guard<std::mutex> lock(m_lookupMutex);
             CPlayObjectTable::Of(1).WithPlayFile(
                 idResource, [&](CPlayLocalFileBase* pPlayFile) { strRegion = pPlayFile->GetRegion(uRegion); });
         }
@@ -271,23 +269,19 @@ void CReceiveMessageFromDP::OnDisplayNotify(const CRequestDisplayNotify* p) {
 void CReceiveMessageFromDP::OnThirdFileDisplayEnd(const CRequestThirdFileDisplayEnd* p) {
     const PeerRequestRow& row = *RowOf(p->GetType());
     const std::uint32_t idResource = p->GetResourceId();
-    bool bFound;
-    {
-        std::lock_guard<std::mutex> lock(m_lookupMutex);
-        bFound = CPlayObjectTable::Of(1).GetPlayFileByResource(idResource) != nullptr;
-        if (bFound) {
-            // StopSnap takes the manager mutex, so it runs without the table
-            // lock (the manager takes that lock inside its mutex); the message
-            // is then queued only if the player is still in the table.
-            if (m_fnStopSnap) m_fnStopSnap(idResource);
-            CallBackMessage message;
-            message.enumPlay = PLAY_KIND_LOCAL_FILE;
-            message.enumFileState = row.iFileState;
-            message.idResource = idResource;
-            CCallBackManager& callbacks = CCallBackManager::Instance();
-            CPlayObjectTable::Of(1).WithPlayFile(
-                idResource, [&](CPlayLocalFileBase* pPlayFile) { callbacks.PushCallBackMessage(message, pPlayFile); });
-        }
+    const bool bFound = CPlayObjectTable::Of(1).GetPlayFileByResource(idResource) != nullptr;
+    if (bFound) {
+        // StopSnap takes the manager mutex, so it runs without the table
+        // lock (the manager takes that lock inside its mutex); the message
+        // is then queued only if the player is still in the table.
+        if (m_fnStopSnap) m_fnStopSnap(idResource);
+        CallBackMessage message;
+        message.enumPlay = PLAY_KIND_LOCAL_FILE;
+        message.enumFileState = row.iFileState;
+        message.idResource = idResource;
+        CCallBackManager& callbacks = CCallBackManager::Instance();
+        CPlayObjectTable::Of(1).WithPlayFile(
+            idResource, [&](CPlayLocalFileBase* pPlayFile) { callbacks.PushCallBackMessage(message, pPlayFile); });
     }
     WriteReply(row.szReplyEvent, bFound ? row.found : row.notFound);
     PostRead();

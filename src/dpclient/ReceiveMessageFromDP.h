@@ -15,11 +15,11 @@
 // table (VIDRA_DP_PEER_REQUESTS below).
 //
 // Threads: ReceiveMessage on the pipe's delivery thread; everything else of
-// the reading runs on the loop thread. Locks: m_lookupMutex (other-vendor
-// record-file lookups), then a play-object table's shared lock, then the
-// callback manager's queue locks. A play object found in a table is used,
-// and its message queued, while that table's shared lock is held, so a player
-// that leaves the table before it is destroyed never gets a message after.
+// the reading runs on the loop thread, one handler at a time, so the receiver
+// needs no lock of its own. A play object found in a table is used, and its
+// message queued, while that table's shared lock is held, so a player that
+// leaves the table before it is destroyed never gets a message after (lock
+// order: the Locking section of DecodeProcessBaseMgr.h).
 //
 // Destruction: the pipe is closed first (no listener call after), then the
 // loop stops (no task runs after, queued requests are dropped), then the
@@ -174,7 +174,6 @@ private:
     Base::CScopedRunnableMethodFactory<CReceiveMessageFromDP> m_taskFactory;
     const std::int32_t m_iDecodeProcessKind;
     CMessageLoopForReceiveMessageFromDP m_messageLoop;
-    std::mutex m_lookupMutex;
     HANDLE m_hDisconnectToDpEvent = nullptr;
     std::function<void(std::uint32_t)> m_fnStopSnap;
 };

@@ -21,11 +21,12 @@
 //
 // Threads: request operations on the callers' threads, one exchange at a time
 // (m_mutexExchange; the managers serialise them under their own mutex as
-// well). ReceiveMessage on whatever thread the pipe delivers on. Locks, in
-// order: m_mutexExchange, then m_mutexReply (reply state and slots) or
-// m_mutexResourceLogInfo (trace records); the failure notice runs under
-// m_mutexExchange only and takes the play-object table's lock and the
-// callback manager's queue lock. No log line carries the stream key or the
+// well). ReceiveMessage on whatever thread the pipe delivers on. Locks:
+// m_mutexExchange, then m_mutexReply (reply state and slots) or
+// m_mutexResourceLogInfo (trace records), never both; the failure notice runs
+// under m_mutexExchange only and takes the play-object table's lock and the
+// callback manager's queue lock (the order: the Locking section of
+// DecodeProcessBaseMgr.h). No log line carries the stream key or the
 // key-encryption value.
 //
 // Destruction: the pipe is closed first, so no listener call runs once the
@@ -281,7 +282,7 @@ private:
     // Sets the disconnect event; the line carries szFunction, the caller's operation.
     void SetDisconnected(const char* szFunction);
 
-    // Reply state, guarded by m_mutexReply.
+    // Guarded by m_mutexReply: the reply state and slots, the wait bound.
     bool m_bMessageReply = false;
     bool m_bReplyResult = false;
     std::int32_t m_iErrorModule = 0;
@@ -291,17 +292,20 @@ private:
     std::string m_strAwaitedEvent;      // the event its reply carries
     std::uint64_t m_ullDroppedReplies = 0;  // replies taken from the pipe and dropped
     DpReplySlots m_slots;
+    std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
     std::mutex m_mutexReply;
     std::condition_variable m_condReply;
 
     // One exchange at a time, held from before the request is written until
     // its slots have been read (re-entrant: the operations hold it around
-    // TransRequest, which takes it too).
+    // TransRequest, which takes it too). Guards no member: it orders exchanges.
     std::recursive_mutex m_mutexExchange;
-    std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
 
+    // Guarded by m_mutexResourceLogInfo: the trace records.
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;
     std::mutex m_mutexResourceLogInfo;
+
+    // Created by the constructor, closed by the destructor; the event itself is thread-safe.
     HANDLE m_hDisconnectToDpEvent = nullptr;
 
     // Last member constructed, first closed (explicitly, in the destructor).
