@@ -11,9 +11,9 @@
 // Flags and numbers are atomic; m_mapRegion is used only under m_regionLock,
 // m_mapGraph and m_uGraphCount only under m_graphLock (when both are needed,
 // in the order of the Locking section of dpclient/DecodeProcessBaseMgr.h).
-// region, then graph). m_stopLock is held by the
-// maker's player's StopPlay. m_pLocalFilePlayStateCallBack is set by the
-// constructor and cleared only by the destructor.
+// m_stopLock is held by the maker's player's StopPlay.
+// m_pLocalFilePlayStateCallBack is set by the constructor and cleared only by
+// the destructor.
 //
 // Destruction: the destructor first removes every pending message of the
 // object from the file set and the smooth-switch set (and waits, for a bounded
