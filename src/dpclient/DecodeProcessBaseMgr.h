@@ -39,7 +39,7 @@
 // it sends nothing, logs "... is failed.m_pSendMessageToDP is NULL!" with
 // kNoSender and returns its neutral value, leaving the last-error store alone.
 //
-// Lifecycle (StartUp / ShutDown, called by the derived Init / UnInit):
+// Lifecycle (Init / UnInit, the same for both kinds; StartUp / ShutDown):
 // StartUp makes a sender and receiver when there are none and starts three
 // start-up threads: one connects the client-to-decode-process pipe, one the
 // decode-process-to-client pipe (and posts the receiver's first read), one
