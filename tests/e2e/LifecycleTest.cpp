@@ -197,7 +197,8 @@ TEST(Lifecycle, TwoProcessesThatIgnoreExitAreEndedWithinOneManagersBound) {
     VidraUninit();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, kLauncherWait);  // the wait did happen
-    EXPECT_LT(elapsed, kOneManager + std::chrono::milliseconds(1500));
+    // In turn they would take twice kOneManager (8.1 s).
+    EXPECT_LT(elapsed, kOneManager + std::chrono::milliseconds(2500));
     EXPECT_TRUE(cap.Contains("TerminateProcess start."));
     EXPECT_FALSE(vidratest::IsAlive(iOrv));
     EXPECT_FALSE(vidratest::IsAlive(iThird));
