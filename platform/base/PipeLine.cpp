@@ -15,6 +15,8 @@
 
 #include "base/PipeFraming.h"
 #include "base/ThreadCallMarks.h"
+#include "base/ThreadJoin.h"
+#include "olog/OLog.h"
 #include "olog/WriteLogLine.h"
 
 namespace Base {
@@ -302,12 +304,7 @@ void CPipeLine::Shutdown() {
         m_cv.notify_all();
         reader = std::move(m_readerThread);
     }
-    if (reader.joinable()) {
-        if (reader.get_id() == std::this_thread::get_id())
-            reader.detach();
-        else
-            reader.join();
-    }
+    Base::JoinUnlessCurrent(reader);
 }
 
 bool CPipeLine::WriteFrame(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
