@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/ThreadJoin.h"
+
 namespace Base {
 
 CMessageLoopWorkThread::~CMessageLoopWorkThread() { Stop(); }
@@ -16,10 +18,7 @@ bool CMessageLoopWorkThread::Start() {
     // An earlier thread that quit from inside a task: collect it, outside the
     // lock (its own Stop takes the lock on its way out).
     if (finished.joinable()) {
-        if (finished.get_id() == std::this_thread::get_id())
-            finished.detach();
-        else
-            finished.join();
+        JoinUnlessCurrent(finished);
         m_loopThreadId = std::thread::id();
     }
     std::lock_guard<std::mutex> lock(m_threadMutex);

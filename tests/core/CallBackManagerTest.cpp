@@ -94,6 +94,8 @@ TEST_F(CallBackManagerTest, PendingMessagesGoOutInKeyOrderAndEqualKeysOfOneObjec
             bRefusedLine = true;
             EXPECT_EQ(3, line.level);
             EXPECT_EQ("VidraInfo", line.tag);
+            // The line is the pushing operation's, not its logging helper's.
+            EXPECT_EQ(0u, line.text.rfind("[PushCallBackMessage line=", 0)) << line.text;
         }
     }
     EXPECT_TRUE(bRefusedLine) << log.All();
@@ -154,6 +156,7 @@ TEST_F(CallBackManagerTest, MessagesOfAnotherKindAreDroppedWithoutATrace) {
 }
 
 TEST_F(CallBackManagerTest, SmoothSwitchMessagesGoToTheirOwnCallbackOnTheSecondThread) {
+    vidratest::LogCapture log;
     CRecorder rec;
     CFakePlayLocalFile file(&rec);
     BlockFirstThread();  // the first thread is busy; the second still delivers
@@ -169,6 +172,8 @@ TEST_F(CallBackManagerTest, SmoothSwitchMessagesGoToTheirOwnCallbackOnTheSecondT
     ASSERT_TRUE(WaitFor([&] { return rec.Count() == 2; }));
     EXPECT_EQ((std::vector<std::int32_t>{13, 22}), rec.States());
     for (const Delivery& d : rec.Deliveries()) EXPECT_EQ(vidratest::kOnSmootchSwitch, d.eKind);
+    EXPECT_TRUE(log.Contains("[PushCallBackMessageSmootchSwitch line="));
+    EXPECT_FALSE(log.Contains("[LogPush line=")) << log.All();
     m_gate.Open();
 }
 
