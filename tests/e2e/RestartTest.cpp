@@ -31,8 +31,8 @@ bool Connected(int type) {
 // The manager's first status check happens once per process; a test that is
 // about that check puts it back, as it is in a fresh process, whatever ran
 // before it in this process.
-struct FirstCheckAccess : CThirdDecodeProcessMgr {
-    static void Rearm(CThirdDecodeProcessMgr& mgr) { mgr.*(&FirstCheckAccess::m_bFirstStatusCheck) = true; }
+struct FirstCheckAccess : CDecodeProcessBaseMgr {
+    static void Rearm(CDecodeProcessBaseMgr& mgr) { mgr.*(&FirstCheckAccess::m_bFirstStatusCheck) = true; }
 };
 
 int PidOf(int type) {
