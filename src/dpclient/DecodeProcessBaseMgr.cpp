@@ -7,6 +7,7 @@
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -32,9 +33,10 @@ void CDecodeProcessBaseMgr::CreateEndpoints() {
 void CDecodeProcessBaseMgr::MakeReceiver() {
     m_pReceiveMessageFromDP.reset(new CReceiveMessageFromDP(m_strReceivePipeName, m_iKind));
     // The end of an other-vendor record file stops that file's snapshots first
-    // (the record-file player's StopSnap, which is this manager's).
-    if (m_iKind != 0)
-        m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
+    // (the record-file player's StopSnap, which is the other-vendor manager's),
+    // whichever decode process reports the end.
+    m_pReceiveMessageFromDP->SetStopSnapHandler(
+        [](std::uint32_t idResource) { CThirdDecodeProcessMgr::Instance().StopSnap(idResource); });
 }
 
 CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
