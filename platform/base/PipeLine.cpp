@@ -253,6 +253,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
     m_fdConn = fd;
     m_bConnected = true;
     m_iPendingReads = 0;
+    m_uWatchHeldAt = ~0ull;
     m_cv.notify_all();
     return true;
 }
@@ -403,6 +404,51 @@ void CPipeLine::EnableAutoRead(bool bConnect) {
     StartReaderLocked();
 }
 
+void CPipeLine::EnableBreakWatch() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bWatchBreak = true;
+    StartReaderLocked();
+}
+
+bool CPipeLine::WatchDueLocked() const {
+    return m_bWatchBreak && m_bConnected && !m_bReaderActive && m_iPendingReads == 0 && !m_bAutoRead &&
+           m_iClosing == 0 && m_uWatchHeldAt != m_uFramesRead;
+}
+
+// Waits, without being the reader, until the idle connection has something to
+// say; then, as the reader for a moment, tells a close (or error) from bytes
+// that came unasked. Those stay for the next read, and the watch pauses until
+// a message has been read, so that it does not spin on them.
+void CPipeLine::WatchIdle(std::uint64_t uGeneration, int fd) {
+    pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {m_fdWake, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_uGeneration != uGeneration || m_fdConn != fd || !WatchDueLocked() || m_bDestroying) return;
+    m_bReaderActive = true;
+    m_readerId = std::this_thread::get_id();
+    lock.unlock();
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool bBroken = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    if (bBroken) {
+        m_uHeaderGot = 0;
+        m_bInBody = false;
+    }
+    lock.lock();
+    if (n > 0) m_uWatchHeldAt = m_uFramesRead;
+    if (bBroken && m_uGeneration == uGeneration && m_bConnected) {
+        PIPE_LOG(olog::kDebug, "[pipe=%s] closed by the peer while idle", m_strPipeName.c_str());
+        MarkBrokenLocked();
+        ++m_iInCallback;
+        lock.unlock();
+        RunListenerCall([this] { DeliverBroken(); });
+        lock.lock();
+        --m_iInCallback;
+    }
+    m_bReaderActive = false;
+    m_cv.notify_all();
+}
+
 void CPipeLine::RequestRead() {
     std::uint64_t generation;
     int fd;
@@ -427,9 +473,17 @@ void CPipeLine::ReaderThreadMain() {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_cv.wait(lock, [&] {
                 return m_bDestroying || m_bAutoConnect ||
-                       (m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0));
+                       (m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0)) ||
+                       WatchDueLocked();
             });
             if (m_bDestroying) return;
+            if (!m_bAutoConnect && WatchDueLocked()) {
+                generation = m_uGeneration;
+                fd = m_fdConn;
+                lock.unlock();
+                WatchIdle(generation, fd);
+                continue;
+            }
             if (m_bAutoConnect && !m_bConnected) {
                 m_bAutoConnect = false;
                 const std::uint64_t asked = m_uGeneration;
@@ -481,6 +535,7 @@ void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
             break;
         }
         if (result == kFrame) {
+            ++m_uFramesRead;
             if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
             ++m_iInCallback;
             lock.unlock();

@@ -25,6 +25,11 @@
 // allocated for it) or a failed write mark the pipe broken: IsConnect is false,
 // writes fail, pending reads are dropped, and the listener's error slot is
 // called once. Writes never raise SIGPIPE; concurrent writers never interleave.
+// A pipe that reads only now and then (a request pipe between requests) may
+// watch for breaks while no read is asked for (EnableBreakWatch): the reader
+// thread then notices the peer's close at once instead of at the next read or
+// write. Bytes that arrive unasked are left for the next read (the watch
+// resumes once a message has been read).
 //
 // Threads: every method may be called from any thread. Close may be called
 // from inside a listener call (it then does not wait for that call). After
@@ -90,6 +95,8 @@ protected:
     // From now on every message is delivered on the reader thread; with
     // bConnect the reader thread also connects the pipe first.
     void EnableAutoRead(bool bConnect);
+    // From now on the reader thread watches the idle connection for a break.
+    void EnableBreakWatch();
     // Close, then end the reader thread. Derived destructors call it first so
     // that no delivery reaches a half-destroyed object.
     void Shutdown();
@@ -106,6 +113,8 @@ private:
     bool PeerIsSameUser(int fd) const;
     bool WaitWake(int fd, std::uint64_t uDeadline);  // true when woken or fd ready
     void ServeReads(std::uint64_t uGeneration, int fd, bool bInline);
+    bool WatchDueLocked() const;
+    void WatchIdle(std::uint64_t uGeneration, int fd);
     ReadResult ReadFrame(int fd, bool bInline, std::uint64_t uDeadline);
     void MarkBrokenLocked();
     void StartReaderLocked();
@@ -136,6 +145,9 @@ private:
     int m_iPendingReads = 0;
     bool m_bAutoRead = false;
     bool m_bAutoConnect = false;
+    bool m_bWatchBreak = false;
+    std::uint64_t m_uFramesRead = 0;      // messages read so far
+    std::uint64_t m_uWatchHeldAt = ~0ull;  // m_uFramesRead when unasked bytes paused the watch
     bool m_bReaderActive = false;
     std::thread::id m_readerId;
     int m_iInCallback = 0;

@@ -14,6 +14,8 @@ namespace VIDRA {
 
 namespace {
 constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
+// How long a broken pipe's process is given to be seen ending by itself.
+constexpr DWORD kEndingProcessGraceMs = 200;
 }  // namespace
 
 CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
@@ -345,7 +347,10 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     if (dwResult == WAIT_FAILED)
         LOG_WARN(std::string(), "[handle=%p]GetDPStatus wait failed, error=%u", static_cast<void*>(this),
                  static_cast<unsigned>(GetLastError()));
-    if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
+    // A process that ends by itself breaks its pipes as it goes, so a break
+    // may be seen a moment before the end: only one still running is ended.
+    if ((dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) &&
+        WaitForSingleObject(hProcess, kEndingProcessGraceMs) != WAIT_OBJECT_0) {
         LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", static_cast<void*>(this));
         TerminateProcess(hProcess, 0);
         LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", static_cast<void*>(this));

@@ -61,6 +61,9 @@ CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
 CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
     m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
+    // Replies are read only while a request waits: without the watch a peer
+    // that closes between requests would go unnoticed until the next one.
+    m_messagePipe->WatchForBreak();
 }
 
 CSendMessageToDP::~CSendMessageToDP() {
@@ -86,6 +89,8 @@ void CSendMessageToDP::OnPipeError() {
         m_bPipeBroken = true;
     }
     m_condReply.notify_all();
+    // A broken pipe serves no request any more: the watchdog ends the process.
+    SetDisconnected();
 }
 
 void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {

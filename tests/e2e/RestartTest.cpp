@@ -106,6 +106,41 @@ TEST_F(Restart, ABrokenPipeEndsTheProcessAndResetsTheEvents) {
     EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 1);
 }
 
+TEST_F(Restart, APipeThatBreaksEndsTheProcessAndANewOneConnects) {
+    struct Case {
+        const char* szName;
+        int type;
+        const char* szCue;
+    };
+    const Case cases[] = {
+        {"the peer closes its requests' pipe", 0, "close dtoc"},
+        {"the peer closes the replies' pipe", 1, "close ctod"},
+        {"the other-vendor peer closes its requests' pipe", 1, "close dtoc"},
+        {"the own-device peer closes the replies' pipe", 0, "close ctod"},
+        {"a length of 0xFFFFFFFF", 0, "bytes dtoc ffffffff"},
+        {"a length one over the cap", 1, "bytes dtoc 01000001"},
+        {"a short frame, then the close", 0, "bytes dtoc 6400000061626364 close"},
+        {"10 MB of raw bytes", 1, "bytes dtoc fill:10485760"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        vidratest::LogCapture cap;
+        const int iOld = PidOf(c.type);
+        std::future<bool> watch = Watch(c.type);
+        ASSERT_TRUE(Peer().WaitPipesConnected(c.type == 0 ? "orv" : "third"));
+        // The client may close its end before the peer has written all (10 MB).
+        const std::string strReply = Peer().Command(c.type == 0 ? "orv" : "third", c.szCue);
+        ASSERT_TRUE(strReply == "ok" || strReply == "err not connected") << strReply;
+        ASSERT_TRUE(Ready(watch));
+        EXPECT_TRUE(watch.get());
+        EXPECT_TRUE(cap.Contains("Pipe is err. SetEvent(m_hDisconnectToDpEvent)!")) << cap.All();
+        EXPECT_TRUE(cap.Contains("TerminateProcess end."));
+        EXPECT_TRUE(vidratest::WaitFor([iOld] { return !vidratest::IsAlive(iOld); }));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return Connected(c.type) && PidOf(c.type) != iOld; }));
+        EXPECT_TRUE(vidratest::IsAlive(PidOf(c.type)));
+    }
+}
+
 TEST_F(Restart, AnUnknownTypeIsRefused) {
     vidratest::LogCapture cap;
     bool bFlag = false;
