@@ -7,6 +7,7 @@
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
 #include "core/WriteLogLine.h"
+#include "olog/PeerText.h"
 
 namespace VIDRA {
 
@@ -15,7 +16,7 @@ namespace VIDRA {
     LOG_INFO(std::string(), prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,"  \
                                    "picPath:%s",                                                                \
              (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                          \
-             static_cast<int>((msg).idResource), (msg).picPath.c_str())
+             static_cast<int>((msg).idResource), olog::PeerTextForLog((msg).picPath).c_str())
 
 namespace {
 

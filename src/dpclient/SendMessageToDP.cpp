@@ -10,6 +10,7 @@
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
+#include "olog/PeerText.h"
 #include "xml/XmlDocument.h"
 #include "win/WinKernel.h"
 
@@ -241,7 +242,7 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     if (reply->GetType() == 76) {
         LOG_INFO(std::string(), "recevide exit message ");
     } else if (reply->GetType() == 118) {
-        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", strText.c_str());
+        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", olog::PeerTextForLog(strText).c_str());
     }
 }
 
