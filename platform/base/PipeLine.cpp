@@ -225,7 +225,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
         // down); wait for it (not holding the write lock, which a listener may
         // need) before the descriptor goes. A Close meanwhile takes over.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [&] { return !m_bReaderActive || SelfIsReaderLocked() || m_iClosing > 0; });
+        m_cv.wait(lock, [&] { return ((!m_bReaderActive || SelfIsReaderLocked()) && !m_bWatching) || m_iClosing > 0; });
         if (m_iClosing > 0) {
             if (m_fdConn < 0) m_fdConn = old;  // Close closes it
             return false;
@@ -280,7 +280,9 @@ void CPipeLine::Close() {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const int self = CThreadCallMarks<CPipeLine>::CountOnThisThread(this);
-        m_cv.wait(lock, [&] { return (!m_bReaderActive || SelfIsReaderLocked()) && m_iInCallback <= self; });
+        m_cv.wait(lock, [&] {
+            return (!m_bReaderActive || SelfIsReaderLocked()) && !m_bWatching && m_iInCallback <= self;
+        });
     }
     std::lock_guard<std::mutex> connectLock(m_connectMutex);
     int fd;
@@ -416,35 +418,36 @@ bool CPipeLine::WatchDueLocked() const {
 }
 
 // Waits, without being the reader, until the idle connection has something to
-// say; then, as the reader for a moment, tells a close (or error) from bytes
-// that came unasked. Those stay for the next read, and the watch pauses until
-// a message has been read, so that it does not spin on them.
+// say, and tells a close (or error) from bytes that came unasked. Peeking takes
+// nothing off the pipe, so it needs no reader role: a read asked for meanwhile
+// stays on its caller's thread. Unasked bytes stay for the next read, and the
+// watch pauses until a message has been read, so that it does not spin on them.
 void CPipeLine::WatchIdle(std::uint64_t uGeneration, int fd) {
     pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {m_fdWake, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    ssize_t n = -1;
+    errno = EAGAIN;
+    char c;
+    if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0) n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool bBroken = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     std::unique_lock<std::mutex> lock(m_mutex);
+    // From here on the descriptor is not touched: Close and Connect may close it.
+    m_bWatching = false;
+    m_cv.notify_all();
     if (m_uGeneration != uGeneration || m_fdConn != fd || !WatchDueLocked() || m_bDestroying) return;
+    if (n > 0) m_uWatchHeldAt = m_uFramesRead;
+    if (!bBroken) return;
+    // As the reader for the notice: the parse state is the reader's.
     m_bReaderActive = true;
     m_readerId = std::this_thread::get_id();
+    m_uHeaderGot = 0;
+    m_bInBody = false;
+    PIPE_LOG(olog::kDebug, "[pipe=%s] closed by the peer while idle", m_strPipeName.c_str());
+    MarkBrokenLocked();
+    ++m_iInCallback;
     lock.unlock();
-    char c;
-    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    const bool bBroken = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-    if (bBroken) {
-        m_uHeaderGot = 0;
-        m_bInBody = false;
-    }
+    RunListenerCall([this] { DeliverBroken(); });
     lock.lock();
-    if (n > 0) m_uWatchHeldAt = m_uFramesRead;
-    if (bBroken && m_uGeneration == uGeneration && m_bConnected) {
-        PIPE_LOG(olog::kDebug, "[pipe=%s] closed by the peer while idle", m_strPipeName.c_str());
-        MarkBrokenLocked();
-        ++m_iInCallback;
-        lock.unlock();
-        RunListenerCall([this] { DeliverBroken(); });
-        lock.lock();
-        --m_iInCallback;
-    }
+    --m_iInCallback;
     m_bReaderActive = false;
     m_cv.notify_all();
 }
@@ -478,6 +481,7 @@ void CPipeLine::ReaderThreadMain() {
             });
             if (m_bDestroying) return;
             if (!m_bAutoConnect && WatchDueLocked()) {
+                m_bWatching = true;
                 generation = m_uGeneration;
                 fd = m_fdConn;
                 lock.unlock();

@@ -146,6 +146,7 @@ private:
     bool m_bAutoRead = false;
     bool m_bAutoConnect = false;
     bool m_bWatchBreak = false;
+    bool m_bWatching = false;  // the reader thread polls/peeks the connection for the watch
     std::uint64_t m_uFramesRead = 0;      // messages read so far
     std::uint64_t m_uWatchHeldAt = ~0ull;  // m_uFramesRead when unasked bytes paused the watch
     bool m_bReaderActive = false;
