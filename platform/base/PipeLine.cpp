@@ -66,7 +66,10 @@ void SetBlocking(int fd) {
 }  // namespace
 
 CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
-    : m_strPipeName(strPipeName), m_strSocketPath(PipeFraming::SocketPathForPipe(strPipeName)), m_mode(mode) {
+    : m_strPipeName(strPipeName), m_strSocketPath(PipeFraming::SocketPathForPipe(strPipeName, &m_strRefused)),
+      m_mode(mode) {
+    if (m_strSocketPath.empty())
+        PIPE_LOG(olog::kError, "[pipe=%s] %s: pipe refused", m_strPipeName.c_str(), m_strRefused.c_str());
     m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_mode == PIPE_SERVER) {
         std::lock_guard<std::mutex> lock(m_connectMutex);
@@ -91,6 +94,7 @@ bool CPipeLine::IsConnect() const {
 
 bool CPipeLine::Listen() {
     if (m_fdListen >= 0) return true;
+    if (m_strSocketPath.empty()) return false;  // the pipe folder was refused
     sockaddr_un addr;
     if (!FillAddress(m_strSocketPath, addr)) {
         PIPE_LOG(olog::kWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
@@ -172,7 +176,7 @@ int CPipeLine::AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
 
 int CPipeLine::ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
     sockaddr_un addr;
-    if (!FillAddress(m_strSocketPath, addr)) return -1;
+    if (m_strSocketPath.empty() || !FillAddress(m_strSocketPath, addr)) return -1;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);

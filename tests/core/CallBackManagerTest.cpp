@@ -25,6 +25,7 @@ using vidratest::CFakePlayStream;
 using vidratest::CGate;
 using vidratest::CRecorder;
 using vidratest::Delivery;
+using vidratest::StaysFalse;
 using vidratest::WaitFor;
 
 CallBackMessage StreamMsg(std::int32_t iState, std::uint32_t uId, std::int32_t iErr = 0, const std::string& strPic = "") {
@@ -241,7 +242,7 @@ TEST_F(CallBackManagerTest, DestroyingAnObjectWaitsForItsRunningCallback) {
         bDeleted = true;
     });
     // The delete must stay inside the destructor while the callback runs.
-    EXPECT_FALSE(WaitFor([&] { return bDeleted.load(); }, std::chrono::milliseconds(100)));
+    EXPECT_TRUE(StaysFalse([&] { return bDeleted.load(); }, std::chrono::milliseconds(100)));
     m_gate.Open();
     deleter.join();
     EXPECT_TRUE(bDeleted.load());

@@ -224,7 +224,7 @@ TEST_F(Restart, TenKillsEndWithOneLiveProcessOfEachKindAndNoZombie) {
                vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) == 1;
     }));
     // A second launch over the same pipes, were there one, shows within this window.
-    EXPECT_FALSE(vidratest::WaitFor(
+    EXPECT_TRUE(vidratest::StaysFalse(
         [] {
             return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 1 ||
                    vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 1;
@@ -259,7 +259,7 @@ TEST(RestartRace, AStopDuringARestartLeavesNoDecodeProcessBehind) {
         VidraUninit();
         watchdog.join();
         // A process launched behind the stop, were there one, shows within this window.
-        EXPECT_FALSE(vidratest::WaitFor(
+        EXPECT_TRUE(vidratest::StaysFalse(
             [] {
                 return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 0 ||
                        vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 0;

@@ -89,8 +89,7 @@ TEST(MessageLoop, NoTaskRunsAfterStopAndQueuedOnesAreDeleted) {
         loop->Stop();
         stopped = true;
     });
-    std::this_thread::sleep_for(30ms);
-    EXPECT_FALSE(stopped.load());  // Stop waits for the running task
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return stopped.load(); }, 30ms));  // Stop waits for the running task
     c.release = true;
     stopper.join();
     EXPECT_EQ(c.runs.load(), 1);
