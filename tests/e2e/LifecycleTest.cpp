@@ -148,6 +148,12 @@ TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
     cap.Clear();
     ASSERT_TRUE(VidraInit(VERSION_5));
     EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    // The line is written by a helper; it carries the entry function's name.
+    for (const vidratest::LogLine& line : cap.Lines()) {
+        if (line.text.find("GdiplusStartup Succeed.") != std::string::npos) {
+            EXPECT_EQ(line.text.rfind("[VidraInit line=", 0), 0u) << line.text;
+        }
+    }
     VidraUninit();
 }
 

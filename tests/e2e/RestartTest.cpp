@@ -82,6 +82,21 @@ TEST_F(Restart, AProcessThatExitsByItselfIsStartedAgainWithTheSavedVersion) {
     }
 }
 
+TEST_F(Restart, ASecondStartKeepsTheVersionOfTheFirst) {
+    // Started with version 0; a second start with version 1 changes nothing,
+    // so the restart still launches from the library's folder, not from pd/.
+    vidratest::LogCapture cap;
+    ASSERT_TRUE(VidraInit(VERSION_1));
+    EXPECT_TRUE(cap.Contains("VidraInit Already Init."));
+    const int iOld = PidOf(0);
+    std::future<bool> watch = Watch(0);
+    ASSERT_TRUE(Peer().Ok("orv", "exit 0"));
+    ASSERT_TRUE(Ready(watch));
+    EXPECT_TRUE(watch.get());
+    ASSERT_TRUE(vidratest::WaitFor([iOld] { return Connected(0) && PidOf(0) != iOld; }));
+    EXPECT_EQ(vidratest::CommandLineOf(PidOf(0)).at(0), vidratest::BinDir() + "/Mediahost.exe");
+}
+
 TEST_F(Restart, ABrokenPipeEndsTheProcessAndResetsTheEvents) {
     vidratest::LogCapture cap;
     const int iOld = PidOf(0);
