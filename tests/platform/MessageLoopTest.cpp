@@ -202,8 +202,8 @@ TEST(MessageLoop, StopFromATaskWhileTheOwnerStopsReturns) {
         std::atomic<bool>* pTaskStopped;
         void Run() override {
             *pTaskRunning = true;
-            vidratest::WaitFor([&] { return pOwnerStopping->load(); });
-            std::this_thread::sleep_for(50ms);  // the owner is joining the thread now
+            // Until the owner's Stop is joining this very thread.
+            vidratest::WaitFor([&] { return pOwnerStopping->load() && pLoop->JoiningCount() == 1; });
             pLoop->Stop();
             *pTaskStopped = true;
         }

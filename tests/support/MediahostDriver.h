@@ -45,6 +45,7 @@
 
 #include "base/LibraryPath.h"
 #include "support/RawSocket.h"
+#include "support/WaitFor.h"
 
 extern char** environ;
 
@@ -202,12 +203,8 @@ public:
     // connect can return a moment after the client accepted it).
     bool WaitPipesConnected(const std::string& strKind,
                             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (Command(strKind, "ping").find(" ctod=1 dtoc=1") != std::string::npos) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return WaitFor([&] { return Command(strKind, "ping").find(" ctod=1 dtoc=1") != std::string::npos; },
+                       timeout);
     }
     // Sends one of the peer's own requests on the decode-process-to-client pipe.
     bool Cue(const std::string& strKind, const std::string& strEvent, long lResourceId,
@@ -247,13 +244,12 @@ public:
     // before that fails.
     bool WaitStreamConnected(const std::string& strKind, std::uint32_t uId, bool bOutToo = false,
                              std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            PeerStreamStats stats;
-            if (Stats(strKind, uId, stats) && stats.bIn && (stats.bOut || !bOutToo)) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return WaitFor(
+            [&] {
+                PeerStreamStats stats;
+                return Stats(strKind, uId, stats) && stats.bIn && (stats.bOut || !bOutToo);
+            },
+            timeout);
     }
 
     std::vector<JournalLine> Journal(const std::string& strKind) const {
@@ -285,18 +281,18 @@ public:
     bool WaitJournal(const std::string& strKind, const std::function<bool(const JournalLine&)>& pred,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
                      JournalLine* pLine = nullptr, std::size_t uFrom = 0) const {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            std::vector<JournalLine> vecLines = Journal(strKind);
-            for (std::size_t i = uFrom; i < vecLines.size(); ++i) {
-                if (pred(vecLines[i])) {
-                    if (pLine != nullptr) *pLine = vecLines[i];
-                    return true;
+        return WaitFor(
+            [&] {
+                std::vector<JournalLine> vecLines = Journal(strKind);
+                for (std::size_t i = uFrom; i < vecLines.size(); ++i) {
+                    if (pred(vecLines[i])) {
+                        if (pLine != nullptr) *pLine = vecLines[i];
+                        return true;
+                    }
                 }
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+                return false;
+            },
+            timeout);
     }
     // Waits for a line of that direction and channel whose text contains strPart.
     bool WaitJournal(const std::string& strKind, const std::string& strDir, const std::string& strChannel,
