@@ -89,7 +89,9 @@ TEST(MessageLoop, NoTaskRunsAfterStopAndQueuedOnesAreDeleted) {
         loop->Stop();
         stopped = true;
     });
-    EXPECT_TRUE(vidratest::StaysFalse([&] { return stopped.load(); }, 30ms));  // Stop waits for the running task
+    // Stop waits for the running task: it is joining, and has not returned.
+    ASSERT_TRUE(vidratest::WaitFor([&] { return loop->JoiningCount() == 1; }));
+    EXPECT_FALSE(stopped.load());
     c.release = true;
     stopper.join();
     EXPECT_EQ(c.runs.load(), 1);
