@@ -15,7 +15,7 @@ namespace VIDRA {
 namespace {
 constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
 // How long a broken pipe's process is given to be seen ending by itself.
-constexpr DWORD kEndingProcessGraceMs = 200;
+constexpr DWORD kEndingProcessGraceMs = 500;
 }  // namespace
 
 CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
