@@ -132,18 +132,13 @@ public:
     // kStillRunning when it did not end within the timeout.
     int WaitExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
         if (m_pid <= 0) return m_iLastStatus;
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            int iStatus = 0;
-            pid_t r = ::waitpid(m_pid, &iStatus, WNOHANG);
-            if (r == m_pid) {
-                m_pid = -1;
-                m_iLastStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -WTERMSIG(iStatus);
-                return m_iLastStatus;
-            }
-            if (r < 0 || std::chrono::steady_clock::now() >= deadline) return kStillRunning;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        int iStatus = 0;
+        pid_t r = 0;
+        WaitFor([&] { return r != 0 || (r = ::waitpid(m_pid, &iStatus, WNOHANG)) != 0; }, timeout);
+        if (r != m_pid) return kStillRunning;
+        m_pid = -1;
+        m_iLastStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -WTERMSIG(iStatus);
+        return m_iLastStatus;
     }
     // Kills the launched peer (if it still runs) and reaps it.
     void Kill() {
@@ -161,10 +156,7 @@ public:
         auto deadline = std::chrono::steady_clock::now() + timeout;
         int iFd = -1;
         std::string strPath = m_strDir + "/" + strKind + ".ctl";
-        while ((iFd = RawConnectPath(strPath)) < 0) {
-            if (std::chrono::steady_clock::now() >= deadline) return "";
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (!WaitFor([&] { return iFd >= 0 || (iFd = RawConnectPath(strPath)) >= 0; }, timeout)) return "";
         std::string strOut = strLine + "\n";
         std::string strReply;
         if (::send(iFd, strOut.data(), strOut.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strOut.size())) {
