@@ -46,7 +46,9 @@ void CMessageLoopWorkThread::JoinThread() {
     if (m_loopThreadId.load() == std::this_thread::get_id()) return;
     std::lock_guard<std::mutex> lock(m_threadMutex);
     if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id()) return;
+    ++m_iJoining;
     m_thread.join();
+    --m_iJoining;
     m_loopThreadId = std::thread::id();
 }
 

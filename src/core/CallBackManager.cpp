@@ -7,6 +7,7 @@
 #include "base/ThreadJoin.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
+#include "olog/PeerText.h"
 #include "olog/WriteLogLine.h"
 
 namespace VIDRA {
@@ -18,7 +19,7 @@ namespace VIDRA {
     VIDRA_LOG_AS(function, ::VIDRA::kLogInfo, std::string(),                                                   \
                  prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,picPath:%s", \
                  (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                    \
-                 static_cast<int>((msg).idResource), (msg).picPath.c_str())
+                 static_cast<int>((msg).idResource), olog::PeerTextForLog((msg).picPath).c_str())
 
 namespace {
 

@@ -1,17 +1,22 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 
 #include "base/ThreadJoin.h"
-#include "olog/WriteLogLine.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
 #include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
+
+namespace {
+// How long a broken pipe's process is given to be seen ending by itself.
+constexpr DWORD kEndingProcessGraceMs = 500;
+}  // namespace
 
 const DecodeProcessKindNames& CDecodeProcessBaseMgr::NamesOf(int iKind) {
     static const DecodeProcessKindNames kOwnDevice = {"\\\\.\\pipe\\orv.", "COrvDecodeProcessMgr",
@@ -35,9 +40,10 @@ CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
 void CDecodeProcessBaseMgr::MakeReceiver() {
     m_pReceiveMessageFromDP.reset(new CReceiveMessageFromDP(m_strReceivePipeName, m_iKind));
     // The end of an other-vendor record file stops that file's snapshots first
-    // (the record-file player's StopSnap, which is this manager's).
-    if (m_iKind != 0)
-        m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
+    // (the record-file player's StopSnap, which is the other-vendor manager's),
+    // whichever decode process reports the end.
+    m_pReceiveMessageFromDP->SetStopSnapHandler(
+        [](std::uint32_t idResource) { CThirdDecodeProcessMgr::Instance().StopSnap(idResource); });
 }
 
 CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
@@ -426,7 +432,10 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     if (dwResult == WAIT_FAILED)
         VIDRA_LOG_AS("GetDPStatus", kLogWarn, std::string(), "[handle=%p]GetDPStatus wait failed, error=%u",
                      static_cast<void*>(this), static_cast<unsigned>(GetLastError()));
-    if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
+    // A process that ends by itself breaks its pipes as it goes, so a break
+    // may be seen a moment before the end: only one still running is ended.
+    if ((dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) &&
+        WaitForSingleObject(hProcess, kEndingProcessGraceMs) != WAIT_OBJECT_0) {
         VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]TerminateProcess start.",
                      static_cast<void*>(this));
         TerminateProcess(hProcess, 0);

@@ -121,6 +121,11 @@ void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
     m_messageLoop.PostTask(m_taskFactory.NewRunnableMethod(&CReceiveMessageFromDP::RunHandler, pRequest));
 }
 
+void CReceiveMessageFromDP::OnPipeError() {
+    ::SetEvent(m_hDisconnectToDpEvent);
+    LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+}
+
 void CReceiveMessageFromDP::RunHandler(std::shared_ptr<const CRequestBase> pRequest) {
     switch (pRequest->GetType()) {
 #define VIDRA_DP_PEER_DISPATCH(type, Class, Handler, ...) \

@@ -9,7 +9,9 @@
 // the play object, queues its message with the CCallBackManager, writes the
 // reply and posts the next read. Reading stops for good after "exit" has been
 // answered and after a text that does not parse (which also sets
-// m_hDisconnectToDpEvent, on which the manager's watchdog waits).
+// m_hDisconnectToDpEvent, on which the manager's watchdog waits). A break of
+// the pipe itself (end of file, a length over the cap, a read or write error)
+// sets the event as well.
 //
 // The handlers, with their lookup rule, message and reply values, are one
 // table (VIDRA_DP_PEER_REQUESTS below).
@@ -139,6 +141,7 @@ public:
     // Stops the loop: once it returns no task of the receiver runs any more.
     void StopReceiving();
     void ReceiveMessage(const std::string& strText) override;
+    void OnPipeError() override;
 
     HANDLE GetDisconnectEvent() const { return m_hDisconnectToDpEvent; }
     // What "on_third_file_display_end" calls before it queues its message: the

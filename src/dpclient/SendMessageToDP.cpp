@@ -9,7 +9,9 @@
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
+#include "olog/PeerText.h"
 #include "olog/WriteLogLine.h"
+#include "xml/XmlDocument.h"
 #include "win/WinKernel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlEscape.h"
@@ -63,6 +65,9 @@ CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
 CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
     m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
+    // Replies are read only while a request waits: without the watch a peer
+    // that closes between requests would go unnoticed until the next one.
+    m_messagePipe->WatchForBreak();
 }
 
 CSendMessageToDP::~CSendMessageToDP() {
@@ -88,6 +93,8 @@ void CSendMessageToDP::OnPipeError() {
         m_bPipeBroken = true;
     }
     m_condReply.notify_all();
+    // A broken pipe serves no request any more: the watchdog ends the process.
+    SetDisconnected(__FUNCTION__);
 }
 
 void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
@@ -242,7 +249,7 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     if (reply->GetType() == CReplyExit::kType) {
         LOG_INFO(std::string(), "recevide exit message ");
     } else if (reply->GetType() == CReplyTptmInterface::kType) {
-        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", strText.c_str());
+        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", olog::PeerTextForLog(strText).c_str());
     }
 }
 
