@@ -333,18 +333,14 @@ BOOL CKavloPort::Pause(DWORD nPause) {
     return TRUE;
 }
 
-BOOL CKavloPort::Fast() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) return FailLocked(kErrorOrder);
-    if (!m_clock.Faster()) return FailLocked(kErrorLimit);
-    m_cvState.notify_all();
-    return TRUE;
-}
+BOOL CKavloPort::Fast() { return ChangeSpeed(true); }
 
-BOOL CKavloPort::Slow() {
+BOOL CKavloPort::Slow() { return ChangeSpeed(false); }
+
+BOOL CKavloPort::ChangeSpeed(bool bFaster) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bPlaying) return FailLocked(kErrorOrder);
-    if (!m_clock.Slower()) return FailLocked(kErrorLimit);
+    if (!(bFaster ? m_clock.Faster() : m_clock.Slower())) return FailLocked(kErrorLimit);
     m_cvState.notify_all();
     return TRUE;
 }

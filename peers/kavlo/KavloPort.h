@@ -214,6 +214,7 @@ private:
     };
 
     BOOL FailLocked(DWORD dwError);  // Fail with m_mutex held
+    BOOL ChangeSpeed(bool bFaster);
     bool OnLibraryThread(int iSlot) const;
     void EndThreads(std::unique_lock<std::mutex>& lock);
     void DropData();

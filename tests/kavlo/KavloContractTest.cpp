@@ -121,6 +121,13 @@ protected:
         if (!m_strFile.empty()) std::remove(m_strFile.c_str());
     }
 
+    // A new port in place of the fixture's (its threads ended), and no events.
+    bool FreshPort() {
+        Orv_Vornex_FreePort(m_nPort);
+        std::lock_guard<std::mutex> lock(m_rec.mutex);
+        m_rec.events.clear();
+        return Orv_Vornex_GetPort(&m_nPort) != FALSE;
+    }
     static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
         kmedia::MediaSpec spec;
         spec.uFrameCount = uFrames;
@@ -253,8 +260,7 @@ TEST_F(KavloContract, QuiescingCallsWaitForTheCallbackInFlight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);  // a fresh port per case
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
+        ASSERT_TRUE(FreshPort());
         std::mutex mutexGate;
         std::condition_variable cvGate;
         bool bInside = false, bRelease = false;
@@ -312,12 +318,7 @@ TEST_F(KavloContract, ACallFromInsideTheCallbackDoesNotWaitForItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
-        {
-            std::lock_guard<std::mutex> lock(m_rec.mutex);
-            m_rec.events.clear();
-        }
+        ASSERT_TRUE(FreshPort());
         std::atomic<int> iCalls{0};
         std::atomic<bool> bDone{false};
         const LONG nPort = m_nPort;
@@ -390,12 +391,7 @@ TEST_F(KavloContract, AnEncryptedFileNeedsItsKey) {
         {"no key", "", 0, 0, 0}, {"wrong key", std::string(16, 'w'), 0, 1, 1}, {"right key", strKey, 5, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
-        {
-            std::lock_guard<std::mutex> lock(m_rec.mutex);
-            m_rec.events.clear();
-        }
+        ASSERT_TRUE(FreshPort());
         RegisterAll();
         ASSERT_TRUE(Orv_Vornex_SetEncryptTypeCallBack(m_nPort, 1, OnEncrypt, &m_rec));
         if (!c.strKey.empty()) {
