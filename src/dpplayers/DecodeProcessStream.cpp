@@ -44,9 +44,17 @@ CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pC
 CDecodeProcessStream::~CDecodeProcessStream() { TearDown(); }
 
 void CDecodeProcessStream::TakeLogInfo(const LOGINFO& stLogInfo) {
-    m_strLogPrefix = stLogInfo.traceid;
+    {
+        std::lock_guard<std::mutex> lock(m_traceMutex);
+        m_strLogPrefix = stLogInfo.traceid;
+    }
     iHandle = stLogInfo.iHandle;
     m_receiver.SetTrace(stLogInfo.traceid);
+}
+
+std::string CDecodeProcessStream::InputTrace() const {
+    std::lock_guard<std::mutex> lock(m_traceMutex);
+    return m_strLogPrefix;
 }
 
 // ---- manager steps through the family's proxy

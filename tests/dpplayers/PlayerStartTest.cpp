@@ -498,7 +498,9 @@ TEST_F(Players, DecodedDataComesBackToTheCallbacksEndToEnd) {
 TEST_F(Players, ADataCallbackMayDeleteItsOwnPlayer) {
     static std::atomic<CDecodeProcessStream*> s_pPlayer{nullptr};
     static std::atomic<bool> s_bDeleted{false};
+    static std::atomic<bool> s_bInputDone{false};
     s_bDeleted = false;
+    s_bInputDone = false;
     CDecodeProcessStream* p = new CPlayThirdRealStream(m_pRecorder.get(), true);
     s_pPlayer = p;
     ASSERT_TRUE(static_cast<CPlayThirdStreamBase*>(p)->Play(ThirdRecord(), SVAC_X509CertInfo()));
@@ -508,13 +510,31 @@ TEST_F(Players, ADataCallbackMayDeleteItsOwnPlayer) {
     p->SetDecDataCallBack(
         [](const char*, int, FRAME_INFO*, void*) {
             if (s_bDeleted.exchange(true)) return;
+            // As the stream front would: no input runs while its player goes.
+            WaitFor([] { return s_bInputDone.load(); });
             delete s_pPlayer.load();
         },
         nullptr);
     unsigned char aData[] = {1, 2, 3};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(p->InputStreamData(aData, sizeof(aData)), INPUT_STREAM_ACCEPTED);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(p->InputStreamData(aData, sizeof(aData)), INPUT_STREAM_ACCEPTED);
+    s_bInputDone = true;
     ASSERT_TRUE(WaitFor([&] { return s_bDeleted.load(); }));
     EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>free_resource</event>",
                                    std::chrono::milliseconds(5000), nullptr, uMark));
     EXPECT_TRUE(WaitFor([&] { return CPlayObjectTable::Of(1).GetPlayBaseByResource(id) == nullptr; }));
+}
+
+TEST_F(Players, TheDecodeProcessSendsDataOnlyForTheKindsSwitchedOnAndAtMostAtItsFrameRate) {
+    CDecodeProcessStream* p = Make(kThirdReal);
+    ASSERT_TRUE(Play());
+    ASSERT_TRUE(Peer().WaitStreamConnected("third", Id(), true));
+    vidratest::PeerStreamStats stats;
+    ASSERT_EQ(Input("nothing switched on"), INPUT_STREAM_ACCEPTED);
+    ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 1; }));
+    EXPECT_EQ(stats.uFrames, 0u);
+    ASSERT_TRUE(Peer().Ok("third", "option frame_rate 1"));
+    p->SetDecDataCallBack([](const char*, int, FRAME_INFO*, void*) {}, nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(Input("burst"), INPUT_STREAM_ACCEPTED);
+    ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 6; }));
+    EXPECT_EQ(stats.uFrames, 1u);
 }
