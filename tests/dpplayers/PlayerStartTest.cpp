@@ -538,3 +538,15 @@ TEST_F(Players, TheDecodeProcessSendsDataOnlyForTheKindsSwitchedOnAndAtMostAtIts
     ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 6; }));
     EXPECT_EQ(stats.uFrames, 1u);
 }
+
+TEST_F(Players, StopOfAPlayerThatDoesNotPlaySendsNothing) {
+    for (PlayerKind eKind : {kOrvReal, kOrvFile, kThirdReal, kThirdFile}) {
+        SCOPED_TRACE(eKind);
+        CDecodeProcessStream* p = Make(eKind);
+        Base::Error::SetLastError(0);
+        p->Stop();
+        // Only the own-device recorded player reports it.
+        EXPECT_EQ(Base::Error::GetLastError(), eKind == kOrvFile ? 0x0E410002u : 0u);
+        EXPECT_TRUE(Received(PeerKind(eKind), "stop", Mark(eKind)).empty());
+    }
+}
