@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
@@ -29,7 +30,7 @@ constexpr int kTranslateNoProgress = 0x0E410060;
 
 class CVideoFormatTransferImpl;
 
-class CVideoFormatTransfer {
+class VIDRA_API CVideoFormatTransfer {
 public:
     CVideoFormatTransfer();
     ~CVideoFormatTransfer();

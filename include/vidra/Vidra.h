@@ -4,6 +4,7 @@
 
 // VIDRA_PUBLIC_HEADERS: keep this list complete; tests compile a client that
 // includes only this file.
+#include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"

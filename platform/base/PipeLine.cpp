@@ -13,10 +13,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "base/FmtLog.h"
 #include "base/PipeFraming.h"
 #include "base/ThreadCallMarks.h"
-#include "olog/OLog.h"
+#include "olog/WriteLogLine.h"
 
 namespace Base {
 
@@ -40,14 +39,8 @@ int RemainingMs(std::uint64_t uDeadline) {
     return left > 1000000u ? 1000000 : static_cast<int>(left);
 }
 
-void PipeLog(int iLevel, const char* szFunc, int iLine, const std::string& strText) {
-    static const char* const kTags[] = {"VidraDebug", "VidraDebug", "VidraDebug", "VidraInfo", "VidraWarn",
-                                        "VidraError"};
-    std::string line = fmtlog::MakeStringFormat("[%s line=%d] %s", szFunc, iLine, strText.c_str());
-    olog::LogEntry(iLevel, kTags[iLevel], line.c_str());
-}
-
-#define PIPE_LOG(level, ...) PipeLog(level, __FUNCTION__, __LINE__, fmtlog::MakeStringFormat(__VA_ARGS__))
+// Pipe lines carry no trace text.
+#define PIPE_LOG(level, ...) VIDRA_LOG(level, std::string(), __VA_ARGS__)
 
 bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -93,7 +86,7 @@ bool CPipeLine::Listen() {
     if (m_fdListen >= 0) return true;
     sockaddr_un addr;
     if (!FillAddress(m_strSocketPath, addr)) {
-        PIPE_LOG(olog::kWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
         return false;
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -103,7 +96,7 @@ bool CPipeLine::Listen() {
     struct stat st;
     if (::lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(m_strSocketPath.c_str());
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
-        PIPE_LOG(olog::kWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
         ::close(fd);
         return false;
     }
@@ -137,7 +130,7 @@ bool CPipeLine::PeerIsSameUser(int fd) const {
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     if (cred.uid == ::geteuid()) return true;
-    PIPE_LOG(olog::kWarn, "[pipe=%s, uid=%u, pid=%d] peer of another user refused", m_strPipeName.c_str(),
+    PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, uid=%u, pid=%d] peer of another user refused", m_strPipeName.c_str(),
              static_cast<unsigned>(cred.uid), static_cast<int>(cred.pid));
     return false;
 }
@@ -242,7 +235,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
         fd = ConnectPeer(deadline, generation);
     }
     if (fd < 0) {
-        PIPE_LOG(olog::kDebug, "[pipe=%s] connect failed", m_strPipeName.c_str());
+        PIPE_LOG(VIDRA::kLogDebug, "[pipe=%s] connect failed", m_strPipeName.c_str());
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -519,7 +512,7 @@ CPipeLine::ReadResult CPipeLine::ReadFrame(int fd, bool bInline, std::uint64_t u
                 if (m_uHeaderGot < headerBytes) continue;
                 std::uint64_t body = 0;
                 if (!FrameBodyBytes(m_header, body)) {
-                    PIPE_LOG(olog::kWarn, "[pipe=%s, length=%llu] message over the limit, pipe broken",
+                    PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, length=%llu] message over the limit, pipe broken",
                              m_strPipeName.c_str(), static_cast<unsigned long long>(body));
                     return kBroken;
                 }

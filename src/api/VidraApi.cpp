@@ -12,17 +12,18 @@
 #include <atomic>
 #include <mutex>
 
+#include "VidraVersion.h"
 #include "api/VidraState.h"
 #include "base/LibraryPath.h"
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "gdi/GdiPlus.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 
 namespace VIDRA {
 
@@ -71,6 +72,12 @@ void StartGdiplus() {
 }  // namespace
 
 bool IsVidraInit() { return g_bVidraInit.load(); }
+
+void ForgetGdiplusStart() {
+    if (g_bGdiplusStarted) Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    g_bGdiplusStarted = false;
+    g_gdiplusToken = 0;
+}
 
 bool VidraInit(version decode_version) {
     LOG_INFO(std::string(), "VidraInit is Called, decode_version:%d.", static_cast<int>(decode_version));
@@ -177,7 +184,7 @@ bool VidraRestart(int type, version /*decode_version*/, bool& bNotLaunched) {
     return true;
 }
 
-const char* GetLibVersion() { return "1.0.0.0"; }
+const char* GetLibVersion() { return VIDRA_VERSION_TEXT; }
 
 bool IsExeRunIn32() {
     LOG_INFO(std::string(), "[IsMultimediaRunIn32=%d] Ostrilink.", 1);

@@ -6,7 +6,7 @@
 
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

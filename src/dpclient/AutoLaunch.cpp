@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/WriteLogLine.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
 #include "win/WinKernel.h"

@@ -1,12 +1,12 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
+#include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {

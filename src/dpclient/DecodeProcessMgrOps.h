@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 
 #define VIDRA_DPMGR_ID "[idResource=%u] "

@@ -1,6 +1,6 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

@@ -3,9 +3,9 @@
 #include "core/CallBackManager.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/RequestMessageParser.h"
+#include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {

@@ -1,8 +1,8 @@
 #include "dpclient/ReplyMessageParser.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/EventTable.h"
 #include "dpclient/ReplyMessages.h"
+#include "olog/WriteLogLine.h"
 #include "xml/XmlDocument.h"
 
 namespace VIDRA {

@@ -1,8 +1,8 @@
 #include "dpclient/RequestMessageParser.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/EventTable.h"
 #include "dpclient/RequestMessages.h"
+#include "olog/WriteLogLine.h"
 #include "xml/XmlDocument.h"
 
 namespace VIDRA {

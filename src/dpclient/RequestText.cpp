@@ -41,7 +41,7 @@ CRequestText::CRequestText(const char* szEvent, std::size_t uBufferSize) : m_uBu
 }
 
 CRequestText::CRequestText(DpRequest enumRequest, std::uint32_t idResource, const char* szFixedId)
-    : CRequestText(SpecOf(enumRequest).szEvent, SpecOf(enumRequest).uBufferSize) {
+    : CRequestText(RowOf(enumRequest).szEvent, RowOf(enumRequest).uBufferSize) {
     m_enumRequest = enumRequest;
     m_idResource = idResource;
     if (szFixedId != nullptr)

@@ -72,7 +72,7 @@ public:
 
     const std::string& Str() const { return m_strText; }
     DpRequest Request() const { return m_enumRequest; }
-    const RequestSpec& Spec() const { return SpecOf(m_enumRequest); }
+    const RequestRow& Row() const { return RowOf(m_enumRequest); }
     std::uint32_t IdResource() const { return m_idResource; }
     std::size_t BufferSize() const { return m_uBufferSize; }
 

@@ -6,12 +6,12 @@
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
-#include "xml/XmlDocument.h"
+#include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
+#include "xml/XmlDocument.h"
 
 namespace VIDRA {
 
@@ -31,8 +31,8 @@ std::string EventOfRequest(const std::string& strRequest) {
 
 // The event name a reply to the request carries.
 std::string ReplyEventOf(const std::string& strRequestEvent) {
-    for (const RequestSpec& spec : kRequestSpecs) {
-        if (strRequestEvent == spec.szEvent) return spec.szReplyEvent;
+    for (const RequestRow& row : kRequestRows) {
+        if (strRequestEvent == row.szEvent) return row.szReplyEvent;
     }
     return strRequestEvent;
 }

@@ -8,7 +8,7 @@
 #include "base/Base64.h"
 #include "base/Error.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "xml/Base64Encode.h"
 #include <vector>
 #include "dpclient/SendMessageToDP.h"
@@ -33,21 +33,21 @@ bool CSendMessageToDP::Complete(CRequestText& request) {
     Base::Error::SetLastError(kErrInvalidParam);
     LOG_WARN_CODE(std::string(), kErrInvalidParam,
                   "[idResource=%u,event=%s,size=%zu,buffer=%zu] request does not fit its buffer, not sent.",
-                  request.IdResource(), request.Spec().szEvent, request.Str().size(), request.BufferSize());
+                  request.IdResource(), request.Row().szEvent, request.Str().size(), request.BufferSize());
     return false;
 }
 
 bool CSendMessageToDP::SendAndWait(const CRequestText& request, const std::string& strWire) {
-    const RequestSpec& spec = request.Spec();
-    const std::uint32_t idWait = spec.enumWait == RequestWait::kResource ? request.IdResource() : kNoResource;
-    return TransRequest(strWire, idWait, spec.szReplyEvent);
+    const RequestRow& row = request.Row();
+    const std::uint32_t idWait = row.enumWait == RequestWait::kResource ? request.IdResource() : kNoResource;
+    return TransRequest(strWire, idWait, row.szReplyEvent);
 }
 
 template <typename OnSuccess>
 bool CSendMessageToDP::Exchange(CRequestText& request, OnSuccess&& onSuccess) {
     if (!Complete(request)) return false;
     std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
-    if (request.Spec().enumLog == RequestLog::kCommon) {
+    if (request.Row().enumLog == RequestLog::kCommon) {
         std::int32_t iHandle = -1;
         const std::string strTrace = TraceOf(request.IdResource(), iHandle);
         LOG_DEBUG(strTrace, "[iHandle=%d,idResource=%d,pRequest=%s] Client-->DP!", iHandle, I32(request.IdResource()),

@@ -1,8 +1,8 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/SendMessageToDP.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

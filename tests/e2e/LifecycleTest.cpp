@@ -12,7 +12,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
 #include "gdi/GdiPlus.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
@@ -113,6 +113,7 @@ TEST(Lifecycle, Version1LaunchesFromPdAndASecondStartLaunchesAgain) {
 
 TEST(Lifecycle, OtherVersionsLaunchNothingButStartTheRest) {
     vidratest::LogCapture cap;
+    ForgetGdiplusStart();  // an earlier test in this process may have started it
     const int iGdiCalls = Gdiplus::StartupCallCount();
     ASSERT_TRUE(VidraInit(VERSION_2));
     EXPECT_TRUE(cap.Contains("VidraInit end."));
@@ -140,6 +141,7 @@ TEST(Lifecycle, OtherVersionsLaunchNothingButStartTheRest) {
 
 TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
     vidratest::LogCapture cap;
+    ForgetGdiplusStart();
     Gdiplus::SetStartupStatus(Gdiplus::GenericError);
     ASSERT_TRUE(VidraInit(VERSION_5));
     EXPECT_TRUE(cap.Contains("GdiplusStartup failed."));
@@ -195,6 +197,9 @@ TEST(Lifecycle, SmallQueries) {
 TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
     vidratest::LogCapture cap;
     CDecodeProcessTimings::uConnectTimeoutMs = 200;
+    // Lines of earlier tests in this process do not count.
+    const std::size_t uOrvMark = Peer().JournalMark("orv");
+    const std::size_t uThirdMark = Peer().JournalMark("third");
     Peer().WriteInit("third", {"exit 5"}, true);
     ASSERT_TRUE(VidraInit(VERSION_0));
     ASSERT_TRUE(vidratest::WaitFor([&] {
@@ -207,7 +212,9 @@ TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
     EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::Joined(COrvDecodeProcessMgr::Instance()); }));
     // Only the connected process is asked to exit.
     VidraUninit();
-    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
-    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0)));
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(5000),
+                                   nullptr, uOrvMark));
+    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0),
+                                    nullptr, uThirdMark));
     vidratest::E2eEnvironment::ShortBounds();
 }

@@ -28,6 +28,13 @@ bool Connected(int type) {
                      : vidratest::Joined(CThirdDecodeProcessMgr::Instance());
 }
 
+// The manager's first status check happens once per process; a test that is
+// about that check puts it back, as it is in a fresh process, whatever ran
+// before it in this process.
+struct FirstCheckAccess : CThirdDecodeProcessMgr {
+    static void Rearm(CThirdDecodeProcessMgr& mgr) { mgr.*(&FirstCheckAccess::m_bFirstStatusCheck) = true; }
+};
+
 int PidOf(int type) {
     int iOrv = 0, iThird = 0;
     VidraGetDecodeProgressPid(iOrv, iThird);
@@ -138,8 +145,9 @@ TEST_F(Restart, TheNotLaunchedFlagComesOnlyFromTheFirstCheck) {
     CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
     {
         vidratest::LogCapture cap;
-        // (Its first check is still to come: no watchdog ran yet.)
+        // Its first check is still to come (no watch runs now).
         third.UnInit();
+        FirstCheckAccess::Rearm(third);
         third.Init("/nonexistent-vidra-folder", VERSION_0);
         ASSERT_TRUE(vidratest::WaitFor([&] { return cap.Contains("Init decodeprocess fail."); }));
     }

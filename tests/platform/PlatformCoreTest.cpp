@@ -10,10 +10,11 @@
 #include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
 #include "support/LogCapture.h"
+#include "win/NativePath.h"
 
 TEST(WriteLogLine, FormatsFunctionLineTraceAndCode) {
     vidratest::LogCapture cap;
@@ -125,7 +126,7 @@ TEST(LibraryPath, FindsThisLibraryAndMissesUnloaded) {
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
     EXPECT_EQ(Base::GetLibraryPath("NoSuchModule.dll", 0), "");
-    EXPECT_EQ(Base::ToNativePath("a\\b\\c.dll"), "a/b/c.dll");
+    EXPECT_EQ(Win::ToNativePath("a\\b\\c.dll"), "a/b/c.dll");
 }
 
 TEST(OrxTime, TicksMoveForward) {

@@ -1,6 +1,8 @@
-// WriteLogLine.h — the library's one logging step.
+// WriteLogLine.h — the library's one logging step, with the one table of
+// level tags.
 //
-// Every log line of the library goes through WriteLogLine: the message is the
+// It lives in the log layer so that every layer, the platform's own included,
+// reaches it. Every log line of the library goes through WriteLogLine: the message is the
 // object's trace text, then the caller's format with its values, then, when the
 // line carries an error code, "errcode=0x%08x"; it reaches the log library as
 // "[<function> line=<line>] <message>" with a level and its tag
