@@ -30,7 +30,7 @@ endforeach()
 # Nothing but the library's own files by default: no stand-in, no test program.
 file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
 foreach(f ${installed})
-  if(NOT f MATCHES "^(lib/libVidra\\.so|lib/cmake/Vidra/|lib/pkgconfig/vidra\\.pc$|include/vidra/)")
+  if(NOT f MATCHES "^(lib/libVidra\\.so|lib/libvidra_gdi\\.so|lib/cmake/Vidra/|lib/pkgconfig/vidra\\.pc$|include/vidra/)")
     message(FATAL_ERROR "installed without being asked for: ${f}")
   endif()
 endforeach()

@@ -6,6 +6,7 @@
 // includes only this file.
 #include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
+#include "vidra/ResultCodes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/VideoFormatTransfer.h"

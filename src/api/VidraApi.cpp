@@ -6,11 +6,14 @@
 // decode version saved for restarts and GDI+'s start-up. One lifecycle lock
 // serialises the managers' UnInit/Init between VidraInit, VidraUninit and the
 // watchdogs; the watchdog checks the exit flag again under it, so that no
-// decode process is started once VidraUninit has begun.
+// decode process is started once VidraUninit has begun. VidraUninit ends the
+// two managers in parallel, so its wait is bounded by one manager's.
 #include "vidra/VidraApi.h"
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "VidraVersion.h"
 #include "api/VidraState.h"
@@ -58,15 +61,37 @@ void WaitInitFinished(CDecodeProcessBaseMgr& mgr, bool bStopAtExit) {
     }
 }
 
-void StartGdiplus() {
+// szFunction: the entry point whose step this is (its lines carry its name).
+void StartGdiplus(const char* szFunction) {
     if (g_bGdiplusStarted) return;
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok) {
         g_bGdiplusStarted = true;
-        LOG_INFO(std::string(), "GdiplusStartup Succeed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup Succeed.");
     } else {
-        LOG_INFO(std::string(), "GdiplusStartup failed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup failed.");
     }
+}
+
+// Ends the two managers side by side: each may wait its whole bound for a
+// decode process that ignores "exit", and the managers share nothing, so the
+// shut-down takes one manager's waits, not the sum of both. szFunction: the
+// caller, whose step this is.
+void UnInitBothManagers(const char* szFunction) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    std::thread thirdThread;
+    try {
+        thirdThread = std::thread([&third] { third.UnInit(); });
+    } catch (const std::system_error&) {
+        VIDRA_LOG_AS(szFunction, kLogWarn, std::string(),
+                     "no thread for the other-vendor manager's UnInit; ending the managers in turn.");
+    }
+    orv.UnInit();
+    if (thirdThread.joinable())
+        thirdThread.join();
+    else
+        third.UnInit();
 }
 
 }  // namespace
@@ -91,7 +116,7 @@ bool VidraInit(version decode_version) {
 
     CCallBackManager::Instance().Init();
     ORV_Dll_Loader::loadDll();  // a library that does not bind fails later, at its own calls
-    StartGdiplus();
+    StartGdiplus(__FUNCTION__);
 
     if (StartsDecodeProcesses(decode_version)) {
         const std::string strPath = LibraryFolder();
@@ -124,8 +149,7 @@ void VidraUninit() {
     CCallBackManager::Instance().UnInit();
     {
         std::lock_guard<std::mutex> lock(LifecycleLock());
-        COrvDecodeProcessMgr::Instance().UnInit();
-        CThirdDecodeProcessMgr::Instance().UnInit();
+        UnInitBothManagers(__FUNCTION__);
     }
     ORV_Dll_Loader::unloadDll();
     LOG_INFO(std::string(), "VidraUninit End.");

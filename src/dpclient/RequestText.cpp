@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "xml/XmlEscape.h"
+
 namespace VIDRA {
 
 namespace {
@@ -177,17 +179,8 @@ bool CRequestText::Finish() {
 }
 
 std::string CRequestText::EscapeText(const std::string& strText) {
-    if (strText.find_first_of("&<>") == std::string::npos) return strText;
-    std::string out;
-    out.reserve(strText.size() + 16);
-    for (char c : strText) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c; break;
-        }
-    }
+    std::string out = strText;
+    EscapeXmlChars(out, "&<>");
     return out;
 }
 

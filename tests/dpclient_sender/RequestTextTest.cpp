@@ -133,3 +133,23 @@ TEST(RequestCatalog, EveryRowIsUsable) {
     EXPECT_STREQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).szReplyEvent, "stGeneralInterface");
     EXPECT_EQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).enumWait, VIDRA::RequestWait::kNoResource);
 }
+
+// Every row's buffer bounds its text: with the longest resource id, a text of
+// one character less than the buffer is whole, one of the buffer's size is
+// refused.
+TEST(RequestText, EveryRowsTextFitsUpToOneCharacterBelowItsBuffer) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(VIDRA::DpRequest::kCount); ++i) {
+        const auto op = static_cast<VIDRA::DpRequest>(i);
+        SCOPED_TRACE(VIDRA::RowOf(op).szOperation);
+        const std::size_t uBuffer = VIDRA::RowOf(op).uBufferSize;
+        VIDRA::CRequestText bare(op, 0x80000000u);
+        ASSERT_TRUE(bare.Finish());
+        const std::size_t uBare = bare.Str().size();
+        for (const std::size_t uLength : {uBuffer - 1, uBuffer}) {
+            VIDRA::CRequestText text(op, 0x80000000u);
+            text.Markup(std::string(uLength - uBare, 'm'));
+            EXPECT_EQ(text.Finish(), uLength < uBuffer) << uLength;
+            EXPECT_EQ(text.Str().size(), uLength);
+        }
+    }
+}

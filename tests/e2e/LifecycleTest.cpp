@@ -28,6 +28,14 @@ bool BothConnected() {
 
 void Pids(int& iOrv, int& iThird) { VidraGetDecodeProgressPid(iOrv, iThird); }
 
+// A line of szFunction (its "[<function> line=" prefix) that contains strText.
+bool HasLineOf(const vidratest::LogCapture& cap, const std::string& strFunction, const std::string& strText) {
+    for (const vidratest::LogLine& line : cap.Lines())
+        if (line.text.rfind("[" + strFunction + " line=", 0) == 0 && line.text.find(strText) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 TEST(Lifecycle, Version0LaunchesBothBesideTheLibraryAndUninitAsksThemToExit) {
@@ -144,12 +152,12 @@ TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
     ForgetGdiplusStart();
     Gdiplus::SetStartupStatus(Gdiplus::GenericError);
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup failed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup failed.")) << cap.All();
     VidraUninit();
     Gdiplus::SetStartupStatus(Gdiplus::Ok);
     cap.Clear();
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup Succeed.")) << cap.All();
     VidraUninit();
 }
 
@@ -167,6 +175,32 @@ TEST(Lifecycle, AProcessThatIgnoresExitIsEndedAfterTheLauncherWait) {
     // The exit request goes unanswered (its reply wait) and the launcher's
     // bound ends the process; the other-vendor process exits by itself.
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(cap.Contains("TerminateProcess start."));
+    EXPECT_FALSE(vidratest::IsAlive(iOrv));
+    EXPECT_FALSE(vidratest::IsAlive(iThird));
+    vidratest::E2eEnvironment::ShortBounds();
+}
+
+TEST(Lifecycle, TwoProcessesThatIgnoreExitAreEndedWithinOneManagersBound) {
+    // One manager's shut-down: the unanswered exit request (its reply wait),
+    // then the launcher's wait, then the end of the process. The managers end
+    // side by side, so two hung processes take that once, not twice.
+    constexpr auto kLauncherWait = std::chrono::milliseconds(1500);
+    constexpr auto kOneManager = std::chrono::milliseconds(51 * 50) + kLauncherWait;
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uLauncherWaitMs = static_cast<std::uint32_t>(kLauncherWait.count());
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv = 0, iThird = 0;
+    Pids(iOrv, iThird);
+    ASSERT_TRUE(Peer().Ok("orv", "hang"));
+    ASSERT_TRUE(Peer().Ok("third", "hang"));
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, kLauncherWait);  // the wait did happen
+    // In turn they would take twice kOneManager (8.1 s).
+    EXPECT_LT(elapsed, kOneManager + std::chrono::milliseconds(2500));
     EXPECT_TRUE(cap.Contains("TerminateProcess start."));
     EXPECT_FALSE(vidratest::IsAlive(iOrv));
     EXPECT_FALSE(vidratest::IsAlive(iThird));

@@ -77,9 +77,24 @@ TEST(Securec, CopiesAndTruncationResults) {
 
 TEST(OrxMutex, IsReentrant) {
     ORX_Mutex m;
-    ORX_Guard g1(m);
-    ORX_Guard g2(m);
-    SUCCEED();
+    auto otherThreadTakes = [&m] {
+        bool bTaken = false;
+        std::thread([&] {
+            bTaken = m.TryLock();
+            if (bTaken) m.Unlock();
+        }).join();
+        return bTaken;
+    };
+    {
+        ORX_Guard g1(m);
+        {
+            ORX_Guard g2(m);  // the holder takes it again
+            EXPECT_FALSE(otherThreadTakes());
+        }
+        // One level released: still held.
+        EXPECT_FALSE(otherThreadTakes());
+    }
+    EXPECT_TRUE(otherThreadTakes());
 }
 
 TEST(OrxEvent, ManualAndAutoReset) {
