@@ -101,7 +101,7 @@ protected:
     // Pushes a stream play state for this player (enumPlay 0, its idResource).
     void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
     // The start's resource step: CheckDecodeProcess; when it gets none within
-    // its time, last error 0x0E410033, the family's warning, and play state 2
+    // its time, last error kNoDecodeResource, the family's warning, and play state 2
     // with that code (so the client learns of the failure). Then a running
     // stream of the player is stopped and the reassembly emptied.
     bool PrepareStart();

@@ -1,15 +1,10 @@
 #include "dpplayers/PlayORVFileStream.h"
 
 #include "base/Error.h"
+#include "vidra/ResultCodes.h"
 #include "olog/WriteLogLine.h"
 
 namespace VIDRA {
-
-namespace {
-
-constexpr std::uint32_t kErrNotPlaying = 0x0E410002u;
-
-}  // namespace
 
 CPlayORVFileStream::CPlayORVFileStream(CPlayStateCallBack* pCallBack, bool bDecode)
     : CPlayORVStreamBase(pCallBack, bDecode) {}
@@ -28,8 +23,8 @@ InputStreamResult CPlayORVFileStream::InputStreamData(unsigned char* pData, unsi
         return INPUT_STREAM_FAILED;
     }
     if (!IsPlay()) {
-        Base::Error::SetLastError(kErrNotPlaying);
-        LOG_WARN_CODE(InputTrace(), kErrNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_WARN_CODE(InputTrace(), kNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
         return INPUT_STREAM_FAILED;
     }
     if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {
@@ -42,8 +37,8 @@ InputStreamResult CPlayORVFileStream::InputStreamData(unsigned char* pData, unsi
 void CPlayORVFileStream::Stop() {
     LOG_INFO(m_strLogPrefix, "[iHandle=%d] Stop is Called.", iHandle.load());
     if (!IsPlay()) {
-        Base::Error::SetLastError(kErrNotPlaying);
-        LOG_WARN_CODE(m_strLogPrefix, kErrNotPlaying, "[iHandle=%d] Stop failed, not play.", iHandle.load());
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_WARN_CODE(m_strLogPrefix, kNotPlaying, "[iHandle=%d] Stop failed, not play.", iHandle.load());
         return;
     }
     m_bSmallEagleEye = false;

@@ -1,15 +1,10 @@
 #include "dpplayers/PlayThirdFileStream.h"
 
 #include "base/Error.h"
+#include "vidra/ResultCodes.h"
 #include "olog/WriteLogLine.h"
 
 namespace VIDRA {
-
-namespace {
-
-constexpr std::uint32_t kErrNotPlaying = 0x0E410002u;
-
-}  // namespace
 
 CPlayThirdFileStream::CPlayThirdFileStream(CPlayStateCallBack* pCallBack, bool bDecode)
     : CPlayThirdStreamBase(pCallBack, bDecode) {}
@@ -27,8 +22,8 @@ InputStreamResult CPlayThirdFileStream::InputStreamData(unsigned char* pData, un
         return INPUT_STREAM_FAILED;
     }
     if (!IsPlay()) {
-        Base::Error::SetLastError(kErrNotPlaying);
-        LOG_WARN_CODE(InputTrace(), kErrNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_WARN_CODE(InputTrace(), kNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
         return INPUT_STREAM_FAILED;
     }
     if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {

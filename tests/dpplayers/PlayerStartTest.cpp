@@ -23,6 +23,7 @@
 #include "dpplayers/PlayThirdRealStream.h"
 #include "e2e/E2eSupport.h"
 #include "support/WaitFor.h"
+#include "vidra/ResultCodes.h"
 
 using namespace VIDRA;
 using vidratest::Peer;
@@ -288,9 +289,9 @@ TEST_F(Players, NoResourceWithinTheTimeLimitReportsStateTwo) {
     ASSERT_TRUE(Peer().Fault("orv", "apply_resource", "fail 7", true));
     Make(kOrvFile);
     EXPECT_FALSE(Play());
-    EXPECT_EQ(Base::Error::GetLastError(), 0x0E410033u);
+    EXPECT_EQ(Base::Error::GetLastError(), kNoDecodeResource);
     ASSERT_TRUE(WaitStates({2}));
-    EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, 0x0E410033);
+    EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, static_cast<std::int32_t>(kNoDecodeResource));
     EXPECT_TRUE(Received("orv", "start_play", Mark(kOrvFile)).empty());
     ASSERT_TRUE(Peer().Ok("orv", "clear"));
 }
@@ -389,7 +390,7 @@ TEST_F(Players, AKilledDecodeProcessFailsTheInputAndReportsStateFiveHundredTwo) 
             if (d.iState == 502) lost = d;
         return lost.iState == 502;
     }));
-    EXPECT_EQ(lost.iErrCode, 0x0E41001D);
+    EXPECT_EQ(lost.iErrCode, static_cast<std::int32_t>(kNoReply));
 }
 
 TEST_F(Players, OutgoingPipeNamesAreUniqueSignedNumbers) {
@@ -546,7 +547,7 @@ TEST_F(Players, StopOfAPlayerThatDoesNotPlaySendsNothing) {
         Base::Error::SetLastError(0);
         p->Stop();
         // Only the own-device recorded player reports it.
-        EXPECT_EQ(Base::Error::GetLastError(), eKind == kOrvFile ? 0x0E410002u : 0u);
+        EXPECT_EQ(Base::Error::GetLastError(), eKind == kOrvFile ? kNotPlaying : 0u);
         EXPECT_TRUE(Received(PeerKind(eKind), "stop", Mark(eKind)).empty());
     }
 }
