@@ -220,8 +220,12 @@ int Run(bool bShort) {
         while (!bStopping.load() && VIDRA::VidraRestart(iType, VIDRA::VERSION_0, bNotLaunched)) {
         }
     };
-    std::thread orvWatch(watchdog, 0);
+    // The other-vendor process is watched from the start. The own-device one
+    // from the moment its loss has been shown: the demo's request after the
+    // kill must meet the ended process, not a successor the watchdog already
+    // started.
     std::thread thirdWatch(watchdog, 1);
+    std::thread orvWatch;
 
     DemoStream live("live", 0, 0, 1, "WZTB");
     DemoStream recorded("recorded", 1, 1, 2, "QZEL");
@@ -234,7 +238,8 @@ int Run(bool bShort) {
             return (void)Fail("a stream did not start");
         std::printf("feeding both streams\n");
         Feed(live, recorded, uFrame, feedSpan);
-        if (live.watch.m_uFrames.load() == 0 || recorded.watch.m_uFrames.load() == 0)
+        const std::uint64_t uFramesBeforeKill = live.watch.m_uFrames.load();
+        if (uFramesBeforeKill == 0 || recorded.watch.m_uFrames.load() == 0)
             return (void)Fail("no decoded frames came back");
 
         std::printf("\nkilling the own-device decode process %d\n", iOrv);
@@ -250,6 +255,7 @@ int Run(bool bShort) {
         live.stream->Stop();
         if (!WaitUntil([&] { return live.watch.Count(502) > 0; }, std::chrono::milliseconds(5000)))
             return (void)Fail("no lost-process state after the kill");
+        orvWatch = std::thread(watchdog, 0);
         int iNewOrv = 0, iThirdNow = 0;
         if (!WaitUntil(
                 [&] {
@@ -269,6 +275,7 @@ int Run(bool bShort) {
             return (void)Fail("the live stream did not start again");
         const std::uint64_t uFramesBefore = live.watch.m_uFrames.load();
         Feed(live, recorded, uFrame, feedSpan);
+        std::printf("\n");
         if (live.watch.m_uFrames.load() == uFramesBefore) return (void)Fail("no frames after the restart");
     }();
 
@@ -278,7 +285,7 @@ int Run(bool bShort) {
     recorded.stream.reset();
     bStopping = true;
     VIDRA::VidraUninit();
-    orvWatch.join();
+    if (orvWatch.joinable()) orvWatch.join();
     thirdWatch.join();
 
     std::printf("\nsummary\n");

@@ -87,10 +87,7 @@ public:
     std::atomic<DisplayYUVCallBackFunc> m_pDisplayCallBackYUV{nullptr};
     std::atomic<AdditionDataCallBackFunc> m_pAdditionDataCallBack{nullptr};
     std::atomic<AudioDataVolumeCallBackFunc> m_pAudioDataVolumeCallBack{nullptr};
-    // Each data callback keeps its own user value: registering one never
-    // changes another's.
-    std::atomic<void*> m_pDecDataUser{nullptr};
-    std::atomic<void*> m_pAdditionDataUser{nullptr};
+    std::atomic<void*> m_pDecDataUser{nullptr};  // also the additional-information callback's
     std::atomic<void*> m_pDisplayYUVUser{nullptr};
     std::atomic<void*> m_pAudioUser{nullptr};
     std::string m_strLogPrefix;  // the trace text of the play object's LOGINFO

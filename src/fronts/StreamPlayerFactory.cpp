@@ -1,6 +1,12 @@
 #include "fronts/StreamPlayerFactory.h"
 
 #include <atomic>
+#include <utility>
+
+#include "dpplayers/PlayORVFileStream.h"
+#include "dpplayers/PlayORVRealStream.h"
+#include "dpplayers/PlayThirdFileStream.h"
+#include "dpplayers/PlayThirdRealStream.h"
 
 namespace VIDRA {
 
@@ -11,34 +17,24 @@ namespace {
 class CLibraryStreamPlayerFactory : public CStreamPlayerFactory {
 public:
     CPlayStreamBase* Create(StreamPlayerKind eKind, CPlayStateCallBack* pCallBack, bool bDecode) override {
-        (void)pCallBack;
-        (void)bDecode;
         switch (eKind) {
+            case StreamPlayerKind::kOrvReal: return new CPlayORVRealStream(pCallBack, bDecode);
+            case StreamPlayerKind::kOrvFile: return new CPlayORVFileStream(pCallBack, bDecode);
+            case StreamPlayerKind::kThirdReal: return new CPlayThirdRealStream(pCallBack, bDecode);
+            case StreamPlayerKind::kThirdFile: return new CPlayThirdFileStream(pCallBack, bDecode);
             default: return nullptr;
         }
     }
+    // The front passes only players that Create made with a kind of the family.
     bool PlayOrv(CPlayStreamBase& player, const ORVStreamPlayParam& param) override {
-        (void)player;
-        (void)param;
-        return false;
+        return static_cast<CPlayORVStreamBase&>(player).Play(param);
     }
     bool PlayThird(CPlayStreamBase& player, const ThirdStreamPlayParam& param, SVAC_X509CertInfo cert) override {
-        (void)player;
-        (void)param;
-        (void)cert;
-        return false;
+        return static_cast<CPlayThirdStreamBase&>(player).Play(param, std::move(cert));
     }
-    bool PlayNoProcess(CPlayStreamBase& player, const PlayStreamParam& param, SVAC_X509CertInfo cert) override {
-        (void)player;
-        (void)param;
-        (void)cert;
-        return false;
-    }
+    bool PlayNoProcess(CPlayStreamBase&, const PlayStreamParam&, SVAC_X509CertInfo) override { return false; }
     bool GeneralInterface(int iType, int iParm1, int iParm2) override {
-        (void)iType;
-        (void)iParm1;
-        (void)iParm2;
-        return false;
+        return CPlayORVStreamBase::stGeneralInterface(iType, iParm1, iParm2);
     }
 };
 
