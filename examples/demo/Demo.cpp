@@ -294,7 +294,8 @@ int Run(bool bShort) {
                     static_cast<unsigned long long>(p->watch.m_uPushed.load()),
                     static_cast<unsigned long long>(p->watch.m_uFrames.load()),
                     static_cast<unsigned long long>(p->watch.m_uDecodedBytes.load()));
-        for (const auto& state : p->watch.States()) std::printf(" %d (%s) x%d", state.first, StateName(state.first), state.second);
+        for (const auto& state : p->watch.States())
+            std::printf(" %d (%s) x%d", state.first, StateName(state.first), state.second);
         std::printf("\n");
     }
     std::printf("  streams: 2, restart of the own-device decode process: %lld ms\n", llRestartMs);

@@ -63,7 +63,8 @@ public:
     // whatever the player's own start gave.
     bool StartPlayStream(const PlayStreamParam& param);
 
-#define VIDRA_FRONT_DECLARE(name, ret, params, args, none, line, body, facade) VIDRA_FRONT_DECLARE_##body(ret, name, params)
+#define VIDRA_FRONT_DECLARE(name, ret, params, args, none, line, body, facade) \
+    VIDRA_FRONT_DECLARE_##body(ret, name, params)
 #define VIDRA_FRONT_DECLARE_FWD(ret, name, params) ret name params;
 #define VIDRA_FRONT_DECLARE_HAND(ret, name, params) ret name params;
 #define VIDRA_FRONT_DECLARE_VFWD(ret, name, params) virtual ret name params;

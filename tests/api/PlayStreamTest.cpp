@@ -24,7 +24,12 @@ struct StatusRow {
 
 std::vector<StatusRow> StatusRows() {
     return {
-        {"SetSmallEagleEyeRotate", [](CPlayStream& s) { SRTRANSFERPARAM p; return s.SetSmallEagleEyeRotate(p); }, nullptr},
+        {"SetSmallEagleEyeRotate",
+         [](CPlayStream& s) {
+             SRTRANSFERPARAM p;
+             return s.SetSmallEagleEyeRotate(p);
+         },
+         nullptr},
         {"SetColorParam", [](CPlayStream& s) { COLOR_PARAM p; return s.SetColorParam(p); }, nullptr},
         {"SetShowPrivateDataOnCapture", [](CPlayStream& s) { return s.SetShowPrivateDataOnCapture(1, true); },
          "SetShowPrivateDataOnCapture error!"},

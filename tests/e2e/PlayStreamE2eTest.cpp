@@ -96,3 +96,33 @@ TEST_F(PlayStreamE2e, AStartOfAnotherFamilyPlaysOnTheOtherDecodeProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
+    vidratest::CRecorder rec;
+    {
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+        stream.DelPlayStreamBase();
+        EXPECT_FALSE(stream.IsEnable());
+        std::vector<unsigned char> chunk(512, 3);
+        EXPECT_EQ(INPUT_STREAM_FAILED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        // A new player asks for a resource of its own.
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+        EXPECT_EQ("ok 1 2", vidratest::Peer().Command("orv", "resources"));
+    }
+    // Only the second player, deleted with its CPlayStream, gave its resource back.
+    int iFrees = 0;
+    int iOrv = 0, iThird = 0;
+    VidraGetDecodeProgressPid(iOrv, iThird);
+    for (const vidratest::JournalLine& line : vidratest::Peer().Journal("orv"))
+        if (line.lPid == iOrv && line.strDir == "recv" &&
+            line.strText.find("<event>free_resource</event>") != std::string::npos)
+            ++iFrees;
+    EXPECT_EQ(1, iFrees);
+}
+
+}  // namespace

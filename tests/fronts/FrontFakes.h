@@ -39,7 +39,8 @@ T MarkedValue() {
 
 // Every slot records its number and returns MarkedValue (the BASE slots also
 // run the base's body).
-#define VIDRA_MARKED_SLOT(slot, impl, ret, name, params, args, dflt) VIDRA_MARKED_SLOT_##impl(slot, ret, name, params, args)
+#define VIDRA_MARKED_SLOT(slot, impl, ret, name, params, args, dflt) \
+    VIDRA_MARKED_SLOT_##impl(slot, ret, name, params, args)
 #define VIDRA_MARKED_SLOT_PURE(slot, ret, name, params, args) \
     ret name params override {                                \
         ::VIDRA::IgnoreSlotArgs args;                         \

@@ -203,7 +203,8 @@ public:
     }
     bool FishEyePTZ2WindowEx(unsigned int uSubPort, unsigned int uSubPort2, FishEyetagPTZParam stPoint1,
                              FishEyetagPTZParam, FishEyetagPTZParam stPoint3, float& fWinX, float& fWinY) override {
-        m_strSeen = std::to_string(uSubPort) + "," + std::to_string(uSubPort2) + "," + std::to_string(stPoint1.fPTZPositionX) +
+        m_strSeen = std::to_string(uSubPort) + "," + std::to_string(uSubPort2) + "," +
+                    std::to_string(stPoint1.fPTZPositionX) +
                     "," + std::to_string(stPoint3.fPTZPositionY);
         fWinX = 0.5f;
         fWinY = 0.25f;
