@@ -94,17 +94,25 @@ std::string CPlayStreamImpl::LogPrefix() const {
     return m_strLogPrefix;
 }
 
+std::string CPlayStreamImpl::LogPrefixAndHandle(std::int32_t& iHandleOut) const {
+    std::lock_guard<std::mutex> lock(m_prefixLock);
+    iHandleOut = m_iHandle.load();
+    return m_strLogPrefix;
+}
+
 void CPlayStreamImpl::NoPlayer(NoPlayerLine eLine, const char* szFunction, int iLine) {
     const std::uint32_t uCode = kErrNoPlayer;
+    std::int32_t iLineHandle = -1;
+    const std::string strPrefix = LogPrefixAndHandle(iLineHandle);
     switch (eLine) {
         case kLineW:
         case kLineWN:
-            WriteLogLine(kLogWarn, LogTagOf(kLogWarn), szFunction, iLine, LogPrefix(), &uCode,
-                         "[iHandle=%d] play object is null, please make sure already play!", Handle());
+            WriteLogLine(kLogWarn, LogTagOf(kLogWarn), szFunction, iLine, strPrefix, &uCode,
+                         "[iHandle=%d] play object is null, please make sure already play!", iLineHandle);
             break;
         case kLineE:
         case kLineEP:
-            WriteLogLine(kLogError, LogTagOf(kLogError), szFunction, iLine, LogPrefix(), &uCode,
+            WriteLogLine(kLogError, LogTagOf(kLogError), szFunction, iLine, strPrefix, &uCode,
                          "play object is null, please make sure already play!");
             break;
         case kLineNONE:
@@ -289,9 +297,11 @@ bool CPlayStreamImpl::LeaveDigtalZoom() {
 bool CPlayStreamImpl::DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) {
     ORX_Guard callGuard(m_callLock);
     if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load()) return pPlayer->DrawGraph(uRegionNum, iGraphId, strXml);
-    LOG_WARN_CODE(LogPrefix(), kErrNoPlayer,
+    std::int32_t iLineHandle = -1;
+    const std::string strPrefix = LogPrefixAndHandle(iLineHandle);
+    LOG_WARN_CODE(strPrefix, kErrNoPlayer,
                   "[iHandle=%d,uRegionNum=%d,sharp_list_xml=%s] play object is null, please make sure already play!",
-                  Handle(), static_cast<int>(uRegionNum), strXml.c_str());
+                  iLineHandle, static_cast<int>(uRegionNum), strXml.c_str());
     Base::Error::SetLastError(kErrNoPlayer);
     return false;
 }
@@ -300,10 +310,12 @@ bool CPlayStreamImpl::ModGraph(unsigned int uRegionNum, int iGraphId, const std:
     ORX_Guard callGuard(m_callLock);
     if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load())
         return pPlayer->ModGraph(uRegionNum, iGraphId, strXml, bAddGraph);
-    LOG_WARN_CODE(LogPrefix(), kErrNoPlayer,
+    std::int32_t iLineHandle = -1;
+    const std::string strPrefix = LogPrefixAndHandle(iLineHandle);
+    LOG_WARN_CODE(strPrefix, kErrNoPlayer,
                   "[iHandle=%d,uRegionNum=%d,xmlGraph=%s,id=%d,addGraph=%d] play object is null, please make sure "
                   "already play!",
-                  Handle(), static_cast<int>(uRegionNum), strXml.c_str(), iGraphId, bAddGraph);
+                  iLineHandle, static_cast<int>(uRegionNum), strXml.c_str(), iGraphId, bAddGraph);
     Base::Error::SetLastError(kErrNoPlayer);
     return false;
 }

@@ -92,13 +92,15 @@ private:
     void SetLogPrefix(const std::string& strPrefix, std::int32_t iNewHandle);
     std::string LogPrefix() const;
     std::int32_t Handle() const { return m_iHandle.load(); }
+    // Both at once, for lines written beside a start or a stop on another thread.
+    std::string LogPrefixAndHandle(std::int32_t& iHandleOut) const;
     // Deletes the held player (call and input locks held by the caller).
     void DeletePlayer();
     // Applies the remembered audio-volume registration after a decode-process start.
     void ApplyRememberedAudio(CPlayStreamBase& player, std::int32_t iTag);
 
     CStreamPlayerFactory& m_factory;
-    mutable std::mutex m_prefixLock;  // guards m_strLogPrefix
+    mutable std::mutex m_prefixLock;  // guards m_strLogPrefix and the writes of m_iHandle
     std::string m_strLogPrefix;
     std::atomic<std::int32_t> m_iHandle{-1};
     ORX_Mutex m_startStopLock;
