@@ -25,16 +25,17 @@ int CountState(vidratest::CRecorder& rec, int iState) {
     return iCount;
 }
 
-// The decode process of the kind, started by this test's VidraInit, received the request.
-bool PeerGot(const char* szKind, const std::string& strEvent) {
+// How many requests of the event the running decode process of the kind received.
+int PeerCount(const char* szKind, const std::string& strEvent) {
     int iOrv = 0, iThird = 0;
     VidraGetDecodeProgressPid(iOrv, iThird);
     const long lPid = std::string(szKind) == "orv" ? iOrv : iThird;
+    int iCount = 0;
     for (const vidratest::JournalLine& line : vidratest::Peer().Journal(szKind))
         if (line.lPid == lPid && line.strDir == "recv" && line.strChannel == "ctod" &&
             line.strText.find("<event>" + strEvent + "</event>") != std::string::npos)
-            return true;
-    return false;
+            ++iCount;
+    return iCount;
 }
 
 class PlayStreamE2e : public ::testing::Test {
@@ -85,12 +86,13 @@ TEST_F(PlayStreamE2e, AStartOfAnotherFamilyPlaysOnTheOtherDecodeProcess) {
     CPlayStream stream(&rec, true);
     ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
     ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
-    EXPECT_FALSE(PeerGot("orv", "free_resource"));
+    const int iFreesBefore = PeerCount("orv", "free_resource");
+    const int iThirdStarts = PeerCount("third", "start_play");
     ASSERT_TRUE(stream.StartPlayStream(Param(1, 0)));
     ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
     // The own-device player gave its resource back; the other-vendor one plays.
-    EXPECT_TRUE(PeerGot("orv", "free_resource"));
-    EXPECT_TRUE(PeerGot("third", "start_play"));
+    EXPECT_EQ(iFreesBefore + 1, PeerCount("orv", "free_resource"));
+    EXPECT_EQ(iThirdStarts + 1, PeerCount("third", "start_play"));
     std::vector<unsigned char> chunk(1024, 1);
     EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
 }
@@ -101,6 +103,8 @@ namespace {
 
 TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
     vidratest::CRecorder rec;
+    const int iAppliesBefore = PeerCount("orv", "apply_resource");
+    const int iFreesBefore = PeerCount("orv", "free_resource");
     {
         CPlayStream stream(&rec, true);
         ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
@@ -109,20 +113,14 @@ TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
         EXPECT_FALSE(stream.IsEnable());
         std::vector<unsigned char> chunk(512, 3);
         EXPECT_EQ(INPUT_STREAM_FAILED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        EXPECT_EQ(iFreesBefore, PeerCount("orv", "free_resource"));
         // A new player asks for a resource of its own.
         ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
         ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
-        EXPECT_EQ("ok 1 2", vidratest::Peer().Command("orv", "resources"));
+        EXPECT_EQ(iAppliesBefore + 2, PeerCount("orv", "apply_resource"));
     }
     // Only the second player, deleted with its CPlayStream, gave its resource back.
-    int iFrees = 0;
-    int iOrv = 0, iThird = 0;
-    VidraGetDecodeProgressPid(iOrv, iThird);
-    for (const vidratest::JournalLine& line : vidratest::Peer().Journal("orv"))
-        if (line.lPid == iOrv && line.strDir == "recv" &&
-            line.strText.find("<event>free_resource</event>") != std::string::npos)
-            ++iFrees;
-    EXPECT_EQ(1, iFrees);
+    EXPECT_EQ(iFreesBefore + 1, PeerCount("orv", "free_resource"));
 }
 
 }  // namespace
