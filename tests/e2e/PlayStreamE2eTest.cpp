@@ -123,4 +123,11 @@ TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
     EXPECT_EQ(iFreesBefore + 1, PeerCount("orv", "free_resource"));
 }
 
+// The general interface needs no stream, only the connected own-device process.
+TEST_F(PlayStreamE2e, TheGeneralInterfaceReachesTheOwnDeviceDecodeProcess) {
+    const int iBefore = PeerCount("orv", "st_general_interface");
+    EXPECT_EQ(0, CPlayStream::stGeneralInterface(1, 2, 3));
+    EXPECT_EQ(iBefore + 1, PeerCount("orv", "st_general_interface"));
+}
+
 }  // namespace
