@@ -9,10 +9,10 @@
 //
 // Results: bool operations give false on failure and leave the code in the
 // last-error store of the calling thread (GetLastError reads it back). The
-// int-status operations give 0 on success and otherwise the error code; when a
-// call failed without leaving a code they give kPlayOperationFailed, so a
-// failure never reads as 0. Before the first start and after
-// DelPlayStreamBase every operation that needs a player fails with 0x0E410002.
+// int-status operations give 0 on success and otherwise the error code
+// (ResultCodes.h); when a call failed without leaving a code they give
+// kPlayOperationFailed, so a failure never reads as 0. Before the first start and after
+// DelPlayStreamBase every operation that needs a player fails with kNotPlaying.
 //
 // Threads: any client thread may call any operation; calls on one object are
 // serialised, except that InputStreamData runs beside the others (stream data
@@ -31,17 +31,15 @@
 
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayRecords.h"
+#include "vidra/ResultCodes.h"
+#include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
 
-// Result of an int-status operation whose call failed while the last-error
-// store held no code.
-constexpr int kPlayOperationFailed = 0x0E410061;
-
 class CPlayStreamImpl;
 
-class CPlayStream {
+class VIDRA_API CPlayStream {
 public:
     typedef ::VIDRA::InputStreamResult InputStreamResult;
 

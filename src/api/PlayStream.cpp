@@ -4,7 +4,7 @@
 
 #include "api/VidraState.h"
 #include "base/Error.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "fronts/PlayStreamImpl.h"
 
 namespace VIDRA {
@@ -13,7 +13,9 @@ namespace {
 
 // The int status of a failed call: the stored code, or kPlayOperationFailed
 // when the call left none (a failure must not read as success).
-int FailedStatus(int iLastError) { return iLastError != 0 ? iLastError : kPlayOperationFailed; }
+int FailedStatus(int iLastError) {
+    return iLastError != 0 ? iLastError : static_cast<int>(kPlayOperationFailed);
+}
 
 }  // namespace
 

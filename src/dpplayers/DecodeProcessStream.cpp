@@ -4,7 +4,7 @@
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"

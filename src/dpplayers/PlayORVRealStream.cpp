@@ -1,6 +1,6 @@
 #include "dpplayers/PlayORVRealStream.h"
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

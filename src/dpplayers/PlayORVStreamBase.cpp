@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

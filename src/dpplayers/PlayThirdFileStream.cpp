@@ -1,7 +1,7 @@
 #include "dpplayers/PlayThirdFileStream.h"
 
 #include "base/Error.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

@@ -1,6 +1,6 @@
 #include "dpplayers/PlayThirdRealStream.h"
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

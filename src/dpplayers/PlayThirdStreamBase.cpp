@@ -4,7 +4,7 @@
 
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

@@ -4,7 +4,7 @@
 
 #include "base/PipeFraming.h"
 #include "core/PlayStreamBase.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

@@ -1,14 +1,15 @@
 #include "fronts/PlayStreamImpl.h"
 
 #include "base/Error.h"
-#include "core/WriteLogLine.h"
+#include "vidra/ResultCodes.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 
 namespace {
 
-constexpr std::uint32_t kErrNoPlayer = 0x0E410002;
-constexpr std::uint32_t kErrNoPlayerMade = 0x0E410004;
+// No player held (stored or printed by the line kinds).
+constexpr std::uint32_t kErrNoPlayer = kNotPlaying;
 
 // The members both decode-process records take from the client's record.
 void FillHead(const PlayStreamParam& param, StreamPlayHeadParam& head, StreamPlayCommonParam& common,
@@ -138,7 +139,7 @@ bool CPlayStreamImpl::StartPlayStream(const PlayStreamParam& param) {
         // a start that can make nothing changes nothing.
         CPlayStreamBase* pNew = m_factory.Create(eWanted, m_pPlayStateCallBack, m_bDecode);
         if (pNew == nullptr) {
-            LOG_WARN_CODE(strTrace, kErrNoPlayerMade, "[ihandle=%d] play End.", iStartHandle);
+            LOG_WARN_CODE(strTrace, kNoPlayerForStream, "[ihandle=%d] play End.", iStartHandle);
             return false;
         }
         if (pPlayer != nullptr) {
@@ -182,7 +183,7 @@ void CPlayStreamImpl::ApplyRememberedAudio(CPlayStreamBase& player, std::int32_t
     if (m_AudioValueCallBack == nullptr || m_AudioUserData == nullptr) return;
     if (!player.RegisterAudioDataVolumeCallBack(iTag, m_AudioValueCallBack, m_AudioUserData, m_nAudioMode,
                                                 m_nAudioReserved)) {
-        LOG_WARN_CODE(LogPrefix(), kErrNoPlayerMade,
+        LOG_WARN_CODE(LogPrefix(), kNoPlayerForStream,
                       "[ihandle=%d,m_AudioValueCallBack=%p,m_AudioUserData=%p,m_nAudioMode=%lu,m_nAudioReserved=%p] "
                       "RegisterAudioDataVolumeCallBack is failed.",
                       iTag, reinterpret_cast<void*>(m_AudioValueCallBack), m_AudioUserData,

@@ -7,11 +7,11 @@
 //   X(name, return type, (parameters), (argument names), no-player value, line, body, facade)
 // line, written when no player is held:
 //   W     warning "[iHandle=%d] play object is null, please make sure already play!",
-//         0x0E410002 as the line's code and in the last-error store;
+//         kNotPlaying as the line's code and in the last-error store;
 //   WN    the same warning, the store left alone;
 //   E     error "play object is null, please make sure already play!" with
-//         0x0E410002 as the line's code, the store left alone;
-//   EP    the line of E, and 0x0E410002 in the store;
+//         kNotPlaying as the line's code, the store left alone;
+//   EP    the line of E, and kNotPlaying in the store;
 //   NONE  no line (the operation needs no player).
 // body of the CPlayStreamImpl operation:
 //   FWD   made from this line: under the call lock, the player's operation of the
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "vidra/PlayRecords.h"
+#include "vidra/ResultCodes.h"
 #include "vidra/WinTypes.h"
 
 // clang-format off
@@ -53,13 +54,13 @@
     X(SetEnhanceParamConfig, bool, (::VIDRA::VIE_MODULE_PARAM& stParam), (stParam), false, W, FWD, PASS) \
     X(SetEnhanceRegion, bool, (long lRectNum, RECT& rcRegion), (lRectNum, rcRegion), false, W, FWD, PASS) \
     /* playback control, time and buffers */ \
-    X(SetSupplementaryTimeZone, int, (int iTimeZone), (iTimeZone), 0x0E410002, W, FWD, PASS) \
-    X(GetSupplementaryTimeZone, int, (int* pTimeZone), (pTimeZone), 0x0E410002, W, FWD, PASS) \
+    X(SetSupplementaryTimeZone, int, (int iTimeZone), (iTimeZone), static_cast<int>(::VIDRA::kNotPlaying), W, FWD, PASS) \
+    X(GetSupplementaryTimeZone, int, (int* pTimeZone), (pTimeZone), static_cast<int>(::VIDRA::kNotPlaying), W, FWD, PASS) \
     X(Pause, bool, (bool bPause), (bPause), false, W, FWD, PASS) \
     X(IsPause, bool, (), (), false, W, FWD, CONST) \
-    X(SetStreamStartTime, int, (int iType, std::int64_t llTime, std::string strParam, bool bFlag), (iType, llTime, strParam, bFlag), 0x0E410002, E, FWD, PASS) \
+    X(SetStreamStartTime, int, (int iType, std::int64_t llTime, std::string strParam, bool bFlag), (iType, llTime, strParam, bFlag), static_cast<int>(::VIDRA::kNotPlaying), E, FWD, PASS) \
     X(SetSpeedTo, int, (int iSpeed, int iDecodeType, int iThrowFrame, int* pErr), (iSpeed, iDecodeType, iThrowFrame, pErr), 0, W, HAND, PASS) \
-    X(GetPlaySpeed, int, (), (), 0x0E410002, WN, FWD, CONST) \
+    X(GetPlaySpeed, int, (), (), static_cast<int>(::VIDRA::kNotPlaying), WN, FWD, CONST) \
     X(Frame, bool, (), (), false, W, FWD, PASS) \
     X(IsFrame, bool, (), (), false, W, FWD, CONST) \
     X(Normal, bool, (bool bFrame), (bFrame), false, W, FWD, PASS) \
@@ -121,7 +122,7 @@
     X(SetRegion, bool, (unsigned int uRegionNum, const std::string& strRegion), (uRegionNum, strRegion), false, W, FWD, PASS) \
     X(DrawGraph, bool, (unsigned int uRegionNum, int& iGraphId, const std::string& strXml), (uRegionNum, iGraphId, strXml), false, W, HAND, PASS) \
     X(ModGraph, bool, (unsigned int uRegionNum, int iGraphId, const std::string& strXml, bool bAddGraph), (uRegionNum, iGraphId, strXml, bAddGraph), false, W, HAND, PASS) \
-    X(GetGraphNum, int, (unsigned int uRegionNum), (uRegionNum), 0x0E410002, W, FWD, PASS) \
+    X(GetGraphNum, int, (unsigned int uRegionNum), (uRegionNum), static_cast<int>(::VIDRA::kNotPlaying), W, FWD, PASS) \
     X(SetRotate, bool, (int iRegionNum, int iAngle), (iRegionNum, iAngle), false, EP, FWD, HAND) \
     X(SetIVSDataCallBack, bool, (const char* szDllPath, bool bOpen), (szDllPath, bOpen), false, EP, FWD, HAND) \
     X(SetStretchPlay, bool, (int iInterface, int iMillisecond, int& iResult), (iInterface, iMillisecond, iResult), false, EP, FWD, STATUS) \
@@ -131,7 +132,7 @@
     X(FishEyeDelPort, bool, (unsigned int uSubPort), (uSubPort), false, E, FWD, PASS) \
     X(FishEyeSetWnd, bool, (unsigned int uSubPort, void* hWnd), (uSubPort, hWnd), false, E, FWD, PASS) \
     X(FishEyeSetDecodeType, bool, (bool bGpu), (bGpu), false, E, FWD, PASS) \
-    X(FishEyeSetParam, int, (::VIDRA::FishEyeCorrectType eCorrect, ::VIDRA::FishEyePlaceType ePlace, void* hWnd, int iParam), (eCorrect, ePlace, hWnd, iParam), 0x0E410002, E, FWD, PASS) \
+    X(FishEyeSetParam, int, (::VIDRA::FishEyeCorrectType eCorrect, ::VIDRA::FishEyePlaceType ePlace, void* hWnd, int iParam), (eCorrect, ePlace, hWnd, iParam), static_cast<int>(::VIDRA::kNotPlaying), E, FWD, PASS) \
     X(FishEyeSetParamOnly, bool, (unsigned int uSubPort, ::VIDRA::FishEyeFecParam stParam), (uSubPort, stParam), false, E, FWD, PASS) \
     X(FishEyeDrag, bool, (int iType, const ::VIDRA::FISHEYEPTZPoint& ptFrom, const ::VIDRA::FISHEYEPTZPoint& ptTo, unsigned int uSubPort), (iType, ptFrom, ptTo, uSubPort), false, E, VFWD, PASS) \
     X(FishEyeCaptureBySubPort, bool, (unsigned int uSubPort, unsigned int uType, const char* szFileName), (uSubPort, uType, szFileName), false, E, VFWD, PASS) \
