@@ -28,13 +28,9 @@ bool CDecodeProcessProxy::FishEyeCapture(UINT idResource, UINT uSubPort, UINT uT
     return Mgr().FishEyeCapture(idResource, uSubPort, uType, strUtf8Path.c_str());
 }
 
-PlayStreamParam CDecodeProcessProxy::StartParamOf(const ORVStreamPlayParam& record, std::int32_t iStreamType) {
-    return StartPlayParamOf(record, iStreamType);
-}
-
 bool CDecodeProcessProxy::StartPlay(UINT idResource, const ORVStreamPlayParam& record,
                                     std::int32_t iStreamType) const {
-    return Mgr().StartPlay(idResource, StartParamOf(record, iStreamType));
+    return Mgr().StartPlay(idResource, StartPlayParamOf(record, iStreamType));
 }
 
 bool CDecodeProcessProxy::stGeneralInterface(int iType, int iParm1, int iParm2) const {

@@ -153,9 +153,6 @@ public:
     bool StartPlay(UINT idResource, const ORVStreamPlayParam& record, std::int32_t iStreamType) const;
     // Carries resource_id 0.
     bool stGeneralInterface(int iType, int iParm1, int iParm2) const;
-
-    // The PlayStreamParam that StartPlay sends (exposed for the tests of the field map).
-    static PlayStreamParam StartParamOf(const ORVStreamPlayParam& record, std::int32_t iStreamType);
 };
 
 }  // namespace VIDRA

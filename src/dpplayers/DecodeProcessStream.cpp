@@ -9,6 +9,7 @@
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 #include "orx/Orx.h"
+#include "vidra/ResultCodes.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -16,8 +17,6 @@ namespace VIDRA {
 namespace {
 
 constexpr std::int32_t kNoResource = -1;
-constexpr std::uint32_t kErrNoDecodeResource = 0x0E410033u;
-constexpr std::uint32_t kErrStreamPipeConnect = 0x0E41001Cu;
 
 const CDecodeProcessProxy g_orvProxy;
 const CThirdDecodeProcessProxy g_thirdProxy;
@@ -44,9 +43,17 @@ CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pC
 CDecodeProcessStream::~CDecodeProcessStream() { TearDown(); }
 
 void CDecodeProcessStream::TakeLogInfo(const LOGINFO& stLogInfo) {
-    m_strLogPrefix = stLogInfo.traceid;
+    {
+        std::lock_guard<std::mutex> lock(m_traceMutex);
+        m_strLogPrefix = stLogInfo.traceid;
+    }
     iHandle = stLogInfo.iHandle;
     m_receiver.SetTrace(stLogInfo.traceid);
+}
+
+std::string CDecodeProcessStream::InputTrace() const {
+    std::lock_guard<std::mutex> lock(m_traceMutex);
+    return m_strLogPrefix;
 }
 
 // ---- manager steps through the family's proxy
@@ -151,12 +158,12 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
         dec_data_pipe_.reset(new Base::CStreamPipeLine(str_dec_data_pipe_name_, 1, this));
     }
     if (!m_pStreamPipe->IsConnect() && !m_pStreamPipe->Connect()) {
-        Base::Error::SetLastError(kErrStreamPipeConnect);
+        Base::Error::SetLastError(kConnectFailed);
         if (bOwn)
-            LOG_ERROR_CODE(m_strLogPrefix, kErrStreamPipeConnect, "[iHandle=%d,Pipname=%s] Connect stream pipe failed.",
+            LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed, "[iHandle=%d,Pipname=%s] Connect stream pipe failed.",
                            iHandleArg, m_strStreamPipeName.c_str());
         else
-            LOG_ERROR_CODE(m_strLogPrefix, kErrStreamPipeConnect,
+            LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed,
                            "[iHandle=%d,Pipname=%s] Third Connect stream pipe failed.", iHandleArg,
                            m_strStreamPipeName.c_str());
         return false;
@@ -177,9 +184,9 @@ bool CDecodeProcessStream::CheckDecodeProcess() {
         ullElapsed = ORX_GetTimeTick64() - ullStart;
         if (bRet || ullElapsed > CDecodeProcessTimings::uResourceWaitMs.load()) break;
         if (bOwn)
-            LOG_WARN_CODE(m_strLogPrefix, kErrNoDecodeResource, "apply decodeprocess resource fail one time");
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "apply decodeprocess resource fail one time");
         else
-            LOG_WARN_CODE(m_strLogPrefix, kErrNoDecodeResource, "applay third decodeprocess resource fail one time");
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay third decodeprocess resource fail one time");
         ORX_Sleep(CDecodeProcessTimings::uResourceRetryMs.load());
     }
     if (bOwn) {
@@ -227,13 +234,13 @@ void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iEr
 
 bool CDecodeProcessStream::PrepareStart() {
     if (!CheckDecodeProcess()) {
-        Base::Error::SetLastError(kErrNoDecodeResource);
+        Base::Error::SetLastError(kNoDecodeResource);
         if (m_family == kOwnDevice)
-            LOG_WARN_CODE(m_strLogPrefix, kErrNoDecodeResource, "applay decodeprocess resource over and fail");
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay decodeprocess resource over and fail");
         else
-            LOG_WARN_CODE(m_strLogPrefix, kErrNoDecodeResource, "applay third decodeprocess resource over and fail");
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay third decodeprocess resource over and fail");
         // StartPlayStream has told the client true: the state is how it learns.
-        PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(kErrNoDecodeResource));
+        PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(kNoDecodeResource));
         return false;
     }
     if (m_idResource.load() == kNoResource) return false;

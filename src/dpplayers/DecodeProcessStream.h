@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/NonThreadSafe.h"
@@ -94,10 +95,13 @@ protected:
     void ResetReceivedData() { m_receiver.Reset(); }
     // Takes the start record's trace text and handle into the player.
     void TakeLogInfo(const LOGINFO& stLogInfo);
+    // A copy of the trace text, for the lines of InputStreamData: the input
+    // runs under the front's input lock, beside a start that may change it.
+    std::string InputTrace() const;
     // Pushes a stream play state for this player (enumPlay 0, its idResource).
     void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
     // The start's resource step: CheckDecodeProcess; when it gets none within
-    // its time, last error 0x0E410033, the family's warning, and play state 2
+    // its time, last error kNoDecodeResource, the family's warning, and play state 2
     // with that code (so the client learns of the failure). Then a running
     // stream of the player is stopped and the reassembly emptied.
     bool PrepareStart();
@@ -131,6 +135,7 @@ protected:
 
 private:
     bool m_bTornDown = false;
+    mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
 };
 
 }  // namespace VIDRA

@@ -14,11 +14,11 @@ CPlayORVRealStream::~CPlayORVRealStream() {
 
 InputStreamResult CPlayORVRealStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
     if (!IsPlay()) {
-        LOG_INFO(m_strLogPrefix, "[iHandle=%d,size=%u] InputData failed.not play", iHandle.load(), uLen);
+        LOG_INFO(InputTrace(), "[iHandle=%d,size=%u] InputData failed.not play", iHandle.load(), uLen);
         return INPUT_STREAM_FAILED;
     }
     if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {
-        LOG_INFO(m_strLogPrefix, "[iHandle=%d,size=%u] InputData failed.", iHandle.load(), uLen);
+        LOG_INFO(InputTrace(), "[iHandle=%d,size=%u] InputData failed.", iHandle.load(), uLen);
         return INPUT_STREAM_FAILED;
     }
     return INPUT_STREAM_ACCEPTED;

@@ -1,15 +1,10 @@
 #include "dpplayers/PlayThirdFileStream.h"
 
 #include "base/Error.h"
+#include "vidra/ResultCodes.h"
 #include "olog/WriteLogLine.h"
 
 namespace VIDRA {
-
-namespace {
-
-constexpr std::uint32_t kErrNotPlaying = 0x0E410002u;
-
-}  // namespace
 
 CPlayThirdFileStream::CPlayThirdFileStream(CPlayStateCallBack* pCallBack, bool bDecode)
     : CPlayThirdStreamBase(pCallBack, bDecode) {}
@@ -21,18 +16,18 @@ CPlayThirdFileStream::~CPlayThirdFileStream() {
 
 InputStreamResult CPlayThirdFileStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
     if (bool_stop_inputdata_.load()) {
-        LOG_INFO(m_strLogPrefix,
+        LOG_INFO(InputTrace(),
                  "[iHandle=%d,size=%u,bool_stop_inputdata_=%d] InputData failed.The state is stop to input.",
                  iHandle.load(), uLen, bool_stop_inputdata_.load());
         return INPUT_STREAM_FAILED;
     }
     if (!IsPlay()) {
-        Base::Error::SetLastError(kErrNotPlaying);
-        LOG_WARN_CODE(m_strLogPrefix, kErrNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_WARN_CODE(InputTrace(), kNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
         return INPUT_STREAM_FAILED;
     }
     if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {
-        LOG_INFO(m_strLogPrefix, "[iHandle=%d,size=%u] InputData failed.", iHandle.load(), uLen);
+        LOG_INFO(InputTrace(), "[iHandle=%d,size=%u] InputData failed.", iHandle.load(), uLen);
         return INPUT_STREAM_FAILED;
     }
     return INPUT_STREAM_ACCEPTED;

@@ -11,11 +11,11 @@ CPlayThirdRealStream::~CPlayThirdRealStream() { TearDown(); }
 
 InputStreamResult CPlayThirdRealStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
     if (!IsPlay()) {
-        LOG_INFO(m_strLogPrefix, "[iHandle=%d,size=%u] InputData failed.not play", iHandle.load(), uLen);
+        LOG_INFO(InputTrace(), "[iHandle=%d,size=%u] InputData failed.not play", iHandle.load(), uLen);
         return INPUT_STREAM_FAILED;
     }
     if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) return INPUT_STREAM_FAILED;
-    LOG_DEBUG(m_strLogPrefix, "[iHandle=%d,size=%u] InputData succ.", iHandle.load(), uLen);
+    LOG_DEBUG(InputTrace(), "[iHandle=%d,size=%u] InputData succ.", iHandle.load(), uLen);
     return INPUT_STREAM_ACCEPTED;
 }
 

@@ -19,7 +19,7 @@ std::uint32_t WordAt(const char* pData, std::size_t uIndex) {
 }  // namespace
 
 void CStreamDataReceiver::Piece::Append(const char* pData, std::uint64_t uSize) {
-    if (bOverflow) return;
+    if (bOverflow || uSize == 0) return;
     if (strData.size() + uSize > kMaxGatheredBytes) {
         strData.clear();
         bOverflow = true;

@@ -115,8 +115,6 @@ public:
     // iStreamType 0 live, 1 recorded: a live start sends no stream key, a
     // recorded one the decode buffer 0x200000 (StartPlayFields.h).
     bool StartPlay(UINT idResource, const ThirdStreamPlayParam& record, std::int32_t iStreamType) const;
-
-    static PlayStreamParam StartParamOf(const ThirdStreamPlayParam& record, std::int32_t iStreamType);
 };
 
 }  // namespace VIDRA

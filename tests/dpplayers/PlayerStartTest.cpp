@@ -23,6 +23,7 @@
 #include "dpplayers/PlayThirdRealStream.h"
 #include "e2e/E2eSupport.h"
 #include "support/WaitFor.h"
+#include "vidra/ResultCodes.h"
 
 using namespace VIDRA;
 using vidratest::Peer;
@@ -288,9 +289,9 @@ TEST_F(Players, NoResourceWithinTheTimeLimitReportsStateTwo) {
     ASSERT_TRUE(Peer().Fault("orv", "apply_resource", "fail 7", true));
     Make(kOrvFile);
     EXPECT_FALSE(Play());
-    EXPECT_EQ(Base::Error::GetLastError(), 0x0E410033u);
+    EXPECT_EQ(Base::Error::GetLastError(), kNoDecodeResource);
     ASSERT_TRUE(WaitStates({2}));
-    EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, 0x0E410033);
+    EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, static_cast<std::int32_t>(kNoDecodeResource));
     EXPECT_TRUE(Received("orv", "start_play", Mark(kOrvFile)).empty());
     ASSERT_TRUE(Peer().Ok("orv", "clear"));
 }
@@ -389,7 +390,7 @@ TEST_F(Players, AKilledDecodeProcessFailsTheInputAndReportsStateFiveHundredTwo) 
             if (d.iState == 502) lost = d;
         return lost.iState == 502;
     }));
-    EXPECT_EQ(lost.iErrCode, 0x0E41001D);
+    EXPECT_EQ(lost.iErrCode, static_cast<std::int32_t>(kNoReply));
 }
 
 TEST_F(Players, OutgoingPipeNamesAreUniqueSignedNumbers) {
@@ -498,7 +499,9 @@ TEST_F(Players, DecodedDataComesBackToTheCallbacksEndToEnd) {
 TEST_F(Players, ADataCallbackMayDeleteItsOwnPlayer) {
     static std::atomic<CDecodeProcessStream*> s_pPlayer{nullptr};
     static std::atomic<bool> s_bDeleted{false};
+    static std::atomic<bool> s_bInputDone{false};
     s_bDeleted = false;
+    s_bInputDone = false;
     CDecodeProcessStream* p = new CPlayThirdRealStream(m_pRecorder.get(), true);
     s_pPlayer = p;
     ASSERT_TRUE(static_cast<CPlayThirdStreamBase*>(p)->Play(ThirdRecord(), SVAC_X509CertInfo()));
@@ -508,13 +511,43 @@ TEST_F(Players, ADataCallbackMayDeleteItsOwnPlayer) {
     p->SetDecDataCallBack(
         [](const char*, int, FRAME_INFO*, void*) {
             if (s_bDeleted.exchange(true)) return;
+            // As the stream front would: no input runs while its player goes.
+            WaitFor([] { return s_bInputDone.load(); });
             delete s_pPlayer.load();
         },
         nullptr);
     unsigned char aData[] = {1, 2, 3};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(p->InputStreamData(aData, sizeof(aData)), INPUT_STREAM_ACCEPTED);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(p->InputStreamData(aData, sizeof(aData)), INPUT_STREAM_ACCEPTED);
+    s_bInputDone = true;
     ASSERT_TRUE(WaitFor([&] { return s_bDeleted.load(); }));
     EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", "<event>free_resource</event>",
                                    std::chrono::milliseconds(5000), nullptr, uMark));
     EXPECT_TRUE(WaitFor([&] { return CPlayObjectTable::Of(1).GetPlayBaseByResource(id) == nullptr; }));
+}
+
+TEST_F(Players, TheDecodeProcessSendsDataOnlyForTheKindsSwitchedOnAndAtMostAtItsFrameRate) {
+    CDecodeProcessStream* p = Make(kThirdReal);
+    ASSERT_TRUE(Play());
+    ASSERT_TRUE(Peer().WaitStreamConnected("third", Id(), true));
+    vidratest::PeerStreamStats stats;
+    ASSERT_EQ(Input("nothing switched on"), INPUT_STREAM_ACCEPTED);
+    ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 1; }));
+    EXPECT_EQ(stats.uFrames, 0u);
+    ASSERT_TRUE(Peer().Ok("third", "option frame_rate 1"));
+    p->SetDecDataCallBack([](const char*, int, FRAME_INFO*, void*) {}, nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(Input("burst"), INPUT_STREAM_ACCEPTED);
+    ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 6; }));
+    EXPECT_EQ(stats.uFrames, 1u);
+}
+
+TEST_F(Players, StopOfAPlayerThatDoesNotPlaySendsNothing) {
+    for (PlayerKind eKind : {kOrvReal, kOrvFile, kThirdReal, kThirdFile}) {
+        SCOPED_TRACE(eKind);
+        CDecodeProcessStream* p = Make(eKind);
+        Base::Error::SetLastError(0);
+        p->Stop();
+        // Only the own-device recorded player reports it.
+        EXPECT_EQ(Base::Error::GetLastError(), eKind == kOrvFile ? kNotPlaying : 0u);
+        EXPECT_TRUE(Received(PeerKind(eKind), "stop", Mark(eKind)).empty());
+    }
 }
