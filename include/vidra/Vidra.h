@@ -9,5 +9,6 @@
 #include "vidra/ResultCodes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
+#include "vidra/PlayStream.h"
 #include "vidra/VideoFormatTransfer.h"
 #include "vidra/VidraApi.h"
