@@ -47,9 +47,11 @@ if(PKG_CONFIG)
   endif()
 endif()
 
-# The examples see only the installed tree: its package, its headers.
+# The examples see only the installed tree: its package, its headers. A
+# sanitizer build of the library needs its runtime in the client program too.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${examples} -G ${GENERATOR}
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${examples})
 
 set(ENV{VIDRA_PIPE_DIR} ${WORK_DIR}/pipes)
