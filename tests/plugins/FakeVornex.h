@@ -30,6 +30,7 @@ struct FakeCall {
     std::string strName;  // "Vornex_Play"
     std::string strArgs;  // arguments after the port, comma-separated
     std::thread::id idThread;
+    std::vector<std::uintptr_t> vecPointers;  // the pointer arguments (functions included), in order
 };
 
 class FakeVornex {
@@ -121,9 +122,9 @@ public:
     }
 
     // Called by the generated fakes.
-    long long Record(const char* szName, std::string strArgs) {
+    long long Record(const char* szName, std::string strArgs, std::vector<std::uintptr_t> vecPointers = {}) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_vecCalls.push_back({szName, std::move(strArgs), std::this_thread::get_id()});
+        m_vecCalls.push_back({szName, std::move(strArgs), std::this_thread::get_id(), std::move(vecPointers)});
         auto it = m_mapResults.find(szName);
         return it != m_mapResults.end() ? it->second : 1;
     }
@@ -187,6 +188,11 @@ std::string FakeArg(T value) {
     }
 }
 
+template <typename T>
+void FakePointer(std::vector<std::uintptr_t>* pvecPointers, T value) {
+    if constexpr (std::is_pointer<T>::value) pvecPointers->push_back(reinterpret_cast<std::uintptr_t>(value));
+}
+
 template <typename Pfn>
 struct FakeOf;
 
@@ -204,7 +210,9 @@ struct FakeOf<R (*)(A...)> {
             if (!strArgs.empty()) strArgs += ",";
             strArgs += vecArgs[i];
         }
-        return static_cast<R>(FakeVornex::Instance().Record(szName, strArgs));
+        std::vector<std::uintptr_t> vecPointers;
+        (FakePointer(&vecPointers, args), ...);
+        return static_cast<R>(FakeVornex::Instance().Record(szName, strArgs, std::move(vecPointers)));
     }
 };
 
