@@ -128,7 +128,13 @@ CPlayOrvPlugin::CPlayOrvPlugin() {
 CPlayOrvPlugin::~CPlayOrvPlugin() {
     if (m_thSnapTime.joinable()) m_thSnapTime.join();
     if (m_thRemoveDisplayCB.joinable()) m_thRemoveDisplayCB.join();
-    JoinConfigRefresh();
+    {
+        // A GetConfigValue from the player's display thread, which runs until
+        // the port is freed, must not start a refresh on a dying object.
+        std::lock_guard<std::mutex> lock(m_mutexRefresh);
+        m_bRefreshClosed = true;
+        if (m_thConfigRefresh.joinable()) m_thConfigRefresh.join();
+    }
     PFN_Vornex_FreePort pfnFreePort = Orv_Vornex_FreePort.load();
     if (pfnFreePort != nullptr) pfnFreePort(m_lPlayPort);
     ORV_Dll_Loader::ReleasePlayerObject();
@@ -491,7 +497,12 @@ bool CPlayOrvPlugin::SetStopSoundShare() {
 
 WORD CPlayOrvPlugin::GetVolume() {
     PFN_Vornex_GetVolume pfn = Orv_Vornex_GetVolume.load();
-    const WORD uVolume = pfn != nullptr ? pfn(m_lPlayPort) : 0;
+    if (pfn == nullptr) {
+        ORV_WARN_CODE(StoreFailure(true), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is failed.", m_iHandle,
+                      Port());
+        return 0;
+    }
+    const WORD uVolume = pfn(m_lPlayPort);
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is succeed.", m_iHandle, Port());
     return uVolume;
 }
@@ -922,7 +933,8 @@ void CPlayOrvPlugin::GetConfigValue(DecodeConfigValue& stConfigValue) {
             std::lock_guard<std::mutex> lock(m_mutexConfigValue);
             stConfigValue = strDecodeConfigValue;
         }
-        m_thConfigRefresh = std::thread([this] { static_cast<CPlayPluginBase*>(this)->GetKavloConfig(); });
+        if (!m_bRefreshClosed)
+            m_thConfigRefresh = std::thread([this] { static_cast<CPlayPluginBase*>(this)->GetKavloConfig(); });
     }
     LogConfigValue(&strFields, stConfigValue);
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld, %s] GetConfigValue is End.", m_iHandle, Port(), strFields.c_str());

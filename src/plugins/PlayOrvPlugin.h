@@ -17,7 +17,8 @@
 // guards that thread object (join, copy, start) and is taken by the joins in
 // Stop and the destructor, so two GetConfigValue calls on two threads run one
 // after the other. m_mutexConfigValue guards strDecodeConfigValue and is taken
-// after m_mutexRefresh, never around a player call. m_mutexTrace guards the
+// after m_mutexRefresh, never around a player call. Once the destructor has
+// begun, GetConfigValue copies but starts no refresh. m_mutexTrace guards the
 // trace text. Destruction joins every worker thread and then gives the port
 // back; the player library runs no relay of a freed port, so no relay runs
 // after the destructor has returned. While the object lives the player library
@@ -86,6 +87,7 @@ private:
     std::atomic<int> m_iInputLogCount{10};
     std::atomic<bool> m_bPlayReady{false};
     std::thread m_thConfigRefresh;  // guarded by m_mutexRefresh
+    bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
     PluginSnapshotParam m_stSnapParam;
     UINT m_uPicIndex = 0;
     std::thread m_thSnapTime;
