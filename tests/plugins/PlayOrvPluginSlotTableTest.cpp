@@ -344,4 +344,24 @@ TEST_F(PlayOrvPluginSlotTableTest, EverySlotWritesItsLinesAndCodes) {
     }
 }
 
+// Without a player library every slot fails cleanly: nothing is called, and
+// what is stored is the missing-function or the bad-argument code.
+TEST_F(PlayOrvPluginSlotTableTest, WithoutAPlayerLibraryEverySlotFailsCleanly) {
+    FakeVornex::Uninstall();
+    CPlayOrvPlugin plugin;
+    for (const SlotRow& row : SlotRows()) {
+        SCOPED_TRACE(row.szName);
+        vidratest::LogCapture log;
+        row.invoke(&plugin);
+        for (const Seen& seen : PluginLines(log)) {
+            const size_t uCode = seen.strText.find(" errcode=");
+            if (uCode == std::string::npos) continue;
+            const std::string strCode = seen.strText.substr(uCode);
+            EXPECT_TRUE(strCode == " errcode=0x0e480063" || strCode == E1) << seen.strText;
+        }
+    }
+    plugin.Stop();
+    EXPECT_TRUE(FakeVornex::Instance().Calls().empty());
+}
+
 }  // namespace
