@@ -193,6 +193,7 @@ TEST_F(OrvDllLoaderTest, BindsEveryFunctionTheLibraryHasAndLeavesTheOthersNull) 
     LONG nPort = 0;
     ASSERT_TRUE(Orv_Vornex_GetPort(&nPort));
     EXPECT_GE(nPort, 1);
+    EXPECT_FALSE(Orv_Vornex_Play(nPort, nullptr));  // nothing opened yet
     EXPECT_NE(0u, Orv_Vornex_GetLastError(nPort));
     EXPECT_TRUE(Orv_Vornex_FreePort(nPort));
     EXPECT_FALSE(Orv_Vornex_FreePort(nPort));

@@ -1,0 +1,795 @@
+// The Vornex_ functions that the simulated player library performs. Each one
+// opens with the call gate (call log and test scripts), finds its port and
+// hands the work to the port; a call on a port not in use fails with
+// kErrorBadPort (the port's number then has no error store, and
+// Vornex_GetLastError reports kErrorBadPort for it).
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "KavloPort.h"
+#include "KavloPorts.h"
+#include "KavloTest.h"
+#include "PictureCodec.h"
+#include "SyntheticMedia.h"
+#include "TestControl.h"
+#include "plugins/VornexFunctionList.h"
+
+using kavlo::CKavloPort;
+
+#define KAVLO_DECLARE_EXPORT(pointer, name, result, params) extern "C" result name params;
+VORNEX_FUNCTION_LIST(KAVLO_DECLARE_EXPORT)
+#undef KAVLO_DECLARE_EXPORT
+
+namespace kavlo {
+// Set by a function that the simulation does not perform (KavloExports.cpp),
+// cleared by every gated call: Vornex_GetLastError then names it.
+thread_local bool t_bNotPerformed = false;
+}  // namespace kavlo
+
+// Opens an export: the gate, then the port (pPort), or the failure value.
+#define KAVLO_ENTER(type, fail, name, port, ...)                                  \
+    kavlo::t_bNotPerformed = false;                                               \
+    kavlo::CCallGate gate(#name, port, kavlo::Args(__VA_ARGS__));                 \
+    if (gate.Scripted()) return gate.Result<type>();                              \
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(port);                    \
+    if (!pPort) return fail
+
+namespace {
+
+void ToSystemTime(std::int64_t llMs, KP_SYSTEM_TIME* pTime) {
+    const std::time_t t = static_cast<std::time_t>(llMs / 1000);
+    std::tm tmLocal{};
+    localtime_r(&t, &tmLocal);
+    pTime->dwYear = static_cast<DWORD>(tmLocal.tm_year + 1900);
+    pTime->dwMonth = static_cast<DWORD>(tmLocal.tm_mon + 1);
+    pTime->dwDay = static_cast<DWORD>(tmLocal.tm_mday);
+    pTime->dwHour = static_cast<DWORD>(tmLocal.tm_hour);
+    pTime->dwMinute = static_cast<DWORD>(tmLocal.tm_min);
+    pTime->dwSecond = static_cast<DWORD>(tmLocal.tm_sec);
+    pTime->dwMilliseconds = static_cast<DWORD>(llMs % 1000);
+}
+
+// The shown picture as a BMP or JPEG file image, optionally cropped.
+bool PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<std::uint8_t>* pFile) {
+    std::vector<std::uint8_t> pixels;
+    int iWidth = 0, iHeight = 0;
+    if (!port.CurrentPicture(&pixels, &iWidth, &iHeight)) return false;
+    if (pCrop != nullptr) {
+        std::vector<std::uint8_t> cropped;
+        if (!kavlo::CropBgra(pixels, iWidth, iHeight, *pCrop, &cropped, &iWidth, &iHeight)) {
+            port.SetError(kavlo::kErrorParameter);
+            return false;
+        }
+        pixels.swap(cropped);
+    }
+    if (bJpeg) {
+        if (!kavlo::EncodeJpeg(pixels.data(), iWidth, iHeight, 90, pFile)) {
+            port.SetError(kavlo::kErrorEncode);
+            return false;
+        }
+    } else {
+        kavlo::EncodeBmp(pixels.data(), iWidth, iHeight, pFile);
+    }
+    return true;
+}
+
+BOOL CopyOut(CKavloPort& port, const std::vector<std::uint8_t>& file, BYTE* pBuf, DWORD dwBufSize, DWORD* pdwSize) {
+    if (file.size() > dwBufSize) return port.Fail(kavlo::kErrorBufferSmall);
+    std::memcpy(pBuf, file.data(), file.size());
+    *pdwSize = static_cast<DWORD>(file.size());
+    return TRUE;
+}
+
+BOOL WriteFrameFile(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType, const char* szFileName, bool bJpeg) {
+    if (pBuf == nullptr || szFileName == nullptr || nWidth <= 0 || nHeight <= 0 || nType != kavlo::kFrameTypeI420 ||
+        nWidth > static_cast<LONG>(kmedia::kMaxDimension) || nHeight > static_cast<LONG>(kmedia::kMaxDimension))
+        return FALSE;
+    const long long llNeeded = static_cast<long long>(nWidth) * nHeight + 2LL * ((nWidth + 1) / 2) * ((nHeight + 1) / 2);
+    if (nSize < llNeeded) return FALSE;
+    std::vector<std::uint8_t> pixels, file;
+    kavlo::I420ToBgra(reinterpret_cast<const std::uint8_t*>(pBuf), nWidth, nHeight, &pixels);
+    if (bJpeg) {
+        if (!kavlo::EncodeJpeg(pixels.data(), nWidth, nHeight, 90, &file)) return FALSE;
+    } else {
+        kavlo::EncodeBmp(pixels.data(), nWidth, nHeight, &file);
+    }
+    std::string strPath = szFileName;
+    for (char& c : strPath)
+        if (c == '\\') c = '/';
+    return kmedia::WriteBytes(file, strPath) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+// ---- ports and errors -------------------------------------------------------
+
+extern "C" BOOL Vornex_GetPort(LONG* pnPort) {
+    kavlo::t_bNotPerformed = false;
+    kavlo::CCallGate gate("Vornex_GetPort", 0, kavlo::Args("%p", static_cast<void*>(pnPort)));
+    if (gate.Scripted()) return gate.Result<BOOL>();
+    if (pnPort == nullptr) return FALSE;
+    return kavlo::TakePort(pnPort) ? TRUE : FALSE;
+}
+
+extern "C" BOOL Vornex_FreePort(LONG nPort) {
+    kavlo::t_bNotPerformed = false;
+    kavlo::CCallGate gate("Vornex_FreePort", nPort, kavlo::Args("%d", nPort));
+    if (gate.Scripted()) return gate.Result<BOOL>();
+    return kavlo::ReleasePort(nPort) ? TRUE : FALSE;
+}
+
+extern "C" DWORD Vornex_GetLastError(LONG nPort) {
+    const bool bNotPerformed = kavlo::t_bNotPerformed;
+    KAVLO_ENTER(DWORD, kavlo::kErrorBadPort, Vornex_GetLastError, nPort, "%d", nPort);
+    return bNotPerformed ? static_cast<DWORD>(kavlo::kErrorNotPerformed) : pPort->LastError();
+}
+
+// ---- input ------------------------------------------------------------------
+
+extern "C" BOOL Vornex_SetStreamOpenMode(LONG nPort, DWORD nMode) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetStreamOpenMode, nPort, "%d,%u", nPort, nMode);
+    return pPort->SetStreamOpenMode(nMode);
+}
+
+extern "C" BOOL Vornex_GetStreamOpenMode(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetStreamOpenMode, nPort, "%d", nPort);
+    return static_cast<BOOL>(pPort->StreamOpenMode());
+}
+
+extern "C" BOOL Vornex_OpenStream(LONG nPort, BYTE* pFileHeadBuf, DWORD nSize, DWORD nBufPoolSize) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_OpenStream, nPort, "%d,%p,%u,%u", nPort, static_cast<void*>(pFileHeadBuf), nSize,
+                nBufPoolSize);
+    return pPort->OpenStream(pFileHeadBuf, nSize, nBufPoolSize);
+}
+
+extern "C" BOOL Vornex_InputData(LONG nPort, BYTE* pBuf, DWORD nSize) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_InputData, nPort, "%d,%p,%u", nPort, static_cast<void*>(pBuf), nSize);
+    return pPort->InputData(pBuf, nSize);
+}
+
+extern "C" BOOL Vornex_CloseStream(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_CloseStream, nPort, "%d", nPort);
+    return pPort->CloseStream();
+}
+
+extern "C" BOOL Vornex_OpenFile(LONG nPort, const char* szFileName) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_OpenFile, nPort, "%d,%s", nPort, szFileName != nullptr ? szFileName : "(null)");
+    return pPort->OpenFile(szFileName);
+}
+
+extern "C" BOOL Vornex_CloseFile(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_CloseFile, nPort, "%d", nPort);
+    return pPort->CloseFile();
+}
+
+// The key's bytes are never written to the call log: its type and length only.
+extern "C" BOOL Vornex_SetSecretKey(LONG nPort, LONG lKeyType, const char* pSecretKey, LONG lKeyLen) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetSecretKey, nPort, "%d,%d,%s,%d", nPort, lKeyType,
+                pSecretKey != nullptr ? "key" : "(null)", lKeyLen);
+    return pPort->SetSecretKey(lKeyType, pSecretKey, lKeyLen);
+}
+
+// ---- play control -----------------------------------------------------------
+
+extern "C" BOOL Vornex_Play(LONG nPort, HWND hWnd) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_Play, nPort, "%d,%p", nPort, static_cast<void*>(hWnd));
+    return pPort->Play(hWnd);
+}
+
+extern "C" BOOL Vornex_Stop(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_Stop, nPort, "%d", nPort);
+    return pPort->Stop();
+}
+
+extern "C" BOOL Vornex_Pause(LONG nPort, DWORD nPause) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_Pause, nPort, "%d,%u", nPort, nPause);
+    return pPort->Pause(nPause);
+}
+
+extern "C" BOOL Vornex_Fast(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_Fast, nPort, "%d", nPort);
+    return pPort->Fast();
+}
+
+extern "C" BOOL Vornex_Slow(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_Slow, nPort, "%d", nPort);
+    return pPort->Slow();
+}
+
+extern "C" BOOL Vornex_SpeedNormal(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SpeedNormal, nPort, "%d", nPort);
+    return pPort->Normal();
+}
+
+extern "C" BOOL Vornex_OneByOne(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_OneByOne, nPort, "%d", nPort);
+    return pPort->OneByOne();
+}
+
+extern "C" BOOL Vornex_OneByOneBack(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_OneByOneBack, nPort, "%d", nPort);
+    return pPort->OneByOneBack();
+}
+
+extern "C" BOOL Vornex_ReversePlay(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_ReversePlay, nPort, "%d", nPort);
+    return pPort->ReversePlay();
+}
+
+extern "C" BOOL Vornex_RefreshPlay(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_RefreshPlay, nPort, "%d", nPort);
+    return pPort->Refresh();
+}
+
+extern "C" BOOL Vornex_RefreshPlayEx(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_RefreshPlayEx, nPort, "%d", nPort);
+    return pPort->Refresh();
+}
+
+extern "C" BOOL Vornex_SetPlayPos(LONG nPort, float fRelativePos) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetPlayPos, nPort, "%d,%f", nPort, static_cast<double>(fRelativePos));
+    return pPort->SetPlayPos(fRelativePos);
+}
+
+extern "C" float Vornex_GetPlayPos(LONG nPort) {
+    KAVLO_ENTER(float, -1.0f, Vornex_GetPlayPos, nPort, "%d", nPort);
+    return pPort->PlayPos();
+}
+
+extern "C" BOOL Vornex_SetPlayedTimeEx(LONG nPort, DWORD nTime) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetPlayedTimeEx, nPort, "%d,%u", nPort, nTime);
+    return pPort->SetPlayedTimeEx(nTime);
+}
+
+extern "C" BOOL Vornex_SetCurrentFrameNum(LONG nPort, DWORD nFrameNum) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetCurrentFrameNum, nPort, "%d,%u", nPort, nFrameNum);
+    return pPort->SetCurrentFrameNum(nFrameNum);
+}
+
+extern "C" BOOL Vornex_SetDisplayBuf(LONG nPort, DWORD nNum) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayBuf, nPort, "%d,%u", nPort, nNum);
+    return pPort->SetDisplayBuf(nNum);
+}
+
+extern "C" BOOL Vornex_GetDisplayBuf(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetDisplayBuf, nPort, "%d", nPort);
+    return static_cast<BOOL>(pPort->DisplayBuf());
+}
+
+extern "C" BOOL Vornex_ResetBuffer(LONG nPort, DWORD nBufType) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_ResetBuffer, nPort, "%d,%u", nPort, nBufType);
+    return pPort->ResetBuffer(nBufType);
+}
+
+extern "C" BOOL Vornex_ResetSourceBuffer(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_ResetSourceBuffer, nPort, "%d", nPort);
+    return pPort->ResetBuffer(1);
+}
+
+// ---- getters ----------------------------------------------------------------
+
+extern "C" DWORD Vornex_GetFileTime(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetFileTime, nPort, "%d", nPort);
+    return pPort->FileTimeSeconds();
+}
+
+extern "C" DWORD Vornex_GetPlayedTime(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetPlayedTime, nPort, "%d", nPort);
+    return pPort->PlayedTimeMs() / 1000;
+}
+
+extern "C" DWORD Vornex_GetPlayedTimeEx(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetPlayedTimeEx, nPort, "%d", nPort);
+    return pPort->PlayedTimeMs();
+}
+
+extern "C" BOOL Vornex_GetPlayedFrames(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPlayedFrames, nPort, "%d", nPort);
+    return static_cast<BOOL>(pPort->PlayedFrames());
+}
+
+extern "C" BOOL Vornex_GetFileTotalFrames(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetFileTotalFrames, nPort, "%d", nPort);
+    return static_cast<BOOL>(pPort->FileTotalFrames());
+}
+
+extern "C" BOOL Vornex_GetCurrentFrameNum(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetCurrentFrameNum, nPort, "%d", nPort);
+    return static_cast<BOOL>(pPort->CurrentFrameNum());
+}
+
+extern "C" DWORD Vornex_GetCurrentFrameRate(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetCurrentFrameRate, nPort, "%d", nPort);
+    return pPort->FrameRate();
+}
+
+extern "C" BOOL Vornex_GetPictureSize(LONG nPort, LONG* pWidth, LONG* pHeight) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPictureSize, nPort, "%d", nPort);
+    if (pWidth == nullptr || pHeight == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->PictureSize(pWidth, pHeight) ? TRUE : FALSE;
+}
+
+extern "C" BOOL Vornex_GetSystemTime(LONG nPort, KP_SYSTEM_TIME* pstSystemTime) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetSystemTime, nPort, "%d", nPort);
+    if (pstSystemTime == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::int64_t llMs = 0;
+    if (!pPort->ShownTime(&llMs)) return FALSE;
+    ToSystemTime(llMs, pstSystemTime);
+    return TRUE;
+}
+
+// The shown frame's time, packed (kmedia::PackTime); 0xFFFFFFFF before any.
+extern "C" DWORD Vornex_GetSpecialData(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetSpecialData, nPort, "%d", nPort);
+    long long llValue = 0;
+    if (kavlo::ScriptedValue(nPort, "SpecialData", &llValue, nullptr)) return static_cast<DWORD>(llValue);
+    std::int64_t llMs = 0;
+    if (!pPort->ShownTime(&llMs)) return 0xFFFFFFFFu;
+    return kmedia::PackTime(llMs / 1000);
+}
+
+extern "C" BOOL Vornex_GetFileTimeEx(LONG nPort, DWORD* pdwStartTime, DWORD* pdwStopTime, DWORD* pdwReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetFileTimeEx, nPort, "%d", nPort);
+    if (pdwStartTime == nullptr || pdwStopTime == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::int64_t llFirst = 0, llLast = 0;
+    if (!pPort->FileTimes(&llFirst, &llLast)) return FALSE;
+    *pdwStartTime = kmedia::PackTime(llFirst / 1000);
+    *pdwStopTime = kmedia::PackTime(llLast / 1000);
+    if (pdwReserved != nullptr) *pdwReserved = 0;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_GetFileTotalTime(LONG nPort, KP_SYSTEM_TIME* pstFirstTime, KP_SYSTEM_TIME* pstLastTime) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetFileTotalTime, nPort, "%d", nPort);
+    if (pstFirstTime == nullptr || pstLastTime == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::int64_t llFirst = 0, llLast = 0;
+    if (!pPort->FileTimes(&llFirst, &llLast)) return FALSE;
+    ToSystemTime(llFirst, pstFirstTime);
+    ToSystemTime(llLast, pstLastTime);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_GetStreamInfo(LONG nPort, int* pnFirstValue, int* pnSecondValue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetStreamInfo, nPort, "%d", nPort);
+    if (pnFirstValue == nullptr || pnSecondValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    const DWORD dwRate = pPort->FrameRate();
+    if (dwRate == 0xFFFFFFFFu) return FALSE;
+    *pnFirstValue = static_cast<int>(dwRate);  // frames per second
+    *pnSecondValue = 1;                        // one video track
+    return TRUE;
+}
+
+extern "C" DWORD Vornex_GetSourceBufferRemain(LONG nPort) {
+    KAVLO_ENTER(DWORD, 0, Vornex_GetSourceBufferRemain, nPort, "%d", nPort);
+    return pPort->SourceBufferRemain();
+}
+
+extern "C" DWORD Vornex_GetBufferValue(LONG nPort, DWORD nBufType) {
+    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetBufferValue, nPort, "%d,%u", nPort, nBufType);
+    return pPort->BufferValue(nBufType);
+}
+
+// ---- settings reported back -------------------------------------------------
+
+extern "C" BOOL Vornex_SetVolume(LONG nPort, WORD nVolume) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetVolume, nPort, "%d,%u", nPort, static_cast<unsigned>(nVolume));
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.wVolume = nVolume;
+        return TRUE;
+    });
+}
+
+extern "C" WORD Vornex_GetVolume(LONG nPort) {
+    KAVLO_ENTER(WORD, 0, Vornex_GetVolume, nPort, "%d", nPort);
+    return pPort->WithSettings([](CKavloPort::Settings& s) { return s.wVolume; });
+}
+
+extern "C" BOOL Vornex_SetColor(LONG nPort, DWORD nRegionNum, int nBrightness, int nContrast, int nSaturation,
+                                int nHue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetColor, nPort, "%d,%u,%d,%d,%d,%d", nPort, nRegionNum, nBrightness, nContrast,
+                nSaturation, nHue);
+    if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions)) return pPort->Fail(kavlo::kErrorParameter);
+    for (int iValue : {nBrightness, nContrast, nSaturation, nHue})
+        if (iValue < 0 || iValue > 128) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.aColor[nRegionNum] = {nBrightness, nContrast, nSaturation, nHue};
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_GetColor(LONG nPort, DWORD nRegionNum, int* pBrightness, int* pContrast, int* pSaturation,
+                                int* pHue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetColor, nPort, "%d,%u", nPort, nRegionNum);
+    if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions) || pBrightness == nullptr || pContrast == nullptr ||
+        pSaturation == nullptr || pHue == nullptr)
+        return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        *pBrightness = s.aColor[nRegionNum][0];
+        *pContrast = s.aColor[nRegionNum][1];
+        *pSaturation = s.aColor[nRegionNum][2];
+        *pHue = s.aColor[nRegionNum][3];
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_SetSupplementaryTimeZone(LONG nPort, int nTimeZone) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetSupplementaryTimeZone, nPort, "%d,%d", nPort, nTimeZone);
+    if (nTimeZone < -12 * 60 || nTimeZone > 14 * 60) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.iTimeZone = nTimeZone;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_GetSupplementaryTimeZone(LONG nPort, int* pnTimeZone) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetSupplementaryTimeZone, nPort, "%d", nPort);
+    if (pnTimeZone == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        *pnTimeZone = s.iTimeZone;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_SetDecodeOrDisplayMode(LONG nPort, UINT nDecodeType, UINT nDisplayEngine) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDecodeOrDisplayMode, nPort, "%d,%u,%u", nPort, nDecodeType, nDisplayEngine);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.uDecodeType = nDecodeType;
+        s.uDisplayEngine = nDisplayEngine;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_GetDecodeOrDisplayMode(LONG nPort, UINT* pnDecodeType, UINT* pnDisplayEngine) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetDecodeOrDisplayMode, nPort, "%d", nPort);
+    if (pnDecodeType == nullptr || pnDisplayEngine == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        *pnDecodeType = s.uDecodeType;
+        *pnDisplayEngine = s.uDisplayEngine;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_SetDecodeEngineEx(LONG nPort, DWORD nDecodeEngine) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDecodeEngineEx, nPort, "%d,%u", nPort, nDecodeEngine);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.dwDecodeEngine = nDecodeEngine;
+        return TRUE;
+    });
+}
+
+// What the machine's engines support: software decoding and the GDI display
+// only, so byte 23 (the Direct3D display mode) is 0.
+extern "C" BOOL Vornex_GetEngineSupport(LONG nPort, KP_ENGINE_SUPPORT* pstEngineSupport) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetEngineSupport, nPort, "%d", nPort);
+    if (pstEngineSupport == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::memset(pstEngineSupport, 0, sizeof(*pstEngineSupport));
+    pstEngineSupport->abyData[0] = 1;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_SetDisplayRegion(LONG nPort, DWORD nRegionNum, RECT* pSrcRect, HWND hDestWnd, BOOL bEnable) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayRegion, nPort, "%d,%u,%p,%p,%d", nPort, nRegionNum,
+                static_cast<void*>(pSrcRect), static_cast<void*>(hDestWnd), bEnable);
+    if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions)) return pPort->Fail(kavlo::kErrorParameter);
+    if (pSrcRect != nullptr && (pSrcRect->right <= pSrcRect->left || pSrcRect->bottom <= pSrcRect->top))
+        return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        s.aRegionOn[nRegionNum] = bEnable != 0;
+        s.aRegionRect[nRegionNum] = pSrcRect != nullptr ? *pSrcRect : RECT{0, 0, 0, 0};
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_SetVideoWindow(LONG nPort, DWORD nRegionNum, HWND hWnd) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetVideoWindow, nPort, "%d,%u,%p", nPort, nRegionNum, static_cast<void*>(hWnd));
+    if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions)) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        if (nRegionNum == 0) s.hWnd = hWnd;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_SetVideoWindowEx(LONG nPort, DWORD nRegionNum, HWND hWnd, int nReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetVideoWindowEx, nPort, "%d,%u,%p,%d", nPort, nRegionNum,
+                static_cast<void*>(hWnd), nReserved);
+    if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions)) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->WithSettings([&](CKavloPort::Settings& s) {
+        if (nRegionNum == 0) s.hWnd = hWnd;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_PlaySound(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_PlaySound, nPort, "%d", nPort);
+    return pPort->WithSettings([](CKavloPort::Settings& s) {
+        s.bSound = true;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_PlaySoundShare(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_PlaySoundShare, nPort, "%d", nPort);
+    return pPort->WithSettings([](CKavloPort::Settings& s) {
+        s.bSoundShare = true;
+        return TRUE;
+    });
+}
+
+extern "C" BOOL Vornex_StopSoundShare(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_StopSoundShare, nPort, "%d", nPort);
+    return pPort->WithSettings([](CKavloPort::Settings& s) {
+        s.bSoundShare = false;
+        return TRUE;
+    });
+}
+
+// Exclusive sound belongs to one port at a time: stopping it needs no port.
+extern "C" BOOL Vornex_StopSound(void) {
+    kavlo::t_bNotPerformed = false;
+    kavlo::CCallGate gate("Vornex_StopSound", 0, std::string());
+    if (gate.Scripted()) return gate.Result<BOOL>();
+    for (LONG nPort = 1; nPort <= kavlo::kMaxPorts; ++nPort)
+        if (std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort))
+            pPort->WithSettings([](CKavloPort::Settings& s) { return s.bSound = false; });
+    return TRUE;
+}
+
+// ---- callbacks --------------------------------------------------------------
+
+#define KAVLO_REGISTER(port, slot, pfn, user, extra) \
+    pPort->Register(slot, reinterpret_cast<void*>(pfn), user, extra)
+
+extern "C" BOOL Vornex_SetDisplayCallBack(LONG nPort, VORNEX_DISPLAY_CB pfnDisplay) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayCallBack, nPort, "%d,%p", nPort, reinterpret_cast<void*>(pfnDisplay));
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotDisplay, pfnDisplay, nullptr, 0);
+}
+
+extern "C" BOOL Vornex_SetDisplayCallBackEx(LONG nPort, VORNEX_DISPLAY_EX_CB pfnDisplay, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayCallBackEx, nPort, "%d,%p,%p", nPort, reinterpret_cast<void*>(pfnDisplay),
+                pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotDisplayEx, pfnDisplay, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetDisplayCallBackYUV(LONG nPort, VORNEX_DISPLAY_YUV_CB pfnDisplayYUV, BOOL bTrue, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayCallBackYUV, nPort, "%d,%p,%d,%p", nPort,
+                reinterpret_cast<void*>(pfnDisplayYUV), bTrue, pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotYuv, pfnDisplayYUV, pUser, bTrue != 0 ? 1 : 0);
+}
+
+extern "C" BOOL Vornex_RegisterDrawFun(LONG nPort, VORNEX_DRAW_CB pfnDraw, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_RegisterDrawFun, nPort, "%d,%p,%p", nPort, reinterpret_cast<void*>(pfnDraw), pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotDraw, pfnDraw, pUser, 0);
+}
+
+extern "C" BOOL Vornex_RegisterDrawFunEx(LONG nPort, LONG nRegionNum, VORNEX_DRAW_CB pfnDraw, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_RegisterDrawFunEx, nPort, "%d,%d,%p,%p", nPort, nRegionNum,
+                reinterpret_cast<void*>(pfnDraw), pUser);
+    if (nRegionNum < 0 || nRegionNum >= CKavloPort::kRegions) return pPort->Fail(kavlo::kErrorParameter);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotDraw + nRegionNum, pfnDraw, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetFileEndCallback(LONG nPort, VORNEX_PORT_CB pfnFileEnd, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetFileEndCallback, nPort, "%d,%p,%p", nPort, reinterpret_cast<void*>(pfnFileEnd),
+                pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotFileEnd, pfnFileEnd, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetFileRefCallBack(LONG nPort, VORNEX_PORT_CB pfnFileRef, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetFileRefCallBack, nPort, "%d,%p,%p", nPort, reinterpret_cast<void*>(pfnFileRef),
+                pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotFileRef, pfnFileRef, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetDecCallBackExMend(LONG nPort, VORNEX_DEC_CB pfnDecode, LONG nReserved1, LONG nReserved2,
+                                            void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDecCallBackExMend, nPort, "%d,%p,%d,%d,%p", nPort,
+                reinterpret_cast<void*>(pfnDecode), nReserved1, nReserved2, pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotDecode, pfnDecode, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetAdditionDataCallBack(LONG nPort, int nSyncType, VORNEX_ADDITION_DATA_CB pfnAdditionData,
+                                               void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetAdditionDataCallBack, nPort, "%d,%d,%p,%p", nPort, nSyncType,
+                reinterpret_cast<void*>(pfnAdditionData), pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotAddition, pfnAdditionData, pUser, nSyncType);
+}
+
+extern "C" BOOL Vornex_RegisterAudioPlayDBCallBackEx(LONG nPort, VORNEX_AUDIO_DB_CB pfnAudioDb, void* pUser, int nMode,
+                                                     int nReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_RegisterAudioPlayDBCallBackEx, nPort, "%d,%p,%p,%d,%d", nPort,
+                reinterpret_cast<void*>(pfnAudioDb), pUser, nMode, nReserved);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotAudioDb, pfnAudioDb, pUser, nMode);
+}
+
+extern "C" BOOL Vornex_SetEncryptTypeCallBack(LONG nPort, DWORD nType, VORNEX_ENCRYPT_TYPE_CB pfnEncryptType,
+                                              void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetEncryptTypeCallBack, nPort, "%d,%u,%p,%p", nPort, nType,
+                reinterpret_cast<void*>(pfnEncryptType), pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotEncrypt, pfnEncryptType, pUser, nType);
+}
+
+extern "C" BOOL Vornex_SetEncTypeChangeCallBack(LONG nPort, VORNEX_PORT_CB pfnEncTypeChange, void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetEncTypeChangeCallBack, nPort, "%d,%p,%p", nPort,
+                reinterpret_cast<void*>(pfnEncTypeChange), pUser);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotEncChange, pfnEncTypeChange, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetRunTimeInfoCallBackEx(LONG nPort, int nModule, VORNEX_RUNTIME_INFO_CB pfnRunTimeInfo,
+                                                void* pUser) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetRunTimeInfoCallBackEx, nPort, "%d,%d,%p,%p", nPort, nModule,
+                reinterpret_cast<void*>(pfnRunTimeInfo), pUser);
+    if (nModule < 0 || nModule >= CKavloPort::kModules) return pPort->Fail(kavlo::kErrorParameter);
+    return KAVLO_REGISTER(nPort, CKavloPort::kSlotRunTime + nModule, pfnRunTimeInfo, pUser, 0);
+}
+
+extern "C" BOOL Vornex_SetRunTimeInfoCallbackType(LONG nPort, int nModule, DWORD nType, int nFlag) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetRunTimeInfoCallbackType, nPort, "%d,%d,%u,%d", nPort, nModule, nType, nFlag);
+    return pPort->SetRunTimeType(nModule, nType, nFlag != 0);
+}
+
+// ---- pictures ---------------------------------------------------------------
+
+extern "C" BOOL Vornex_GetBMP(LONG nPort, BYTE* pBmpBuf, DWORD dwBufSize, DWORD* pdwBmpSize) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetBMP, nPort, "%d,%p,%u,%p", nPort, static_cast<void*>(pBmpBuf), dwBufSize,
+                static_cast<void*>(pdwBmpSize));
+    if (pBmpBuf == nullptr || pdwBmpSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::vector<std::uint8_t> file;
+    if (!PictureFile(*pPort, false, nullptr, &file)) return FALSE;
+    return CopyOut(*pPort, file, pBmpBuf, dwBufSize, pdwBmpSize);
+}
+
+extern "C" BOOL Vornex_GetJPEG(LONG nPort, BYTE* pJpegBuf, DWORD dwBufSize, DWORD* pdwJpegSize) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetJPEG, nPort, "%d,%p,%u,%p", nPort, static_cast<void*>(pJpegBuf), dwBufSize,
+                static_cast<void*>(pdwJpegSize));
+    if (pJpegBuf == nullptr || pdwJpegSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::vector<std::uint8_t> file;
+    if (!PictureFile(*pPort, true, nullptr, &file)) return FALSE;
+    return CopyOut(*pPort, file, pJpegBuf, dwBufSize, pdwJpegSize);
+}
+
+static BOOL CropPicture(CKavloPort& port, KP_PICTURE_INFO* pPicInfo, bool bJpeg) {
+    if (pPicInfo == nullptr || pPicInfo->pBuf == nullptr || pPicInfo->pCropRect == nullptr)
+        return port.Fail(kavlo::kErrorParameter);
+    std::vector<std::uint8_t> file;
+    if (!PictureFile(port, bJpeg, pPicInfo->pCropRect, &file)) return FALSE;
+    return CopyOut(port, file, pPicInfo->pBuf, pPicInfo->dwBufSize, &pPicInfo->dwPicSize);
+}
+
+extern "C" BOOL Vornex_GetCropJPEG(LONG nPort, KP_PICTURE_INFO* pPicInfo) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetCropJPEG, nPort, "%d,%p", nPort, static_cast<void*>(pPicInfo));
+    return CropPicture(*pPort, pPicInfo, true);
+}
+
+extern "C" BOOL Vornex_GetCropBMP(LONG nPort, KP_PICTURE_INFO* pPicInfo) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetCropBMP, nPort, "%d,%p", nPort, static_cast<void*>(pPicInfo));
+    return CropPicture(*pPort, pPicInfo, false);
+}
+
+// Capture types 0 (JPEG) and 1 (BMP) of the picture on display.
+extern "C" BOOL Vornex_GetD3DCapture(LONG nPort, DWORD nType, KP_D3D_CAPTURE_INFO* pstCapture) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetD3DCapture, nPort, "%d,%u,%p", nPort, nType, static_cast<void*>(pstCapture));
+    if (pstCapture == nullptr || pstCapture->nVersion != 1 || pstCapture->pBuf == nullptr ||
+        pstCapture->pdwPicSize == nullptr || nType > 1)
+        return pPort->Fail(kavlo::kErrorParameter);
+    std::vector<std::uint8_t> file;
+    if (!PictureFile(*pPort, nType == 0, nullptr, &file)) return FALSE;
+    return CopyOut(*pPort, file, pstCapture->pBuf, pstCapture->dwBufSize, pstCapture->pdwPicSize);
+}
+
+extern "C" BOOL Vornex_ConvertToJpegFile(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType,
+                                         const char* szFileName) {
+    kavlo::t_bNotPerformed = false;
+    kavlo::CCallGate gate("Vornex_ConvertToJpegFile", 0,
+                          kavlo::Args("%p,%d,%d,%d,%d,%s", static_cast<void*>(pBuf), nSize, nWidth, nHeight, nType,
+                                      szFileName != nullptr ? szFileName : "(null)"));
+    if (gate.Scripted()) return gate.Result<BOOL>();
+    return WriteFrameFile(pBuf, nSize, nWidth, nHeight, nType, szFileName, true);
+}
+
+extern "C" BOOL Vornex_ConvertToBmpFile(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType,
+                                        const char* szFileName) {
+    kavlo::t_bNotPerformed = false;
+    kavlo::CCallGate gate("Vornex_ConvertToBmpFile", 0,
+                          kavlo::Args("%p,%d,%d,%d,%d,%s", static_cast<void*>(pBuf), nSize, nWidth, nHeight, nType,
+                                      szFileName != nullptr ? szFileName : "(null)"));
+    if (gate.Scripted()) return gate.Result<BOOL>();
+    return WriteFrameFile(pBuf, nSize, nWidth, nHeight, nType, szFileName, false);
+}
+
+// ---- accepted settings ------------------------------------------------------
+// Functions whose effect the simulation does not model (decoding options,
+// rendering modes, synchronisation): they check their port and succeed, and
+// the call log shows what they were given.
+
+#define KAVLO_ACCEPT(name, params, format, ...)                         \
+    extern "C" BOOL name params {                                       \
+        KAVLO_ENTER(BOOL, FALSE, name, nPort, format, __VA_ARGS__);     \
+        return TRUE;                                                    \
+    }
+
+KAVLO_ACCEPT(Vornex_SetDelayPlayTime, (LONG nPort, UINT uDelayTime), "%d,%u", nPort, uDelayTime)
+KAVLO_ACCEPT(Vornex_DisplayLostFrames, (LONG nPort, int nModeType, int nDisFrameRate, BOOL bFlag), "%d,%d,%d,%d",
+             nPort, nModeType, nDisFrameRate, bFlag)
+KAVLO_ACCEPT(Vornex_ThrowBFrameNum, (LONG nPort, DWORD nNum), "%d,%u", nPort, nNum)
+KAVLO_ACCEPT(Vornex_SetPlayOrBackSwitchMode, (LONG nPort, int nMode), "%d,%d", nPort, nMode)
+KAVLO_ACCEPT(Vornex_SetDecodeFrameType, (LONG nPort, DWORD nFrameType), "%d,%u", nPort, nFrameType)
+KAVLO_ACCEPT(Vornex_SkipErrorData, (LONG nPort, BOOL bSkip), "%d,%d", nPort, bSkip)
+KAVLO_ACCEPT(Vornex_SetDecodeERC, (LONG nPort, DWORD nLevel), "%d,%u", nPort, nLevel)
+KAVLO_ACCEPT(Vornex_SetDecodeERCEx, (LONG nPort, DWORD nLevel, DWORD nDisplayErrorRate, DWORD nReserved),
+             "%d,%u,%u,%u", nPort, nLevel, nDisplayErrorRate, nReserved)
+KAVLO_ACCEPT(Vornex_SetSmartFirstKeyFrameDisplay, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort, nEnable,
+             nReserved)
+KAVLO_ACCEPT(Vornex_RenderPrivateData, (LONG nPort, int nIntelType, BOOL bTrue), "%d,%d,%d", nPort, nIntelType, bTrue)
+KAVLO_ACCEPT(Vornex_RenderPrivateDataEx, (LONG nPort, int nIntelType, int nSubType, BOOL bTrue), "%d,%d,%d,%d", nPort,
+             nIntelType, nSubType, bTrue)
+KAVLO_ACCEPT(Vornex_SetOverlayPriInfoFlag, (LONG nPort, int nIntelType, BOOL bTrue), "%d,%d,%d", nPort, nIntelType,
+             bTrue)
+KAVLO_ACCEPT(Vornex_SetRotateAngle, (LONG nPort, int nRegionNum, int nRotateCmd), "%d,%d,%d", nPort, nRegionNum,
+             nRotateCmd)
+KAVLO_ACCEPT(Vornex_SetSycGroup, (LONG nPort, int nGroupIndex), "%d,%d", nPort, nGroupIndex)
+KAVLO_ACCEPT(Vornex_IgnoreHeaderAudioDefine, (LONG nPort, BOOL bIgnore), "%d,%d", nPort, bIgnore)
+KAVLO_ACCEPT(Vornex_KeepPlaySpeed, (LONG nPort, BOOL bKeep), "%d,%d", nPort, bKeep)
+KAVLO_ACCEPT(Vornex_SetAutoSmoothPlay, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort, nEnable, nReserved)
+KAVLO_ACCEPT(Vornex_SetStretchPlay, (LONG nPort, int nInterfaceType, float fRate), "%d,%d,%f", nPort, nInterfaceType,
+             static_cast<double>(fRate))
+KAVLO_ACCEPT(Vornex_SetRenderDrawMode, (LONG nPort, int nMode, int nReserved), "%d,%d,%d", nPort, nMode, nReserved)
+KAVLO_ACCEPT(Vornex_IdleAutoRefresh, (LONG nPort, BOOL bEnableAuto, int iWaitTime), "%d,%d,%d", nPort, bEnableAuto,
+             iWaitTime)
+KAVLO_ACCEPT(Vornex_SetDemuxModel, (LONG nPort, int nIdemuxType, BOOL bSwitch), "%d,%d,%d", nPort, nIdemuxType, bSwitch)
+KAVLO_ACCEPT(Vornex_SetAutoAdjustDisThreadResetThreshold, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort,
+             nEnable, nReserved)
+KAVLO_ACCEPT(Vornex_SetImageSharpen, (LONG nPort, int nLevel), "%d,%d", nPort, nLevel)
+KAVLO_ACCEPT(Vornex_SetPanoramaDisplayEffect, (LONG nPort, int nEffect, int nReserved), "%d,%d,%d", nPort, nEffect,
+             nReserved)
+KAVLO_ACCEPT(Vornex_FEC_Enable, (LONG nPort), "%d", nPort)
+KAVLO_ACCEPT(Vornex_FEC_Disable, (LONG nPort), "%d", nPort)
+
+extern "C" BOOL Vornex_SetGlobalBaseTime(LONG nPort, KP_SYSTEM_TIME* pstBaseTime) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetGlobalBaseTime, nPort, "%d,%p", nPort, static_cast<void*>(pstBaseTime));
+    if (pstBaseTime == nullptr || pstBaseTime->dwMonth < 1 || pstBaseTime->dwMonth > 12)
+        return pPort->Fail(kavlo::kErrorParameter);
+    return TRUE;
+}
+
+// The record is read whole (its 112 bytes and every font name it points at),
+// as a library drawing the watermark would.
+extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%d,%p,%d", nPort, static_cast<void*>(pstWatermarkFont),
+                nReserved);
+    if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KP_WATERMARK_FONT font;
+    std::memcpy(&font, pstWatermarkFont, sizeof(font));
+    if (font.count > 0 && (font.ppStrings == nullptr || font.pnLengths == nullptr)) return pPort->Fail(kavlo::kErrorParameter);
+    for (DWORD i = 0; i < font.count; ++i) {
+        if (font.ppStrings[i] == nullptr || font.pnLengths[i] < 0 ||
+            std::strlen(font.ppStrings[i]) != static_cast<std::size_t>(font.pnLengths[i]))
+            return pPort->Fail(kavlo::kErrorParameter);
+    }
+    return TRUE;
+}
+
+// ---- test control of ports --------------------------------------------------
+
+extern "C" BOOL KavloTest_HoldFrames(LONG nPort, BOOL bHold) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    if (!pPort) return FALSE;
+    pPort->HoldFrames(bHold != 0);
+    return TRUE;
+}
+
+extern "C" int KavloTest_DeliverFrames(LONG nPort, int iCount, DWORD dwTimeoutMs) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort ? pPort->DeliverFrames(iCount, dwTimeoutMs) : 0;
+}
+
+extern "C" int KavloTest_FramesShown(LONG nPort) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort ? pPort->FramesShown() : -1;
+}
+
+extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
+}
