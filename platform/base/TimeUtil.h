@@ -1,8 +1,9 @@
 // TimeUtil.h — the base library's conversions of player times.
 //
-// VornexTotTime turns the maker's player library's 32-bit special-data value
-// (the shown frame's time, in seconds since 1970) into the library's signed
-// 64-bit time in seconds. Pure, any thread.
+// VornexTotTime turns the maker's player library's 32-bit special-data value,
+// a packed UTC date-time (bits 26-31 year - 2000, 22-25 month, 17-21 day,
+// 12-16 hour, 6-11 minute, 0-5 second), into seconds since 1970. A value whose
+// month, day or time is out of range gives 0. Pure, any thread.
 #pragma once
 
 #include <cstdint>

@@ -558,7 +558,8 @@ TEST_F(PlayOrvPluginTest, FrameTimesOfTheShownFrame) {
     Fake().SetResult("Vornex_GetSpecialData", 0xFFFFFFFF);
     EXPECT_EQ(0, plugin.GetSpecialData());
     EXPECT_EQ(0x0E480005u, Base::Error::GetLastError());
-    Fake().SetResult("Vornex_GetSpecialData", 1704164645);
+    // 2024-01-02 03:04:05 UTC, packed as the player reports it.
+    Fake().SetResult("Vornex_GetSpecialData", (24u << 26) | (1u << 22) | (2u << 17) | (3u << 12) | (4u << 6) | 5u);
     EXPECT_EQ(1704164645, plugin.GetSpecialData());
 }
 
