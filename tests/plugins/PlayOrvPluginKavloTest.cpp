@@ -150,10 +150,8 @@ TEST_F(PlayOrvPluginKavloTest, PlaysASyntheticStreamThroughEveryControl) {
         EXPECT_EQ(vecExpected, CallLog());
         m_api.KavloTest_ClearLog();
     }
-    // The destructor only gives the port back; no frame is drawn after it.
+    // The destructor only gives the port back.
     EXPECT_EQ((std::vector<std::string>{"Vornex_FreePort|" + std::to_string(nPort)}), CallLog());
-    const int iDraws = draws.iCalls.load();
-    EXPECT_EQ(iDraws, draws.iCalls.load());
     CVpConfig::ResetAll();
 }
 
