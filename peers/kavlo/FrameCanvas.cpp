@@ -3,32 +3,42 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include "gdi/WinGdi.h"
 
 namespace kavlo {
+namespace {
+
+void Fill(HDC hDc, int iLeft, int iTop, int iRight, int iBottom, COLORREF color) {
+    HBRUSH hBrush = CreateSolidBrush(color);
+    const RECT rect = {iLeft, iTop, iRight, iBottom};
+    FillRect(hDc, &rect, hBrush);
+    DeleteObject(hBrush);
+}
+
+}  // namespace
 
 CFrameCanvas::~CFrameCanvas() {
-    if (m_pSurface != nullptr) cairo_surface_destroy(m_pSurface);
+    if (m_hDc != nullptr) DeleteDC(m_hDc);
 }
 
 void CFrameCanvas::Resize(int iWidth, int iHeight) {
-    if (m_pSurface != nullptr && iWidth == m_iWidth && iHeight == m_iHeight) return;
-    if (m_pSurface != nullptr) cairo_surface_destroy(m_pSurface);
-    m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight);
-    m_iWidth = iWidth;
-    m_iHeight = iHeight;
+    if (m_hDc != nullptr && iWidth == m_iWidth && iHeight == m_iHeight) return;
+    if (m_hDc != nullptr) DeleteDC(m_hDc);
+    m_hDc = CreateMemoryDC(iWidth, iHeight);
+    m_iWidth = m_hDc != nullptr ? iWidth : 0;
+    m_iHeight = m_hDc != nullptr ? iHeight : 0;
 }
 
 void CFrameCanvas::Render(std::uint32_t uNumber, std::int64_t llTimeMs, int iWidth, int iHeight) {
     Resize(iWidth, iHeight);
-    cairo_t* cr = cairo_create(m_pSurface);
-    const double dShade = 0.2 + 0.6 * static_cast<double>(uNumber % 16) / 15.0;
-    cairo_set_source_rgb(cr, 0.1, dShade * 0.5, dShade);
-    cairo_paint(cr);
+    if (m_hDc == nullptr) return;
+    const int iShade = 50 + static_cast<int>(uNumber % 16) * 10;
+    Fill(m_hDc, 0, 0, iWidth, iHeight, RGB(25, iShade / 2, iShade));
     for (int iBit = 0; iBit < 16; ++iBit) {
         const bool bOne = ((uNumber >> (15 - iBit)) & 1u) != 0;
-        cairo_set_source_rgb(cr, bOne ? 1.0 : 0.0, bOne ? 1.0 : 0.0, bOne ? 1.0 : 0.0);
-        cairo_rectangle(cr, iBit * 8, 0, 8, 8);
-        cairo_fill(cr);
+        Fill(m_hDc, iBit * 8, 0, iBit * 8 + 8, 8, bOne ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
     const std::time_t t = static_cast<std::time_t>(llTimeMs / 1000);
     std::tm tmUtc{};
@@ -37,25 +47,22 @@ void CFrameCanvas::Render(std::uint32_t uNumber, std::int64_t llTimeMs, int iWid
     std::snprintf(szText, sizeof(szText), "#%u %04d-%02d-%02d %02d:%02d:%02d.%03d", uNumber, tmUtc.tm_year + 1900,
                   tmUtc.tm_mon + 1, tmUtc.tm_mday, tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec,
                   static_cast<int>(llTimeMs % 1000));
-    cairo_set_source_rgb(cr, 1.0, 1.0, 0.0);
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, iHeight >= 64 ? 16.0 : 8.0);
-    cairo_move_to(cr, 4, iHeight / 2.0);
-    cairo_show_text(cr, szText);
-    cairo_destroy(cr);
-    cairo_surface_flush(m_pSurface);
+    const std::wstring wstrText(szText, szText + std::strlen(szText));  // ASCII only
+    SetBkMode(m_hDc, TRANSPARENT);
+    SetTextColor(m_hDc, RGB(255, 255, 0));
+    TextOutW(m_hDc, 4, iHeight / 2, wstrText.c_str(), static_cast<int>(wstrText.size()));
 }
 
-HDC CFrameCanvas::Dc() const { return reinterpret_cast<HDC>(m_pSurface); }
+HDC CFrameCanvas::Dc() const { return m_hDc; }
 
 void CFrameCanvas::CopyPixels(std::vector<std::uint8_t>* pPixels) const {
     pPixels->resize(static_cast<std::size_t>(m_iWidth) * m_iHeight * 4);
-    if (m_pSurface == nullptr) return;
-    const int iStride = cairo_image_surface_get_stride(m_pSurface);
-    const unsigned char* pData = cairo_image_surface_get_data(m_pSurface);
+    if (m_hDc == nullptr) return;
+    int iStride = 0;
+    const BYTE* pData = GetMemoryDCBits(m_hDc, &iStride);
     for (int y = 0; y < m_iHeight; ++y)
-        std::memcpy(pPixels->data() + static_cast<std::size_t>(y) * m_iWidth * 4, pData + static_cast<std::size_t>(y) * iStride,
-                    static_cast<std::size_t>(m_iWidth) * 4);
+        std::memcpy(pPixels->data() + static_cast<std::size_t>(y) * m_iWidth * 4,
+                    pData + static_cast<std::size_t>(y) * iStride, static_cast<std::size_t>(m_iWidth) * 4);
 }
 
 int ReadFrameNumberStrip(const std::uint8_t* pBgra, int iWidth, int iHeight, int iStride) {

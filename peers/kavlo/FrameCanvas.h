@@ -7,11 +7,11 @@
 // and the frame number and time as text. The draw callbacks get the canvas's
 // device context to draw over that picture before it is handed on.
 //
-// Used by one thread at a time (the port's display thread); the port copies the
-// finished picture out under its own lock for the snapshot functions.
+// The device context is one of the drawing layer (platform/gdi), the same kind
+// that the library's own drawing code draws on. Used by one thread at a time
+// (the port serialises its display threads and draw callbacks on it); the port
+// copies the finished picture out under its own lock for the snapshot functions.
 #pragma once
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <vector>
@@ -41,7 +41,7 @@ public:
 private:
     void Resize(int iWidth, int iHeight);
 
-    cairo_surface_t* m_pSurface = nullptr;
+    HDC m_hDc = nullptr;
     int m_iWidth = 0;
     int m_iHeight = 0;
 };

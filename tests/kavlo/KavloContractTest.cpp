@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/LibraryPath.h"
+#include "gdi/WinGdi.h"
 #include "kavlo/KavloMissing.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
@@ -83,7 +84,12 @@ void OnDisplay(LONG, char* pBuf, LONG, LONG nWidth, LONG, LONG nStamp, LONG, LON
 void OnYuv(KP_DISPLAY_INFO_YUV* pInfo) {
     static_cast<Recorder*>(pInfo->pUser)->Add("yuv", StripNumber(pInfo->pBuf, pInfo->nWidth));
 }
-void OnDraw(LONG, HDC hDc, void* pUser) { static_cast<Recorder*>(pUser)->Add(hDc != nullptr ? "draw" : "draw-null"); }
+// The draw callbacks get a live device context of the drawing layer holding
+// the frame's picture (the top-left strip block of an even frame is black).
+void OnDraw(LONG, HDC hDc, void* pUser) {
+    const bool bLive = GetMemoryDCWidth(hDc) == 320 && GetMemoryDCHeight(hDc) == 240 && GetPixel(hDc, 4, 4) != CLR_INVALID;
+    static_cast<Recorder*>(pUser)->Add(bLive ? "draw" : "draw-not-a-dc");
+}
 void OnRunTime(LONG, KP_RUNTIME_INFO* pInfo, void* pUser) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(pInfo);
     DWORD nType;
