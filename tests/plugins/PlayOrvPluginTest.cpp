@@ -414,6 +414,47 @@ TEST_F(PlayOrvPluginTest, DrawRelaysCallTheKeptPairAndNothingWithoutOne) {
     EXPECT_EQ("2,null,null", Fake().ArgsOf("Vornex_RegisterDrawFunEx").back());
 }
 
+// The relay runs on the player's thread while the client replaces the pair:
+// each call sees a function with its own user value, never a mix.
+struct PairSeen {
+    std::atomic<int> iMixed{0};
+    std::atomic<int> iCalls{0};
+};
+PairSeen g_pairSeen;
+int g_iUserA = 0;
+int g_iUserB = 0;
+void DrawA(HDC, void* pUser) {
+    ++g_pairSeen.iCalls;
+    if (pUser != &g_iUserA) ++g_pairSeen.iMixed;
+}
+void DrawB(HDC, void* pUser) {
+    ++g_pairSeen.iCalls;
+    if (pUser != &g_iUserB) ++g_pairSeen.iMixed;
+}
+
+TEST_F(PlayOrvPluginTest, DrawPairIsReplacedAsOneUnit) {
+    CVpConfig::m_iIsOpenDrawCallbak = 1;
+    CPlayOrvPlugin plugin;
+    ASSERT_TRUE(plugin.SetDrawCallback(0, &DrawA, &g_iUserA));
+    const vidratest::FakeCall registration = Fake().Calls().back();
+    auto pfnRelay = reinterpret_cast<VORNEX_DRAW_CB>(registration.vecPointers.at(0));
+    std::atomic<bool> bStop{false};
+    std::thread player([&] {
+        while (!bStop.load()) pfnRelay(7, nullptr, &plugin);
+    });
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2 == 0) {
+            plugin.SetDrawCallback(0, &DrawB, &g_iUserB);
+        } else {
+            plugin.SetDrawCallback(0, &DrawA, &g_iUserA);
+        }
+    }
+    ASSERT_TRUE(vidratest::WaitFor([] { return g_pairSeen.iCalls.load() > 100; }));
+    bStop = true;
+    player.join();
+    EXPECT_EQ(0, g_pairSeen.iMixed.load());
+}
+
 TEST_F(PlayOrvPluginTest, DecodeERCTable) {
     struct Case {
         int iERCLever;
