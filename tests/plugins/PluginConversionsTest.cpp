@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "base/TimeUtil.h"
+#include "media/SyntheticMedia.h"
 #include "plugins/PluginRecords.h"
 #include "plugins/VornexConvert.h"
 
@@ -77,6 +79,16 @@ TEST(VornexTimeToMsTest, ReadsLocalTimeAndKeepsTheMilliseconds) {
         const KP_SYSTEM_TIME stSummer{2024, 7, 1, 14, 0, 0, 1};
         EXPECT_EQ(1719835200001LL, VornexTimeToMs(stSummer));
     }
+}
+
+// The player's packed special-data time: the stand-in's packing comes back as
+// the same second; fields out of range give 0.
+TEST(VornexTotTimeTest, UnpacksThePlayersDateTime) {
+    for (std::int64_t llSeconds : {946684800LL, 1700000000LL, 1704164645LL, 2950000000LL})
+        EXPECT_EQ(llSeconds, Base::TimeUtil::VornexTotTime(kmedia::PackTime(llSeconds))) << llSeconds;
+    EXPECT_EQ(0, Base::TimeUtil::VornexTotTime(0));                    // month 0
+    EXPECT_EQ(0, Base::TimeUtil::VornexTotTime((13u << 22) | (1u << 17)));  // month 13
+    EXPECT_EQ(0, Base::TimeUtil::VornexTotTime((1u << 22) | (1u << 17) | 60u));  // second 60
 }
 
 TEST(PluginRecordsTest, FreshRecordsHoldTheirDefaults) {
