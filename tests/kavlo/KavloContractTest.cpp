@@ -23,7 +23,7 @@
 #include "kavlo/KavloMissing.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/WaitFor.h"
 
 namespace {
