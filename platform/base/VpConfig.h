@@ -1,12 +1,22 @@
-// VpConfig.h — the base library's static integer settings.
+// VpConfig.h — the base library's settings and its stream dump.
 //
-// Each setting is -1 while not set. The library reads them where they apply;
-// a client (or a test) sets them before the call that reads them. They are
-// atomics so that a setting changed on one thread is seen whole on another;
-// no ordering beyond that is promised.
+// The static integer settings are -1 while not set. The library reads them
+// where they apply; a client (or a test) sets them before the call that reads
+// them. They are atomics so that a setting changed on one thread is seen whole
+// on another; no ordering beyond that is promised.
+//
+// A CVpConfig object also holds one dump of a stream's input: the dump is on
+// only while a dump folder is set (SetMp4DumpFolder; empty, the default, means
+// off); GetMp4FileName names the file in that folder and WriteMp4File appends
+// the header (kind 1) and data (kind 2) to it. One mutex per object guards the
+// file, so the feeding thread and a stopping thread may use it at once.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 // X-macro list of every setting: the one place that names them.
 #define VIDRA_VPCONFIG_SETTINGS(X) \
@@ -30,4 +40,32 @@ public:
 
     // Puts every setting back to -1 (not set).
     static void ResetAll();
+
+    // Set by the first stream data that a player takes.
+    static std::atomic<bool> m_bIsTimeBegin;
+
+    // The folder of the stream dumps; empty switches the dump off.
+    static void SetMp4DumpFolder(const std::string& strFolder);
+
+    CVpConfig() = default;
+    ~CVpConfig();
+    CVpConfig(const CVpConfig&) = delete;
+    CVpConfig& operator=(const CVpConfig&) = delete;
+
+    // Names the dump file after strName; false while the dump is off.
+    bool GetMp4FileName(const std::string& strName, int iType);
+    // True once a header has been written to the dump file.
+    bool GetIsExistHead();
+    // Appends a header (kind 1) or data (kind 2); the bytes written, 0 when
+    // nothing was written (no name, dump off, write error).
+    int WriteMp4File(int iKind, const std::uint8_t* pData, std::uint32_t uLen, int iType);
+    // The open dump file, null when none is open.
+    std::FILE* GetFileHandle();
+    void CloseMp4File();
+
+private:
+    std::mutex m_mutexDump;  // guards the three fields below
+    std::string m_strMp4Path;
+    std::FILE* m_pMp4File = nullptr;
+    bool m_bHeadWritten = false;
 };

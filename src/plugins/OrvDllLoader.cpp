@@ -12,10 +12,13 @@ VORNEX_FUNCTION_LIST(VORNEX_DEFINE_POINTER)
 
 namespace {
 
-// Guards g_hOrvModule and the writes to the table.
+// Guards g_hOrvModule, the two fields below it and the writes to the table.
 std::mutex g_mutexLoader;
 // The loaded player library; null while none is loaded.
 void* g_hOrvModule = nullptr;
+// Player objects alive, and whether an unload waits for the last of them.
+int g_iPlayerObjects = 0;
+bool g_bUnloadDue = false;
 std::atomic<ORV_Dll_Loader::FolderLookup> g_pfnFolderLookup{nullptr};
 
 // The lines of the loader name their function with its class, as every line
@@ -47,11 +50,22 @@ void ClearTable() {
 #undef VORNEX_CLEAR_POINTER
 }
 
+// Called with g_mutexLoader held. The table goes first, so that no reader
+// picks up a pointer into a library that is already gone.
+void UnloadLocked() {
+    g_bUnloadDue = false;
+    if (g_hOrvModule == nullptr) return;
+    ClearTable();
+    ORX_UnloadDSo(g_hOrvModule);
+    g_hOrvModule = nullptr;
+}
+
 }  // namespace
 
 bool ORV_Dll_Loader::loadDll() {
     std::lock_guard<std::mutex> lock(g_mutexLoader);
     LOADER_LOG_INFO("ORV_Dll_Loader::loadDll", "loadDll is called.");
+    g_bUnloadDue = false;
     if (g_hOrvModule != nullptr) return true;
 
     const std::string strFolder = FindPlayerFolder();
@@ -77,11 +91,23 @@ bool ORV_Dll_Loader::loadDll() {
 void ORV_Dll_Loader::unloadDll() {
     std::lock_guard<std::mutex> lock(g_mutexLoader);
     if (g_hOrvModule == nullptr) return;
-    // The table goes first, so that no reader picks up a pointer into a
-    // library that is already gone.
-    ClearTable();
-    ORX_UnloadDSo(g_hOrvModule);
-    g_hOrvModule = nullptr;
+    if (g_iPlayerObjects > 0) {
+        g_bUnloadDue = true;
+        LOADER_LOG_INFO("ORV_Dll_Loader::unloadDll", "unloadDll is deferred, iPlayerObjects:%d.", g_iPlayerObjects);
+        return;
+    }
+    UnloadLocked();
+}
+
+void ORV_Dll_Loader::AddPlayerObject() {
+    std::lock_guard<std::mutex> lock(g_mutexLoader);
+    ++g_iPlayerObjects;
+}
+
+void ORV_Dll_Loader::ReleasePlayerObject() {
+    std::lock_guard<std::mutex> lock(g_mutexLoader);
+    if (g_iPlayerObjects > 0) --g_iPlayerObjects;
+    if (g_iPlayerObjects == 0 && g_bUnloadDue) UnloadLocked();
 }
 
 void ORV_Dll_Loader::SetFolderLookupForTest(FolderLookup pfnLookup) { g_pfnFolderLookup.store(pfnLookup); }

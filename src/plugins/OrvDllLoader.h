@@ -10,12 +10,19 @@
 // player reach the player library; each caller tests a pointer before calling
 // it and treats a null one as a failed call.
 //
-// Threads: loadDll and unloadDll may be called from any thread; one mutex of
-// the loader serialises them (the module handle is guarded by it). The
-// pointers are atomic, so callers read them on any thread without a lock; but
-// a caller must not still be inside a player-library function when unloadDll
-// runs (VidraUninit ends every in-process play first): unloading takes the
-// code away under it. After unloadDll the table is null until the next loadDll.
+// Player objects (plugins, record-file players) count themselves with
+// AddPlayerObject / ReleasePlayerObject: while one lives, unloadDll only marks
+// the unload as due (an info line says so) and keeps the table bound and the
+// library loaded, since the object's port and the library's threads still run
+// its code and its destructor calls through the table; the release of the last
+// one performs the unload. A loadDll in between cancels the due unload and
+// reuses the loaded library.
+//
+// Threads: every operation may be called from any thread; one mutex of the
+// loader serialises them (the module handle, the object count and the due
+// flag are guarded by it). The pointers are atomic, so callers read them on
+// any thread without a lock. After the unload the table is null until the
+// next loadDll.
 #pragma once
 
 #include <atomic>
@@ -41,6 +48,10 @@ public:
     // Unloads the player library and nulls the handle and every pointer; does
     // nothing when none is loaded.
     static void unloadDll();
+
+    // Counts a player object in and out (constructor and destructor).
+    static void AddPlayerObject();
+    static void ReleasePlayerObject();
 
     // For tests only: replaces Base::GetLibraryPath in the folder look-up of
     // loadDll, so that a test can choose where Kavlo.dll is searched for.

@@ -1,0 +1,118 @@
+// PlayOrvPlugin.h — CPlayOrvPlugin, the play plugin over the maker's player
+// library (Kavlo.dll, reached only through the Orv_Vornex_ table).
+//
+// One object holds one player port from its constructor to its destructor and
+// makes every player call on it. The in-process stream player's wrapper
+// creates it with new, drives it through CPlayPluginBase on the client's
+// threads and deletes it through this type. Every operation logs its call and
+// outcome ("[Handle:%d, m_lPlayPort:%ld] ... is Called." / "Orv_Vornex_...
+// is succee(d)." / "... is failed.") and stores the mapped player error as the
+// library's last error on failure; a table function that the loaded library
+// lacks counts as a failed call with kFunctionNotBound.
+//
+// Threads: the player library calls the relays (draw, zoom draw) on threads of
+// its own with the plugin as user value; the relays read the kept callback
+// pairs, each published as one unit (CPluginCallbackPair). GetConfigValue
+// starts the configuration refresh on m_thConfigRefresh; m_mutexRefresh
+// guards that thread object (join, copy, start) and is taken by the joins in
+// Stop and the destructor, so two GetConfigValue calls on two threads run one
+// after the other. m_mutexConfigValue guards strDecodeConfigValue and is taken
+// after m_mutexRefresh, never around a player call. Once the destructor has
+// begun, GetConfigValue copies but starts no refresh. m_mutexTrace guards the
+// trace text. Destruction joins every worker thread and then gives the port
+// back; the player library runs no relay of a freed port, so no relay runs
+// after the destructor has returned. While the object lives the player library
+// stays loaded (ORV_Dll_Loader::AddPlayerObject).
+//
+// Slots 67 to 75, 78 to 86, 88 to 104 and 107 are not offered yet:
+// they log a warning and fail with kFunctionNotBound.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/VpConfig.h"
+#include "plugins/PlayPluginBase.h"
+#include "plugins/PluginCallbackPair.h"
+
+class CPlayOrvPlugin final : public CPlayPluginBase {
+public:
+    CPlayOrvPlugin();
+    ~CPlayOrvPlugin();
+
+#define ORV_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+    PLAY_PLUGIN_SLOTS(ORV_PLUGIN_DECLARE_SLOT)
+#undef ORV_PLUGIN_DECLARE_SLOT
+
+    // Reads the port's last player error into uPlayerError, maps it into
+    // uLibraryError and stores that as the library's last error.
+    void SetLastErr(LONG lPort, std::uint32_t* puPlayerError, std::uint32_t* puLibraryError);
+
+    // The player library's file-index callback of OpenFile: does nothing.
+    static void FileRefCallBack(LONG nPort, void* pUser);
+
+private:
+    static void DrawRelay(LONG nPort, HDC hDc, void* pUser);
+    static void ZoomDrawRelay(LONG nPort, HDC hDc, void* pUser);
+
+    long Port() const { return static_cast<long>(m_lPlayPort); }
+    std::string TraceInfo() const;
+    void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
+        __attribute__((format(printf, 6, 7)));
+    // "<name> is Called." under the operation's function name; the line names
+    // the operation itself unless szShownName is given.
+    void LogCalled(const char* szOp, const char* szShownName = nullptr) const;
+    // The failure step: the mapped player error (kFunctionNotBound for an unbound
+    // function) stored as the last error; returns the code.
+    std::uint32_t StoreFailure(bool bUnbound);
+    // A null pointer argument: the warning "<op> is failed." with kPlayerBadArgument.
+    bool FailNullArgument(const char* szOp);
+    bool NotOfferedYet(const char* szOp);
+    // One player call on the port with the outcome lines "<pointer> is
+    // <szEnding>." and "<pointer> is failed.".
+    template <typename Pfn, typename... Args>
+    bool CallPlayer(const char* szOp, const std::atomic<Pfn>& pointer, const char* szPointer, const char* szEnding,
+                    Args... args);
+    void JoinConfigRefresh();
+
+    std::string m_strTraceInfo;  // guarded by m_mutexTrace
+    int m_iHandle = 0;
+    LONG m_lPlayPort = 0;
+    std::atomic<int> m_iOpenType{0};
+    std::atomic<int> m_eStreamMode{0};
+    std::atomic<UINT> m_iBufferNum{6};
+    std::atomic<int> m_iInputLogCount{10};
+    std::atomic<bool> m_bPlayReady{false};
+    std::thread m_thConfigRefresh;  // guarded by m_mutexRefresh
+    bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
+    PluginSnapshotParam m_stSnapParam;
+    UINT m_uPicIndex = 0;
+    std::thread m_thSnapTime;
+    std::atomic<bool> m_bSnapByFrame{false};
+    std::atomic<bool> m_bDisplayCallBack{false};
+    std::thread m_thRemoveDisplayCB;
+    // The eleven kept callback pairs (function and user value each).
+    CPluginCallbackPair<PluginSnapshotCB> m_cbSnap;
+    CPluginCallbackPair<PluginDisplayYUVCB> m_cbDisplayYUV;
+    CPluginCallbackPair<PluginDrawCB> m_cbDraw;
+    CPluginCallbackPair<PluginEncTypeChangeCB> m_cbEncTypeChange;
+    CPluginCallbackPair<PluginDecodeDataCB> m_cbDecodeData;
+    CPluginCallbackPair<PluginAdditionDataCB> m_cbAdditionData;
+    CPluginCallbackPair<PluginAudioPlayDBCB> m_cbAudioPlayDB;
+    CPluginCallbackPair<PluginRunTimeInfoCB> m_cbRunTimeInfo;
+    CPluginCallbackPair<PluginFishEyeCB> m_cbFishEye;
+    CPluginCallbackPair<PluginDrawCB> m_cbZoomDraw;
+    CPluginCallbackPair<PluginDisplayCB> m_cbDisplay;
+    CVpConfig m_vpConfig;
+    std::atomic<bool> m_bMp4NameSet{false};
+    BYTE m_szStreamHead[1024] = {};
+    UINT m_uStreamHeadLen = 0;
+    DecodeConfigValue strDecodeConfigValue;  // guarded by m_mutexConfigValue
+
+    mutable std::mutex m_mutexTrace;
+    std::mutex m_mutexRefresh;
+    std::mutex m_mutexConfigValue;
+};
