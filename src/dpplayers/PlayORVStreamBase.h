@@ -21,6 +21,7 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/StreamPictureOps.h"
 #include "orx/Orx.h"
 
 namespace VIDRA {
@@ -45,6 +46,12 @@ public:
 
     bool IsSmallEagleEye() const { return m_bSmallEagleEye.load(); }
 
+    // Picture, sound, play window, pass-through and fisheye (StreamPictureOps.h).
+    VIDRA_DP_PICTURE_OPS(VIDRA_DP_PICTURE_DECLARE)
+
+    // The sub-port that the last FishEyeSetParam obtained.
+    std::uint32_t GetFishEyeSubPort() const { return m_uSubPort; }
+
 protected:
     // The start steps both own-device players share, after the decoding switch:
     // resource, stop of a running stream, the request before the start
@@ -53,6 +60,15 @@ protected:
 
     ORX_Mutex m_mutex;
     std::atomic<bool> m_bSmallEagleEye{false};
+
+private:
+    // The calls of StreamPictureOps.h that do more than one request.
+    bool SnapshotInDecodeProcess(const SnapshotParam& stParam);
+    bool SetPlayHandleInDecodeProcess(HWND hWnd);
+    int FishEyeSetParamInDecodeProcess(FishEyeCorrectType eCorrect, FishEyePlaceType ePlace, void* hWnd, int iMode);
+    bool FishEyeGetParamFromDecodeProcess(unsigned int uSubPort, FishEyeFecParam& stParam);
+
+    std::uint32_t m_uSubPort = 0;  // written only by FishEyeSetParam, on the client's thread
 };
 
 }  // namespace VIDRA

@@ -20,6 +20,7 @@
 
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/StreamPictureOps.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 
 namespace VIDRA {
@@ -42,6 +43,9 @@ public:
 
     std::int32_t GetHeadType() const { return m_head_type_.load(); }
 
+    // Picture, sound, play window, pass-through; fisheye refused (StreamPictureOps.h).
+    VIDRA_DP_PICTURE_OPS(VIDRA_DP_PICTURE_DECLARE)
+
 protected:
     // The start steps both other-vendor players share, after the decoding
     // switch: resource, stop of a running stream, the verification parameters,
@@ -51,6 +55,11 @@ protected:
 
     std::atomic<std::uint32_t> m_uDecoderCompany{0};
     std::atomic<std::int32_t> m_head_type_{0};
+
+private:
+    // The calls of StreamPictureOps.h written out by hand.
+    bool SnapshotInDecodeProcess(const SnapshotParam& stParam);
+    bool SvacStreamInfoFromDecodeProcess(SVAC_STREAM_INFO* pInfo);
 };
 
 }  // namespace VIDRA

@@ -1,0 +1,32 @@
+// The other-vendor players' picture, sound, play-window and pass-through
+// operations and their fisheye refusals: the rows of StreamPictureOps.h, and
+// the calls they name that are written out.
+#include "dpplayers/PlayThirdStreamBase.h"
+
+namespace VIDRA {
+
+namespace {
+
+const CThirdDecodeProcessProxy g_proxy;
+
+}  // namespace
+
+#define VIDRA_THIRD_PICTURE_DEFINE(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
+    VIDRA_DP_PICTURE_DEFINE(CPlayThirdStreamBase, THIRD, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)
+VIDRA_DP_PICTURE_OPS(VIDRA_THIRD_PICTURE_DEFINE)
+#undef VIDRA_THIRD_PICTURE_DEFINE
+
+bool CPlayThirdStreamBase::SnapshotInDecodeProcess(const SnapshotParam& stParam) {
+    // The other-vendor decode process takes the region as fractions.
+    return SnapshotThrough(g_proxy, *this, static_cast<UINT>(m_idResource.load()), stParam);
+}
+
+bool CPlayThirdStreamBase::SvacStreamInfoFromDecodeProcess(SVAC_STREAM_INFO* pInfo) {
+    static_cast<void>(pInfo);
+    g_proxy.GetSvacStreamInfo(static_cast<UINT>(m_idResource.load()));
+    // The reply carries no stream information and nothing else brings any:
+    // the caller's record is not written, and the call reports that.
+    return false;
+}
+
+}  // namespace VIDRA
