@@ -99,7 +99,7 @@ inline constexpr ClientEventRow kClientEvents[] = {
     {"draw_graph", "draw_graph", "graph_id=1"},
     {"mod_graph", "mod_graph", ""},
     {"graph_num", "graph_num", "graph_num=0"},
-    // snapshots and sound (no picture is written unless a test names one)
+    // snapshots and sound (a snapshot that names a folder writes a picture there and announces it)
     {"snapshot", "snapshot", "picture_name=;picture_path=;picture_occur_time=-1;picture_size=0"},
     {"stopsnap", "stopsnap", ""},
     {"control_sound", "control_sound", "volume=50"},

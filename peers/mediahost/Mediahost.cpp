@@ -4,11 +4,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "SnapshotPicture.h"
 #include "TextUtil.h"
 
 namespace mediahost {
@@ -310,7 +312,8 @@ ControlReply CMediahost::OnControl(const std::string& strLine) {
 }
 
 std::string CMediahost::BuildReply(const ClientEventRow& row, bool bResult, std::int32_t iModule, std::int32_t iCode,
-                                   std::uint32_t uGrant, const std::string& strPipe) const {
+                                   std::uint32_t uGrant, const std::string& strPipe,
+                                   const std::map<std::string, std::string>& mapActed) const {
     std::string strCode = std::to_string(iCode);
     std::string strReply = std::string("<reply><event>") + row.szReplyEvent + "</event><result_value>" +
                            (bResult ? "1" : "0") + "</result_value><error_module>" + std::to_string(iModule) +
@@ -318,7 +321,11 @@ std::string CMediahost::BuildReply(const ClientEventRow& row, bool bResult, std:
     std::string strPrevious;
     for (const auto& item : ParsePayload(row.szPayload)) {
         std::string strValue;
-        if (!m_behaviour.GetReplyValue(row.szEvent, item.first, strValue)) {
+        const auto itActed = mapActed.find(item.first);
+        if (m_behaviour.GetReplyValue(row.szEvent, item.first, strValue)) {
+        } else if (itActed != mapActed.end()) {
+            strValue = itActed->second;
+        } else {
             strValue = item.second;
             if (strValue == "$grant") {
                 strValue = std::to_string(uGrant);
@@ -353,8 +360,56 @@ std::string CMediahost::BuildPeerRequest(const PeerRequestRow& row, const std::s
     return strRequest + "</request>";
 }
 
+bool CMediahost::ActOnFile(const std::string& strEvent, const std::string& strText, std::uint32_t uResource,
+                           std::map<std::string, std::string>& mapActed) {
+    if (strEvent == "play_local_file") {
+        std::string strPath;
+        // A request that names no file starts nothing the peer can check.
+        if (!FindElementText(strText, "file_path", strPath)) return true;
+        std::ifstream file(strPath, std::ios::binary | std::ios::ate);
+        if (!file) {
+            m_journal.Note("file", std::to_string(uResource) + " cannot open " + strPath);
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m_resMutex);
+        m_mapFileTimes[uResource] = static_cast<std::int64_t>(file.tellg());
+        return true;
+    }
+    if (strEvent == "get_file_time") {
+        std::lock_guard<std::mutex> lock(m_resMutex);
+        const auto it = m_mapFileTimes.find(uResource);
+        if (it != m_mapFileTimes.end()) mapActed["file_time"] = std::to_string(it->second);
+        return true;
+    }
+    // "snapshot": one picture of the test pattern, named as the client asks.
+    std::string strFolder, strGroup, strCamera, strCustom, strType;
+    FindElementText(strText, "system_config_save_path", strFolder);
+    FindElementText(strText, "group_name", strGroup);
+    FindElementText(strText, "camera_name", strCamera);
+    FindElementText(strText, "custom_filename", strCustom);
+    FindElementText(strText, "picture_type", strType);
+    // Without a folder there is nowhere to write: the catalogue's answer stands.
+    if (strFolder.empty()) return true;
+    const bool bBmp = strType == "1" || strType == "3";
+    const std::string strName = (strCustom.empty() ? strGroup + "_" + strCamera + "_" + std::to_string(++m_uSnapshots)
+                                                   : strCustom) +
+                                (bBmp ? ".bmp" : ".jpg");
+    const std::string strPath = strFolder + "/" + strName;
+    const long lSize = WriteSnapshotPicture(strPath, bBmp);
+    if (lSize < 0) {
+        m_journal.Note("file", "cannot write " + strPath);
+        return false;
+    }
+    m_journal.Note("file", "picture " + strPath);
+    mapActed["picture_name"] = strName;
+    mapActed["picture_path"] = strPath;
+    mapActed["picture_occur_time"] = std::to_string(static_cast<long long>(::time(nullptr)) * 1000);
+    mapActed["picture_size"] = std::to_string(lSize);
+    return true;
+}
+
 bool CMediahost::ActOn(const ClientEventRow& row, const std::string& strText, std::uint32_t& uGrant,
-                       std::string& strPipe) {
+                       std::string& strPipe, std::map<std::string, std::string>& mapActed) {
     const std::string strEvent = row.szEvent;
     std::string strResource;
     std::int64_t iResource = -1;
@@ -410,6 +465,10 @@ bool CMediahost::ActOn(const ClientEventRow& row, const std::string& strText, st
             pRes->EnableData(item.kind, iEnable != 0);
         }
         return true;
+    }
+    if ((strEvent == "play_local_file" || strEvent == "get_file_time" || strEvent == "snapshot") &&
+        !ActOnFile(strEvent, strText, uResource, mapActed)) {
+        return false;
     }
     const char* szState = strEvent == "free_resource"                                      ? "freed"
                           : strEvent == "start_play" || strEvent == "play_local_file" ? "playing"
@@ -473,11 +532,12 @@ void CMediahost::OnClientRequest(const std::string& strText) {
     }
     std::uint32_t uGrant = kNoResource;
     std::string strPipe;
-    if (bResult && !ActOn(*pRow, strText, uGrant, strPipe)) {
+    std::map<std::string, std::string> mapActed;
+    if (bResult && !ActOn(*pRow, strText, uGrant, strPipe, mapActed)) {
         bResult = false;
         iCode = kActionFailedCode;
     }
-    std::string strReply = BuildReply(*pRow, bResult, iModule, iCode, uGrant, strPipe);
+    std::string strReply = BuildReply(*pRow, bResult, iModule, iCode, uGrant, strPipe, mapActed);
 
     if (strKind == "noreply") {
         // done, but unanswered
@@ -493,6 +553,13 @@ void CMediahost::OnClientRequest(const std::string& strText) {
         if (strKind == "twice") m_ctod.Send(strReply);
     }
     if (strEvent == "exit" && bResult) RequestStop(0);
+    // A picture written is also announced, as the decode process does for
+    // every picture it takes.
+    const auto itPicture = mapActed.find("picture_path");
+    const PeerRequestRow* pNotice = FindPeerRequest("sanp_notify");
+    std::string strResource;
+    if (itPicture != mapActed.end() && pNotice != nullptr && FindElementText(strText, "resource_id", strResource))
+        m_dtoc.Send(BuildPeerRequest(*pNotice, strResource, {"picFullPath=" + itPicture->second}));
 }
 
 void CMediahost::ReadClientReplies() {

@@ -5,7 +5,11 @@
 // misbehaves on cue (Behaviour.h). Once the client switches a kind of
 // decoded data on for a resource, the resource answers the stream it receives
 // with frames of that kind (StreamResource.h), and the first data of each
-// start is announced with "on_display_notify". Tests drive it through the control
+// start is announced with "on_display_notify". A "play_local_file" opens the
+// named file (a file it cannot open is refused) and "get_file_time" then
+// answers with the file's size; a "snapshot" that names a folder writes a
+// picture of a test pattern there (SnapshotPicture.h), replies with its name,
+// path and size and announces it with "sanp_notify". Tests drive it through the control
 // channel and read what it did in the journal.
 //
 // Pipes: the client serves both message pipes (it makes up their names), so
@@ -101,9 +105,17 @@ private:
     void RunInitScript();
     void OnClientRequest(const std::string& strText);
     // Does what the request asks (grant, free, start ...); false when it could not.
-    bool ActOn(const ClientEventRow& row, const std::string& strText, std::uint32_t& uGrant, std::string& strPipe);
+    // Reply values that come from what it did go to mapActed.
+    bool ActOn(const ClientEventRow& row, const std::string& strText, std::uint32_t& uGrant, std::string& strPipe,
+               std::map<std::string, std::string>& mapActed);
+    // A record file's start ("play_local_file": the file's size is its time)
+    // and a snapshot (a picture file in the folder the request names).
+    bool ActOnFile(const std::string& strEvent, const std::string& strText, std::uint32_t uResource,
+                   std::map<std::string, std::string>& mapActed);
+    // Values set by a test win over mapActed, which wins over the catalogue.
     std::string BuildReply(const ClientEventRow& row, bool bResult, std::int32_t iModule, std::int32_t iCode,
-                           std::uint32_t uGrant, const std::string& strPipe) const;
+                           std::uint32_t uGrant, const std::string& strPipe,
+                           const std::map<std::string, std::string>& mapActed) const;
     std::string BuildPeerRequest(const PeerRequestRow& row, const std::string& strResourceId,
                                  const std::vector<std::string>& vecInline) const;
     void ReadClientReplies();
@@ -132,6 +144,8 @@ private:
     std::mutex m_resMutex;  // guards m_mapResources and m_uNextId
     std::map<std::uint32_t, std::shared_ptr<CStreamResource>> m_mapResources;
     std::uint32_t m_uNextId = 1;
+    std::map<std::uint32_t, std::int64_t> m_mapFileTimes;  // guarded by m_resMutex: the started file's size
+    std::uint32_t m_uSnapshots = 0;                         // Run's thread only: pictures written
     // Run's thread only: a reply held back by the "late" fault.
     std::vector<std::string> m_vecLateReplies;
 };

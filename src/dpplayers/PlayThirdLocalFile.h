@@ -27,6 +27,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,15 +56,29 @@ public:
     const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
 
 private:
-    // Shared start steps: resource, the instance type when bInstanceType,
-    // "play_local_file", then the playing state and the file's times.
+    // The two private-data overlays of OpenTemperaryRenader and OpenFireDetcet.
+    static constexpr std::size_t kTemperatureOverlay = 0;
+    static constexpr std::size_t kFireOverlay = 1;
+
+    // Shared start steps: the resource, "set_instance_type" when
+    // bInstanceType and an instance type is stored, "play_local_file", then
+    // the playing state and the file's times.
     bool StartInDecodeProcess(const std::string& strPath, HWND hWnd, bool bInstanceType);
     // The pixel rectangle of a display region given in fractions; false
-    // (nothing sent) for fractions outside 0..1, a failed size query or a
-    // rectangle of 16 pixels or less in either direction.
+    // (nothing sent) for a failed size query or a rectangle of 16 pixels or
+    // less in either direction.
     bool PixelRegion(float fLeft, float fTop, float fRight, float fBottom, RECT& rect);
-    // The private-data overlay switch of OpenTemperaryRenader / OpenFireDetcet.
+    // The calls of ThirdLocalFileOps.h written out below it.
+    bool MarkFrame(bool bDone);
+    bool MarkNormal(bool bDone);
+    bool DrawGraphInDecodeProcess(unsigned int uRegionNum, int& iGraphId, const std::string& strXml);
+    bool DisplayRegionInDecodeProcess(float fLeft, float fTop, float fRight, float fBottom);
+    bool DisplayRegionExInDecodeProcess(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom,
+                                        HWND hWnd, int iEnable);
     bool OpenOverlay(std::size_t uOverlay, bool bEnable);
+    int StoreInstanceType(int iType, int iValue);
+    // The guard of the operations that need a playing file.
+    bool Playing(const char* szName, bool bSizeWording = false) const;
 
     const std::string m_strStreamPipeName;
     std::atomic<std::uint32_t> m_uThrowBFrameNum{0};

@@ -6,7 +6,7 @@
 // One line per operation:
 //   X(ret, name, (params), (args), own guard, own stop value, own request, own call,
 //     third guard, third stop value, third request, third call)
-// The request is the event that the call sends ("" none; the last one when it
+// The request is the event that the call sends ("" none; the first one when it
 // sends several).
 // A call is an expression over the arguments, idResource (the player's
 // resource) and g_proxy (the family's proxy, file-local in the family's
@@ -165,7 +165,7 @@ bool SnapshotThrough(const TProxy& proxy, CPlayStreamBase& player, UINT idResour
       Common, false, "fec_set_decode_type", g_proxy.FishEyeSetDecodeType(idResource, bGpu), \
       Unsupported, false, "", false) \
     X(int, FishEyeSetParam, (::VIDRA::FishEyeCorrectType eCorrect, ::VIDRA::FishEyePlaceType ePlace, void* hWnd, int iParam), (eCorrect, ePlace, hWnd, iParam), \
-      Common, static_cast<int>(::VIDRA::kNotPlaying), "fec_set_wnd", FishEyeSetParamInDecodeProcess(eCorrect, ePlace, hWnd, iParam), \
+      Common, static_cast<int>(::VIDRA::kNotPlaying), "fec_get_subport", FishEyeSetParamInDecodeProcess(eCorrect, ePlace, hWnd, iParam), \
       Unsupported, static_cast<int>(::VIDRA::kNotSupported), "", 0) \
     X(bool, FishEyeSetParamOnly, (unsigned int uSubPort, ::VIDRA::FishEyeFecParam stParam), (uSubPort, stParam), \
       Common, false, "fec_set_param", g_proxy.FishEyeSetParam(idResource, uSubPort, stParam), \

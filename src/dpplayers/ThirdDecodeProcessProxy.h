@@ -115,6 +115,10 @@ public:
     // iStreamType 0 live, 1 recorded: a live start sends no stream key, a
     // recorded one the decode buffer 0x200000 (StartPlayFields.h).
     bool StartPlay(UINT idResource, const ThirdStreamPlayParam& record, std::int32_t iStreamType) const;
+    // Removes every record-file table entry that still names the player (it is going away).
+    void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile) const {
+        CThirdDecodeProcessMgr::Instance().ForgetPlayFile(pPlayFile);
+    }
 };
 
 }  // namespace VIDRA

@@ -1,0 +1,324 @@
+#include "dpplayers/PlayThirdLocalFile.h"
+
+#include <cmath>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "core/SlotMacros.h"
+#include "dpclient/GraphParam.h"
+#include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/ThirdDecodeProcessProxy.h"
+#include "dpplayers/ThirdLocalFileOps.h"
+#include "olog/WriteLogLine.h"
+#include "vidra/ResultCodes.h"
+
+namespace VIDRA {
+
+namespace {
+
+const CThirdDecodeProcessProxy g_proxy;
+
+constexpr std::int32_t kNoResource = -1;
+constexpr std::int32_t kTopSpeed = 7;
+// Below this many pixels in either direction a display region is not sent.
+constexpr int kMinRegionPixels = 17;
+
+// The private-data overlays: the type of "render_private_data" and, when it
+// is switched on, the shapes of "render_private_data_ex" in order, each with
+// the name its warning carries.
+struct OverlayShape {
+    int iShape;
+    const char* szName;
+};
+struct Overlay {
+    int iType;
+    const char* szName;
+    OverlayShape shapes[4];
+    std::size_t uShapes;
+};
+constexpr Overlay kOverlays[] = {
+    {32, "RENDER_TEM", {{1, "RegionBox"}, {2, "RegionLine"}, {4, "RegionPoint"}, {0, ""}}, 3},
+    {16,
+     "FIRE_DETCET",
+     {{1, "FIRE_FRAME_DIS"}, {2, "FIRE_MAX_TEMP"}, {4, "FIRE_MAX_TEMP_POSITION"}, {8, "FIRE_DISTANCE"}},
+     4},
+};
+
+bool IsFraction(float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; }
+
+// An edge in pixels: the product as a float, widened, plus 0.5, truncated.
+int PixelOf(float fFraction, UINT uEdge) {
+    return static_cast<int>(static_cast<double>(fFraction * static_cast<float>(uEdge)) + 0.5);
+}
+
+}  // namespace
+
+CPlayThirdLocalFile::CPlayThirdLocalFile(CLocalFilePlayStateCallBack* pCallBack)
+    : CPlayLocalFileBase(pCallBack),
+      m_strStreamPipeName(CDecodeProcessStream::MakeStreamPipeName(CDecodeProcessStream::kOtherVendor)) {}
+
+CPlayThirdLocalFile::~CPlayThirdLocalFile() {
+    m_hPlayWnd = nullptr;
+    FreeDecodeResource();
+    // Freed or not: no record-file table entry may name this player any more.
+    g_proxy.ForgetPlayFile(this);
+}
+
+// ---- resource
+
+bool CPlayThirdLocalFile::ApplyDecodeResource() {
+    if (iPlayHandle.load() != kNoResource) return true;
+    const UINT idResource = g_proxy.ApplyThirdFileResource(this, m_strStreamPipeName, iHandle.load());
+    if (idResource == 0xFFFFFFFFu) {
+        LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(),
+                      "[iHandle=%d] CPlayThirdLocalFile Apply decode resource failed.", iHandle.load());
+        return false;
+    }
+    iPlayHandle = static_cast<std::int32_t>(idResource);
+    return true;
+}
+
+bool CPlayThirdLocalFile::FreeDecodeResource() {
+    const std::int32_t idResource = iPlayHandle.load();
+    if (idResource == kNoResource) return true;
+    if (!g_proxy.FreeThirdFileResource(static_cast<UINT>(idResource), this)) {
+        LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(),
+                      "[iHandle=%d] CPlayThirdLocalFile_FreeThird decode resource failed.", iHandle.load());
+        return false;
+    }
+    iPlayHandle = kNoResource;
+    return true;
+}
+
+void CPlayThirdLocalFile::StopSnap() { g_proxy.StopSnap(static_cast<UINT>(iPlayHandle.load())); }
+
+bool CPlayThirdLocalFile::Playing(const char* szName, bool bSizeWording) const {
+    if (IsPlay()) return true;
+    Base::Error::SetLastError(kNotPlaying);
+    if (bSizeWording)
+        VIDRA_LOG_CODE_AS(szName, kLogWarn, m_strLogPrefix, kNotPlaying, "[iHandle=%d] %s. Current is not play.",
+                          iHandle.load(), szName);
+    else
+        VIDRA_LOG_CODE_AS(szName, kLogWarn, m_strLogPrefix, kNotPlaying, "[iHandle=%d] %s fail. Current is not play.",
+                          iHandle.load(), szName);
+    return false;
+}
+
+// ---- the regular operations
+
+#define VIDRA_THIRD_FILE_GUARD_None(name) true
+#define VIDRA_THIRD_FILE_GUARD_Play(name) Playing(name)
+#define VIDRA_THIRD_FILE_GUARD_Size(name) Playing(name, true)
+#define VIDRA_THIRD_FILE_DEFINE(ret, name, params, args, guard, stop, request, call) \
+    ret CPlayThirdLocalFile::name params {                                          \
+        ::VIDRA::IgnoreSlotArgs args; /* a row whose call leaves some out */        \
+        const UINT idResource = static_cast<UINT>(iPlayHandle.load());              \
+        static_cast<void>(idResource);                                              \
+        if (!VIDRA_THIRD_FILE_GUARD_##guard(#name)) return (stop);                  \
+        return (call);                                                              \
+    }
+VIDRA_THIRD_FILE_OPS(VIDRA_THIRD_FILE_DEFINE)
+#undef VIDRA_THIRD_FILE_DEFINE
+
+bool CPlayThirdLocalFile::MarkFrame(bool bDone) {
+    if (bDone) m_bFrame = true;
+    return bDone;
+}
+
+bool CPlayThirdLocalFile::MarkNormal(bool bDone) {
+    if (bDone) {
+        m_bPause = false;
+        m_bFrame = false;
+    }
+    return bDone;
+}
+
+bool CPlayThirdLocalFile::DrawGraphInDecodeProcess(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) {
+    GraphParam graph;
+    graph.region_num = uRegionNum;
+    if (!g_proxy.DrawGraph(static_cast<UINT>(iPlayHandle.load()), graph, strXml)) return false;
+    iGraphId = graph.graph_id;
+    return true;
+}
+
+int CPlayThirdLocalFile::StoreInstanceType(int iType, int iValue) {
+    m_iInstanceType = iType;
+    m_iInstanceTime = iValue;
+    return 0;
+}
+
+// ---- starts and stop
+
+bool CPlayThirdLocalFile::StartInDecodeProcess(const std::string& strPath, HWND hWnd, bool bInstanceType) {
+    if (!ApplyDecodeResource()) return false;
+    const UINT idResource = static_cast<UINT>(iPlayHandle.load());
+    if (bInstanceType && m_iInstanceType.load() != 0)
+        g_proxy.SetInstanceType(idResource, m_iInstanceType.load(), m_iInstanceTime.load());
+    if (!g_proxy.StartPlayLocalFile(idResource, strPath, hWnd)) return false;
+    m_hPlayWnd = hWnd;
+    m_strFilePath = strPath;
+    m_bPlay = true;
+    m_bPause = false;
+    m_bFrame = false;
+    m_tmBegTime = 0;
+    m_tmEndTime = GetFileTime() + m_tmBegTime.load();
+    return true;
+}
+
+bool CPlayThirdLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, bool bSeekFlag, std::int64_t llStartTime,
+                                        std::string strKey, std::string strKeyType, bool bSeekFlag2,
+                                        int iDisplayEngine, int iReserved1, int iReserved2) {
+    IgnoreSlotArgs(bSeekFlag, llStartTime, strKey, strKeyType, bSeekFlag2, iDisplayEngine, iReserved1, iReserved2);
+    // Without a window the file that plays is left alone (its resource is reused).
+    if (hWnd != nullptr) StopPlay();
+    return StartInDecodeProcess(strPath, hWnd, true);
+}
+
+bool CPlayThirdLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
+    StopPlay();
+    return StartInDecodeProcess(strPath, hWnd, false);
+}
+
+void CPlayThirdLocalFile::StopPlay() {
+    if (!Playing("StopPlay")) return;
+    CloseSound(false);
+    g_proxy.Stop(static_cast<UINT>(iPlayHandle.load()));
+    m_bPlay = false;
+    m_bPause = false;
+    m_bFrame = false;
+    m_iPlaySpeed = 0;
+    m_uThrowBFrameNum = 0;
+    FreeDecodeResource();
+}
+
+// ---- controls
+
+bool CPlayThirdLocalFile::Pause(bool bPause) {
+    if (!Playing("Pause")) return false;
+    if (m_bPause.load() == bPause) return true;
+    const bool bDone = g_proxy.Pause(static_cast<UINT>(iPlayHandle.load()), bPause);
+    m_bPause = bDone ? bPause : !bPause;
+    return bDone;
+}
+
+bool CPlayThirdLocalFile::Fast() {
+    if (!Playing("Fast")) return false;
+    if (m_iPlaySpeed.load() >= kTopSpeed) {
+        Base::Error::SetLastError(kSpeedOutOfRange);
+        LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
+                      "[iHandle=%d,iPlayHandle=%d,m_iPlaySpeed=%d,rangeSpeed=%d] Fast is error.play speed is out limit.",
+                      iHandle.load(), iPlayHandle.load(), m_iPlaySpeed.load(), kTopSpeed);
+        return false;
+    }
+    if (!g_proxy.Fast(static_cast<UINT>(iPlayHandle.load()))) return false;
+    ++m_iPlaySpeed;
+    return true;
+}
+
+bool CPlayThirdLocalFile::Slow() {
+    if (!Playing("Slow")) return false;
+    if (m_iPlaySpeed.load() <= -kTopSpeed) {
+        Base::Error::SetLastError(kSpeedOutOfRange);
+        LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
+                      "[iHandle=%d,iPlayHandle=%d,m_iPlaySpeed=%d,rangeSpeed=%d] Slow is error.play speed is out limit.",
+                      iHandle.load(), iPlayHandle.load(), m_iPlaySpeed.load(), kTopSpeed);
+        return false;
+    }
+    if (!g_proxy.Slow(static_cast<UINT>(iPlayHandle.load()))) return false;
+    --m_iPlaySpeed;
+    return true;
+}
+
+bool CPlayThirdLocalFile::Snapshot(const SnapshotParam& stParam) {
+    m_strLastSnapshotPath.clear();
+    if (!Playing("Snapshot")) return false;
+    PictureFileInfo stPicture;
+    if (!g_proxy.Snapshot(static_cast<UINT>(iPlayHandle.load()), stPicture, stParam)) {
+        LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d] Third Snapshot fail.",
+                      iHandle.load());
+        return false;
+    }
+    m_strLastSnapshotPath = stPicture.picture_path;
+    return true;
+}
+
+// ---- display regions
+
+bool CPlayThirdLocalFile::PixelRegion(float fLeft, float fTop, float fRight, float fBottom, RECT& rect) {
+    UINT uWidth = 0;
+    UINT uHeight = 0;
+    if (!g_proxy.GetPictureSize(static_cast<UINT>(iPlayHandle.load()), uWidth, uHeight)) return false;
+    rect.left = PixelOf(fLeft, uWidth);
+    rect.right = PixelOf(fRight, uWidth);
+    rect.top = PixelOf(fTop, uHeight);
+    rect.bottom = PixelOf(fBottom, uHeight);
+    return rect.right - rect.left >= kMinRegionPixels && rect.bottom - rect.top >= kMinRegionPixels;
+}
+
+bool CPlayThirdLocalFile::DisplayRegionInDecodeProcess(float fLeft, float fTop, float fRight, float fBottom) {
+    if (!IsFraction(fLeft) || !IsFraction(fTop) || !IsFraction(fRight) || !IsFraction(fBottom)) {
+        Base::Error::SetLastError(kInvalidParam);
+        return false;
+    }
+    const UINT idResource = static_cast<UINT>(iPlayHandle.load());
+    if (fLeft - fRight > 0.0f || fTop - fBottom > 0.0f)
+        return g_proxy.SetDisplayRegion(idResource, 0, nullptr, m_hPlayWnd, true);  // the whole picture
+    RECT rect{};
+    if (!PixelRegion(fLeft, fTop, fRight, fBottom, rect)) return false;
+    return g_proxy.SetDisplayRegion(idResource, 0, &rect, m_hPlayWnd, true);
+}
+
+bool CPlayThirdLocalFile::DisplayRegionExInDecodeProcess(int iRegionNum, float fLeft, float fTop, float fRight,
+                                                         float fBottom, HWND hWnd, int iEnable) {
+    if (!IsFraction(fLeft) || !IsFraction(fTop) || !IsFraction(fRight) || !IsFraction(fBottom)) {
+        Base::Error::SetLastError(kInvalidParam);
+        return false;
+    }
+    RECT rect{};
+    if (!PixelRegion(fLeft, fTop, fRight, fBottom, rect)) return false;
+    return g_proxy.SetDisplayRegion(static_cast<UINT>(iPlayHandle.load()), static_cast<UINT>(iRegionNum), &rect, hWnd,
+                                    iEnable != 0);
+}
+
+// ---- private-data overlays
+
+bool CPlayThirdLocalFile::OpenOverlay(std::size_t uOverlay, bool bEnable) {
+    const Overlay& overlay = kOverlays[uOverlay];
+    const UINT idResource = static_cast<UINT>(iPlayHandle.load());
+    if (!g_proxy.RenderPrivateData(idResource, overlay.iType, bEnable)) {
+        LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d] RenderPrivateData_%s fail.",
+                      iHandle.load(), overlay.szName);
+        return false;
+    }
+    if (!bEnable) return true;
+    for (std::size_t i = 0; i < overlay.uShapes; ++i) {
+        if (!g_proxy.RenderPrivateDataEx(idResource, overlay.iType, overlay.shapes[i].iShape, true)) {
+            LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(),
+                          "[iHandle=%d,bEanble=%d] RenderPrivateDataEx_%s fail.", iHandle.load(), bEnable,
+                          overlay.shapes[i].szName);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- region map and messages
+
+std::string CPlayThirdLocalFile::GetRegion(unsigned int uRegionNum) {
+    ORX_Guard guard(m_regionLock);
+    const auto it = m_mapRegion.find(uRegionNum);
+    return it == m_mapRegion.end() ? std::string() : it->second;
+}
+
+bool CPlayThirdLocalFile::SetRegion(unsigned int uRegionNum, const std::string& strRegion) {
+    ORX_Guard guard(m_regionLock);
+    m_mapRegion[uRegionNum] = strRegion;
+    return true;
+}
+
+void CPlayThirdLocalFile::DelMessageFromMap() {
+    CCallBackManager::Instance().RemoveFileCallBackMessage(this);
+    LOG_INFO(m_strLogPrefix, "[Handle:%d] DelMessageFromMap is Called.", iPlayHandle.load());
+}
+
+}  // namespace VIDRA
