@@ -35,12 +35,12 @@
 // reaper's locks, a message loop's queue lock, a loop thread's start lock and a
 // task revoker's lock, the plugin loader's lock, the drawing layer's object
 // table and the portable runtime's own; the log writer's lock is the last of
-// all (any line may be written under any lock). No lock is held while a client callback or a pipe listener runs,
-// except that a request's exchange mutex is held while its pipe delivers the
-// reply on the same thread. The receiver has no lock of its own: its
-// handlers run one at a time on its loop thread, and the one that stops an
-// other-vendor file's snapshots takes the manager mutex (2) while it holds
-// nothing else.
+// all (any line may be written under any lock). No lock is held while a
+// client callback or a pipe listener runs, except that a request's exchange
+// mutex is held while its pipe delivers the reply on the same thread. The
+// receiver has no lock of its own: its handlers run one at a time on its loop
+// thread, and the one that stops an other-vendor file's snapshots takes the
+// manager mutex (2) while it holds nothing else.
 //
 // Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
