@@ -23,6 +23,7 @@
 #include "gdi/GdiPlus.h"
 #include "orx/Orx.h"
 #include "plugins/ORV_Dll_Loader.h"
+#include "plugins/BrisalDllLoader.h"
 
 namespace VIDRA {
 
@@ -121,6 +122,7 @@ void VidraUninit() {
         CThirdDecodeProcessMgr::Instance().UnInit();
     }
     ORV_Dll_Loader::unloadDll();
+    BRISAL_Dll_Loader::unloadDll();
     LOG_INFO(std::string(), "VidraUninit End.");
 }
 
