@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "base/LibraryPath.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 
 #define BRISAL_DEFINE_POINTER(pointer, name, result, params) std::atomic<PFN_##name> pointer{nullptr};

@@ -8,18 +8,20 @@
 #include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/BrisalDllLoader.h"
 #include "plugins/BrisalRefusedSlots.h"
 #include "plugins/VornexConvert.h"
+#include "vidra/ResultCodes.h"
 
 namespace {
 
-constexpr std::uint32_t kFunctionNotBound = 0x0E480063;
-constexpr std::uint32_t kBrisalErrorBase = 0x0E487530;
-constexpr std::uint32_t kBrisalNotOffered = 0x0E487919;
-constexpr std::uint32_t kBrisalConvertFailed = 0x0E48791A;
+using VIDRA::kBrisalConvertFailed;
+using VIDRA::kBrisalErrorBase;
+using VIDRA::kBrisalNotOffered;
+using VIDRA::kFunctionNotBound;
+using VIDRA::kPlayerBadArgument;
 
 constexpr const char* kSuccee = "succee";
 constexpr const char* kSucceed = "succeed";
@@ -642,7 +644,7 @@ CPlayBrisalPlugin::SnapRequest CPlayBrisalPlugin::CurrentSnapRequest() const {
 
 bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotCB pfnSnap, void* pUser) {
     if (pstSnapParam == nullptr) {
-        Base::Error::SetLastError(0x0E480001);
+        Base::Error::SetLastError(kPlayerBadArgument);
         return false;
     }
     PluginSnapshotParam stParam = *pstSnapParam;
