@@ -278,7 +278,7 @@ BOOL CKavloPort::OpenFile(const char* szFileName) {
     if (bReadError) return Fail(kErrorOpenFile);
     kmedia::HeaderKind eKind;
     if (bTooLong || data.size() < kmedia::kHeaderSize || !kmedia::DetectHeader(data.data(), data.size(), &eKind) ||
-        eKind != (m_eFlavour == PortFlavour::Brisal ? kmedia::HeaderKind::Brisal : kmedia::HeaderKind::Wztb))
+        (eKind != kmedia::HeaderKind::Wztb && (m_eFlavour != PortFlavour::Brisal || eKind != kmedia::HeaderKind::Brisal)))
         return Fail(kErrorFormat);
     kmedia::CFrameParser parser;
     parser.Feed(data.data() + kmedia::kHeaderSize, data.size() - kmedia::kHeaderSize);

@@ -6,7 +6,7 @@
 // header is given to OpenStream and a record file with a media header; one of
 // Brisal's flavour takes Brisal's stream header (04 04 04 04), either given to
 // OpenStream or, when none is given, as the first 40 bytes of the data, and a
-// record file that begins with that header. Brisal-shaped callbacks (display
+// record file that begins with that header or with the media header. Brisal-shaped callbacks (display
 // with user value, decoded data, file index, region draw) have slots of their
 // own beside the maker's.
 //

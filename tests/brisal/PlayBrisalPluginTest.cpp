@@ -82,6 +82,13 @@ TEST_F(PlayBrisalPluginTest, AFailedOpenKeepsItsErrorAndAFileIsClosedByStop) {
     ASSERT_GE(vecCalls.size(), 1u);
     EXPECT_EQ("BRS_CloseStream|" + strPort, vecCalls.back());
 
+    // A record file with the media header opens as well as one with Brisal's.
+    const std::string strMediaFile = RecordFile(1);
+    kmedia::MediaSpec spec = Spec(60);
+    spec.eHeader = kmedia::HeaderKind::Wztb;
+    ASSERT_TRUE(kmedia::WriteRecordFile(spec, strMediaFile));
+    ASSERT_TRUE(plugin.OpenFile(strMediaFile));
+    EXPECT_TRUE(plugin.Stop());
     const std::string strFile = RecordFile(60);
     ASSERT_TRUE(plugin.OpenFile(strFile));
     m_api.KavloTest_ClearLog();
@@ -219,6 +226,15 @@ TEST_F(PlayBrisalPluginTest, DisplayRegionGoesToTheWindowOfTheLastPlay) {
               vecRegions);
     EXPECT_FALSE(plugin.SetDisplayRegion(1, RECT{5, 5, 5, 5}, nullptr, true));  // empty rectangle
     EXPECT_EQ(0x0E487532u, Base::Error::GetLastError());
+    // The zoom rectangle of region 0 goes to the given window; none given
+    // means the whole picture, and is not read.
+    m_api.KavloTest_ClearLog();
+    EXPECT_TRUE(plugin.SetDisplayZoom(4, nullptr, Window(0x88), false));
+    RECT stZoom{2, 4, 6, 8};
+    EXPECT_TRUE(plugin.SetDisplayZoom(4, &stZoom, Window(0x88), false));
+    EXPECT_EQ((std::vector<std::string>{"BRS_SetDisplayRegion|" + strPort + ",0,(null)," + Ptr(Window(0x88)) + ",1",
+                                        "BRS_SetDisplayRegion|" + strPort + ",0,2:4:6:8," + Ptr(Window(0x88)) + ",1"}),
+              Calls());
 }
 
 // Digital zoom shows the whole picture in region 1 of the given window and
