@@ -39,6 +39,17 @@ std::uint64_t TickNow() {
 
 CPlayBrisalPlugin* PluginOf(void* pUser) { return static_cast<CPlayBrisalPlugin*>(pUser); }
 
+// The plugin whose display callback the calling thread is running, if any.
+thread_local const CPlayBrisalPlugin* t_pInDisplay = nullptr;
+
+struct InDisplayMark {
+    explicit InDisplayMark(const CPlayBrisalPlugin* pPlugin) : pOld(t_pInDisplay) { t_pInDisplay = pPlugin; }
+    ~InDisplayMark() { t_pInDisplay = pOld; }
+    InDisplayMark(const InDisplayMark&) = delete;
+    InDisplayMark& operator=(const InDisplayMark&) = delete;
+    const CPlayBrisalPlugin* pOld;
+};
+
 }  // namespace
 
 #define BRS_INFO(...) Log(::VIDRA::kLogInfo, __func__, __LINE__, nullptr, __VA_ARGS__)
@@ -118,6 +129,14 @@ void CPlayBrisalPlugin::Refuse(const char* szOp, const char* szEnding, bool bLog
     const std::uint32_t uCode = kBrisalNotOffered;
     Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(), szOp,
         szEnding);
+}
+
+std::unique_lock<std::mutex> CPlayBrisalPlugin::LockDisplayRegistration() {
+    // Inside this plugin's display callback the lock is not taken: the
+    // removal worker may hold it while the library makes it wait for this
+    // very callback to return. The worker checks again after its call.
+    if (t_pInDisplay == this) return std::unique_lock<std::mutex>(m_mutexDisplay, std::defer_lock);
+    return std::unique_lock<std::mutex>(m_mutexDisplay);
 }
 
 // ------------------------------------------------------ life of the port
@@ -329,7 +348,7 @@ bool CPlayBrisalPlugin::Play(HWND hWnd) {
 
 bool CPlayBrisalPlugin::Stop() {
     {
-        std::lock_guard<std::mutex> lock(m_mutexDisplay);
+        std::unique_lock<std::mutex> lock = LockDisplayRegistration();
         RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(nullptr));
     }
     CallLib(__func__, BRS_FN(BRS_Stop), kSuccee);
@@ -558,7 +577,7 @@ bool CPlayBrisalPlugin::SetDecodeDataCallBack(PluginDecodeDataCB pfnDecodeData, 
 
 bool CPlayBrisalPlugin::SetDisplayCallBack(PluginDisplayCB pfnDisplay, void* pUser) {
     m_cbDisplay.Set(pfnDisplay, pUser);
-    std::lock_guard<std::mutex> lock(m_mutexDisplay);
+    std::unique_lock<std::mutex> lock = LockDisplayRegistration();
     const bool bOk = CallLib(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee,
                              pfnDisplay != nullptr ? &CPlayBrisalPlugin::OnBrisalDisplay
                                                    : static_cast<BRS_DISPLAY_CB>(nullptr),
@@ -583,7 +602,10 @@ void CPlayBrisalPlugin::OnBrisalDisplay(LONG nPort, char* pBuf, LONG nSize, LONG
                                         LONG nType, void* pUser) {
     if (pUser == nullptr || pBuf == nullptr) return;
     CPlayBrisalPlugin* pThis = PluginOf(pUser);
-    if (pThis->m_bSnapByFrame.load()) pThis->SnapByFrame(pBuf, nSize, nWidth, nHeight, nType);
+    const InDisplayMark mark(pThis);
+    // Taken off before the pictures, so that a snapshot armed while they are
+    // taken waits for the next frame.
+    if (pThis->m_bSnapByFrame.exchange(false)) pThis->SnapByFrame(pBuf, nSize, nWidth, nHeight, nType);
     if (!pThis->m_bDisplayCallBack.load()) return;
     const auto cb = pThis->m_cbDisplay.Get();
     if (cb.first == nullptr) return;
@@ -681,7 +703,7 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
             m_thSnapTime = std::thread(&CPlayBrisalPlugin::SnapShotTime, this, request);
             return true;
         case 2: {
-            std::lock_guard<std::mutex> lock(m_mutexDisplay);
+            std::unique_lock<std::mutex> lock = LockDisplayRegistration();
             if (m_bDisplayCallBack.load()) {
                 m_bSnapByFrame = true;
                 return true;
@@ -770,7 +792,6 @@ void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nH
             request.pfnCallBack(strPath.c_str(), uError, &stCopy, request.pUser);
         }
     }
-    m_bSnapByFrame = false;
     if (!m_bDisplayCallBack.load()) RequestDisplayRemoval();
 }
 
@@ -793,9 +814,16 @@ void CPlayBrisalPlugin::RemovalLoop() {
             // Neither the client's own display callback nor a frame snapshot
             // armed since then may lose the registration.
             std::lock_guard<std::mutex> lockDisplay(m_mutexDisplay);
-            if (!m_bDisplayCallBack.load() && !m_bSnapByFrame.load())
+            if (!m_bDisplayCallBack.load() && !m_bSnapByFrame.load()) {
                 CallLib("SetDisplayCallBack", BRS_FN(BRS_SetDisplayCallBack), kSuccee,
                         static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(this));
+                // A registration or frame snapshot made from inside the display
+                // callback while the library waited for it did not take the
+                // lock: give it its registration back.
+                if (m_bDisplayCallBack.load() || m_bSnapByFrame.load())
+                    RawCall(BRISAL_BRS_SetDisplayCallBack, &CPlayBrisalPlugin::OnBrisalDisplay,
+                            static_cast<void*>(this));
+            }
         }
         lock.lock();
     }

@@ -26,7 +26,11 @@
 // display registration (SetDisplayCallBack, SnapShot mode 2, Stop, the
 // worker) is made under m_mutexDisplay, and the worker re-checks under it that
 // neither the client's display callback nor a new frame snapshot needs the
-// registration before it removes it. Lock order: m_mutexSnapTime, then
+// registration before it removes it. A registration change made from inside
+// the plugin's own display callback does not take m_mutexDisplay (the worker
+// may hold it while the library waits for that callback); the worker checks
+// once more after its call and restores the registration such a change
+// needed. Lock order: m_mutexSnapTime, then
 // m_mutexSnapParam; m_mutexDisplay, then m_mutexRemove; no callback pair's
 // lock is held around a library call.
 //
@@ -120,6 +124,9 @@ private:
     void SnapShotTime(SnapRequest request);
     void SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
     SnapRequest CurrentSnapRequest() const;
+    // m_mutexDisplay, unless the caller runs inside this plugin's display
+    // callback (then not locked).
+    std::unique_lock<std::mutex> LockDisplayRegistration();
     void RequestDisplayRemoval();
     void RemovalLoop();
 

@@ -103,6 +103,9 @@ TEST_F(BrisalDllLoaderTest, MissingFunctionsStayNull) {
 // Eight threads making plugins at once bind the library once and get eight
 // ports of their own.
 TEST_F(BrisalDllLoaderTest, ConcurrentPluginsBindOnce) {
+    kavlotest::KavloTestApi api;
+    ASSERT_TRUE(api.Bind(m_strBin + "/brisal_play_plugin/play.dll"));
+    api.KavloTest_Reset();
     const int iBindsBefore = BRISAL_Dll_Loader::BindCountForTest();
     std::vector<CPlayBrisalPlugin*> vecPlugins(8, nullptr);
     std::atomic<int> iReady{0};
@@ -116,8 +119,7 @@ TEST_F(BrisalDllLoaderTest, ConcurrentPluginsBindOnce) {
     }
     for (std::thread& th : vecThreads) th.join();
     EXPECT_EQ(iBindsBefore + 1, BRISAL_Dll_Loader::BindCountForTest());
-    kavlotest::KavloTestApi api;
-    ASSERT_TRUE(api.Bind(m_strBin + "/brisal_play_plugin/play.dll"));
+    EXPECT_EQ(8, api.KavloTest_CallCount("BRS_GetFreePort"));
     for (CPlayBrisalPlugin* pPlugin : vecPlugins) {
         ASSERT_NE(nullptr, pPlugin);
         EXPECT_TRUE(pPlugin->SetPlaySound());

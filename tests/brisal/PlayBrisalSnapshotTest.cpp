@@ -251,6 +251,41 @@ TEST_F(PlayBrisalSnapshotTest, RemovalAfterAFrameSnapshotSilencesNoClientRegistr
     EXPECT_EQ(1u, sink.Count());
 }
 
+struct RearmSink {
+    SnapSink sink;
+    CPlayBrisalPlugin* pPlugin = nullptr;
+    PluginSnapshotParam stParam;
+    std::atomic<int> iRearms{0};
+};
+
+void OnSnapRearm(const char* szPath, unsigned int uError, PluginSnapshotParam* pParam, void* pUser) {
+    auto* pRearm = static_cast<RearmSink*>(pUser);
+    OnSnap(szPath, uError, pParam, &pRearm->sink);
+    if (pRearm->iRearms.fetch_add(1) < 2) pRearm->pPlugin->SnapShot(&pRearm->stParam, &OnSnapRearm, pUser);
+}
+
+// A result function that asks for the next frame snapshot from inside the
+// display callback, while the removal of the previous one may be under way,
+// neither hangs nor loses the new snapshot.
+TEST_F(PlayBrisalSnapshotTest, FrameSnapshotArmedFromItsOwnResultTakesTheNextFrame) {
+    const LONG nPort = NextPort();
+    CPlayBrisalPlugin plugin;
+    OpenAndFeed(plugin, nPort, 20);
+    ASSERT_TRUE(plugin.Play(nullptr));
+    RearmSink rearm;
+    rearm.pPlugin = &plugin;
+    rearm.stParam = Request(2, 1, 1);
+    ASSERT_TRUE(plugin.SnapShot(&rearm.stParam, &OnSnapRearm, &rearm));
+    for (size_t uWant = 1; uWant <= 3; ++uWant) {
+        ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kBrisalWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return rearm.sink.Count() == uWant; })) << uWant;
+    }
+    // The last one re-armed nothing: its registration goes and frames take no picture.
+    ASSERT_TRUE(WaitFor([&] { return !DisplayRemovals(nPort).empty(); }));
+    ASSERT_EQ(2, m_api.KavloTest_DeliverFrames(nPort, 2, kBrisalWaitMs));
+    EXPECT_EQ(3u, rearm.sink.Count());
+}
+
 // A picture now, by type: JPEG and BMP files that decode, types 2 and 3 taken
 // as JPEG and BMP, any other type no picture with an empty path; the result
 // function hears of each.
