@@ -619,8 +619,15 @@ void CPlayBrisalPlugin::OnBrisalDecodeData(LONG /*nPort*/, char* pBuf, LONG nSiz
     if (pUser == nullptr || pFrameInfo == nullptr) return;
     const auto cb = PluginOf(pUser)->m_cbDecodeData.Get();
     if (cb.first == nullptr) return;
-    FRAME_INFO stInfo{pFrameInfo->nWidth, pFrameInfo->nHeight, pFrameInfo->nStamp,
-                      pFrameInfo->nType,  pFrameInfo->nFrameRate, pFrameInfo->nType};
+    // The client's record: the library's first five fields, then its frame
+    // type once more in the sixth.
+    VIDRA::FRAME_INFO stInfo;
+    stInfo.nWidth = pFrameInfo->nWidth;
+    stInfo.nHeight = pFrameInfo->nHeight;
+    stInfo.nStamp = pFrameInfo->nStamp;
+    stInfo.nType = pFrameInfo->nType;
+    stInfo.nFrameRate = pFrameInfo->nFrameRate;
+    stInfo.nReserved = pFrameInfo->nType;
     cb.first(pBuf, static_cast<int>(nSize), reinterpret_cast<KP_FRAME_INFO*>(&stInfo), cb.second);
 }
 

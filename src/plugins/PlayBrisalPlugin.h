@@ -51,17 +51,6 @@
 #include "plugins/PlayPluginBase.h"
 #include "plugins/PluginCallbackPair.h"
 
-// The decoded-data record handed to the client's decoded-data callback: the
-// library's first five fields, then its frame type once more.
-struct FRAME_INFO {
-    LONG nWidth;
-    LONG nHeight;
-    LONG nStamp;
-    LONG nType;
-    LONG nFrameRate;
-    LONG nTypeAgain;
-};
-
 class CPlayBrisalPlugin final : public CPlayPluginBase {
 public:
     CPlayBrisalPlugin();

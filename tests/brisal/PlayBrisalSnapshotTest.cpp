@@ -393,14 +393,14 @@ TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpanAndANewOneWaitsForIt) {
 struct DecodeSink {
     std::atomic<int> iCalls{0};
     std::mutex mutex;
-    FRAME_INFO stLast{};
+    VIDRA::FRAME_INFO stLast;
     int iSize = 0;
 };
 
 void OnDecode(const char* /*pData*/, int iSize, KP_FRAME_INFO* pInfo, void* pUser) {
     auto* pSink = static_cast<DecodeSink*>(pUser);
     std::lock_guard<std::mutex> lock(pSink->mutex);
-    pSink->stLast = *reinterpret_cast<FRAME_INFO*>(pInfo);
+    pSink->stLast = *reinterpret_cast<VIDRA::FRAME_INFO*>(pInfo);
     pSink->iSize = iSize;
     ++pSink->iCalls;
 }
@@ -447,7 +447,8 @@ TEST_F(PlayBrisalSnapshotTest, CallbacksHandOnTheLibrarysRecords) {
         EXPECT_EQ(320, decode.stLast.nWidth);
         EXPECT_EQ(240, decode.stLast.nHeight);
         EXPECT_EQ(5 * 40, decode.stLast.nStamp);
-        EXPECT_EQ(decode.stLast.nType, decode.stLast.nTypeAgain);
+        EXPECT_EQ(0, decode.stLast.nType);  // frame 5 is no key frame (every 4th is)
+        EXPECT_EQ(decode.stLast.nType, decode.stLast.nReserved);
         EXPECT_EQ(64, decode.iSize);
     }
     CVpConfig::m_iIsOpenDrawCallbak = 0;
