@@ -346,7 +346,7 @@ TEST_F(PlayBrisalSnapshotTest, FailedCaptureReachesTheResultFunction) {
 // A timed series: pictures start iSpan apart, with no wait after the last;
 // a new series waits for the running one; the destructor waits for it too.
 TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpanAndANewOneWaitsForIt) {
-    constexpr int kSpanMs = 150;
+    constexpr int kSpanMs = 300;
     const LONG nPort = NextPort();
     SnapSink sink;
     std::chrono::steady_clock::time_point tDestroyed;
