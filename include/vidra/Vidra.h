@@ -7,5 +7,6 @@
 #include "vidra/WinTypes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
+#include "vidra/PlayLocalFile.h"
 #include "vidra/VideoFormatTransfer.h"
 #include "vidra/VidraApi.h"
