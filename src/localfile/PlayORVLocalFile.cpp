@@ -11,8 +11,8 @@
 #include "base/VpConfig.h"
 #include "core/CallBackManager.h"
 #include "core/CallBackMessage.h"
-#include "core/WriteLogLine.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "olog/WriteLogLine.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
 #include "vidra/ResultCodes.h"
 

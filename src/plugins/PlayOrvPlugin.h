@@ -8,7 +8,7 @@
 // outcome ("[Handle:%d, m_lPlayPort:%ld] ... is Called." / "Orv_Vornex_...
 // is succee(d)." / "... is failed.") and stores the mapped player error as the
 // library's last error on failure; a table function that the loaded library
-// lacks counts as a failed call with 0x0E480063.
+// lacks counts as a failed call with kFunctionNotBound.
 //
 // Threads: the player library calls the relays (draw, zoom draw) on threads of
 // its own with the plugin as user value; the relays read the kept callback
@@ -25,7 +25,7 @@
 // stays loaded (ORV_Dll_Loader::AddPlayerObject).
 //
 // Slots 67 to 75, 78 to 86, 88 to 104 and 107 are not offered yet:
-// they log a warning and fail with 0x0E480063.
+// they log a warning and fail with kFunctionNotBound.
 #pragma once
 
 #include <atomic>
@@ -65,10 +65,10 @@ private:
     // "<name> is Called." under the operation's function name; the line names
     // the operation itself unless szShownName is given.
     void LogCalled(const char* szOp, const char* szShownName = nullptr) const;
-    // The failure step: the mapped player error (0x0E480063 for an unbound
+    // The failure step: the mapped player error (kFunctionNotBound for an unbound
     // function) stored as the last error; returns the code.
     std::uint32_t StoreFailure(bool bUnbound);
-    // A null pointer argument: the warning "<op> is failed." with 0x0E480001.
+    // A null pointer argument: the warning "<op> is failed." with kPlayerBadArgument.
     bool FailNullArgument(const char* szOp);
     bool NotOfferedYet(const char* szOp);
     // One player call on the port with the outcome lines "<pointer> is

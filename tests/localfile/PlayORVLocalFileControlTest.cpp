@@ -118,7 +118,7 @@ TEST_F(OrvLocalFileControlTest, FirstFrameSeekTable) {
             EXPECT_EQ(c.szSeek, ArgsOf("Vornex_SetPlayedTimeEx")[0]);
             EXPECT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == c.uStartPos; }));
         } else {
-            EXPECT_TRUE(NeverWithin([&] { return !Calls("Vornex_SetPlayedTimeEx").empty(); },
+            EXPECT_TRUE(StaysFalse([&] { return !Calls("Vornex_SetPlayedTimeEx").empty(); },
                                    std::chrono::milliseconds(100)));
             EXPECT_EQ(0u, pPlayer->StartPosTime());
         }
@@ -135,7 +135,7 @@ TEST_F(OrvLocalFileControlTest, TwoTypeOneStartsSeekOnceEach) {
         ASSERT_TRUE(Deliver(*pPlayer, 1));
         ASSERT_TRUE(WaitFor([&] { return Calls("Vornex_SetPlayedTimeEx").size() == uRound; }));
     }
-    EXPECT_TRUE(NeverWithin([&] { return Calls("Vornex_SetPlayedTimeEx").size() > 2; }, std::chrono::milliseconds(100)));
+    EXPECT_TRUE(StaysFalse([&] { return Calls("Vornex_SetPlayedTimeEx").size() > 2; }, std::chrono::milliseconds(100)));
 }
 
 // A seek thread whose play never shows a frame ends within a polling
