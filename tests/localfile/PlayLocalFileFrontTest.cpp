@@ -174,9 +174,11 @@ TEST_F(LocalFileFrontTest, StartArgumentsReachThePlayerInOrder) {
     const std::string strFile = WriteFile(spec);
     CRecorder recorder;
     CPlayLocalFileImpl front(&recorder);
+    // The seek waits for the first shown frame; the port is read from the
+    // library's call log (the front is busy starting).
     std::thread deliverer([&] {
-        WaitFor([&] { return front.Player() != nullptr; });
-        m_api.KavloTest_DeliverFrames(static_cast<LONG>(front.Player()->iPlayHandle.load()), 2, kDeliverMs);
+        WaitFor([&] { return !Calls("Vornex_Play").empty(); });
+        m_api.KavloTest_DeliverFrames(std::stol(Calls("Vornex_Play")[0].substr(12)), 2, kDeliverMs);
     });
     // Outside the file with only the start flag (argument 9): play from the start.
     ASSERT_TRUE(StartFront(front, strFile, kFileStartMs + 60000, 5, false, true, 0, spec.strKey));
