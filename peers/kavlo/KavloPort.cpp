@@ -282,8 +282,11 @@ BOOL CKavloPort::OpenFile(const char* szFileName) {
         return Fail(kErrorFormat);
     kmedia::CFrameParser parser;
     parser.Feed(data.data() + kmedia::kHeaderSize, data.size() - kmedia::kHeaderSize);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::None) return FailLocked(kErrorOrder);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_eSource == Source::Stream) return FailLocked(kErrorOrder);
+    // A file opened on a port that holds one replaces it, as the player
+    // library does: its play ends first.
+    if (m_eSource == Source::File) EndThreads(lock);
     DropData();
     m_eSource = Source::File;
     m_uFileKeyType = kmedia::HeaderKeyType(data.data(), data.size());
