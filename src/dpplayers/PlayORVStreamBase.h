@@ -4,12 +4,13 @@
 // COrvDecodeProcessMgr. CPlayORVRealStream (live) and CPlayORVFileStream
 // (recorded) implement Play, InputStreamData, Stop and the destructor.
 //
-// Implemented here: GetDecoderCompany (0), stGeneralInterface, and
-// through CDecodeProcessStream the four data-callback registrations, the
-// resource, the pipes, KeepDecodeResource and DelMessageFromMap. Every other
-// slot of the catalogue (playback, display, overlay, snapshot, sound, fisheye,
-// and OpenFireDetcet / CloseFireDetcet below) keeps its neutral body until its
-// own change gives it the real one.
+// Implemented here: GetDecoderCompany (0), stGeneralInterface, the picture,
+// snapshot, sound, play-window, pass-through and fisheye operations of
+// StreamPictureOps.h (OrvStreamPictureOps.cpp), and through
+// CDecodeProcessStream the four data-callback registrations, the resource,
+// the pipes, KeepDecodeResource and DelMessageFromMap. Every other slot of the
+// catalogue (playback, display, overlay, and OpenFireDetcet / CloseFireDetcet
+// below) keeps its neutral body until its own change gives it the real one.
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.

@@ -5,7 +5,10 @@
 // CPlayThirdFileStream (recorded) implement Play, InputStreamData, Stop and
 // the destructor.
 //
-// Implemented here: GetDecoderCompany / SetDecoderCompany, and through
+// Implemented here: GetDecoderCompany / SetDecoderCompany, the picture,
+// snapshot, sound, play-window and pass-through operations of
+// StreamPictureOps.h and its fisheye refusals (ThirdStreamPictureOps.cpp),
+// and through
 // CDecodeProcessStream the four data-callback registrations, the resource,
 // the pipes, KeepDecodeResource and DelMessageFromMap. The decode process's
 // YUV frames and additional information are switched on when registered but

@@ -380,6 +380,30 @@ TEST_F(PictureFile, PassThroughRoundTripAndRefusals) {
     }
 }
 
+TEST_F(PictureFile, NullArgumentsAndMissingStreamInformationSendNothing) {
+    PlayStreams();
+    const std::size_t uMark = Peer().JournalMark("orv");
+    float fValue = 3.0f;
+    EXPECT_FALSE(m_pOrv->FishEyeGetViewParam(1, FishEyeHRViewParamType(0), nullptr));
+    EXPECT_EQ(Base::Error::GetLastError(), kInvalidParam);
+    EXPECT_FALSE(m_pOrv->FishEyeGetSpecialViewParam(1, FishEyeSpecialViewType(0), FishEyeHRViewParamType(0), nullptr));
+    EXPECT_FALSE(m_pOrv->FishEyeSetDisplayRegion(1, 0, 0, nullptr, Wnd(1), 1));
+    EXPECT_FALSE(m_pOrv->FishEyeCaptureBySubPort(1, 0, nullptr));
+    EXPECT_EQ(Base::Error::GetLastError(), kInvalidParam);
+    SyncJournal("orv");
+    EXPECT_EQ(Events("orv", uMark), std::vector<std::string>{"refresh"});
+    ASSERT_TRUE(m_pOrv->FishEyeGetViewParam(1, FishEyeHRViewParamType(0), &fValue));
+    EXPECT_FLOAT_EQ(fValue, 1.5f);
+    // Stream information: the own-device player has none to give and says
+    // so with true; the other-vendor decode process answers without any, so
+    // the call fails and the record stays as the caller had it.
+    SVAC_STREAM_INFO info;
+    info.uInfo[0] = 77;
+    EXPECT_TRUE(m_pOrv->GetSvacStreamInfo(&info));
+    EXPECT_FALSE(m_pThird->GetSvacStreamInfo(&info));
+    EXPECT_EQ(info.uInfo[0], 77u);
+}
+
 TEST_F(PictureFile, FishEyeSetParamStepsAndTheirFailures) {
     PlayStreams();
     struct Case {

@@ -1,9 +1,13 @@
 // The exported CPlayStream against the simulated decode processes: each of
 // the four decode-process kinds starts through the library's own players,
 // takes input, stops, starts again on the same player, and a start of
-// another kind replaces the player.
+// another kind replaces the player; snapshots, pass-through and fisheye reach
+// the decode process through the facade.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,3 +135,41 @@ TEST_F(PlayStreamE2e, TheGeneralInterfaceReachesTheOwnDeviceDecodeProcess) {
 }
 
 }  // namespace
+
+// Pictures, pass-through and fisheye: a snapshot that the decode process
+// writes becomes the stream's last snapshot, and the other-vendor stream
+// refuses fisheye correction with its code.
+TEST_F(PlayStreamE2e, SnapshotsBecomeTheLastSnapshotAndFisheyeIsTheOwnDevicesOnly) {
+    char szDir[] = "/tmp/vpice-XXXXXX";
+    const std::string strDir = ::mkdtemp(szDir);
+    for (int iDevice = 0; iDevice < 2; ++iDevice) {
+        SCOPED_TRACE(iDevice);
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        PlayStreamParam param;
+        param.strDeviceType = iDevice;
+        param.hwnd = reinterpret_cast<HWND>(0x4242);
+        ASSERT_TRUE(stream.StartPlayStream(param));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return stream.IsPlay(); }));
+        SnapshotParam snap;
+        snap.system_config_save_path = strDir;
+        snap.custom_filename = "stream" + std::to_string(iDevice);
+        ASSERT_TRUE(stream.Snapshot(snap));
+        const std::string strPath = strDir + "/" + snap.custom_filename + ".jpg";
+        EXPECT_EQ(stream.GetLastSnapshotPath(), strPath);
+        EXPECT_EQ(stream.GetLastSnapshotFileInfo().picture_path, strPath);
+        EXPECT_GT(stream.GetLastSnapshotFileInfo().picture_size, 0u);
+        EXPECT_TRUE(std::ifstream(strPath).good());
+        std::string strOut;
+        int iLen = 0;
+        EXPECT_EQ(stream.Tptm_Interface("{}", 2, strOut, iLen), 0);
+        EXPECT_EQ(iLen, static_cast<int>(strOut.size()));
+        const int iSubPort = stream.FishEyeSetParam(FishEyeCorrectType(0), FishEyePlaceType(0), nullptr, 0);
+        EXPECT_EQ(iSubPort, iDevice == 0 ? 1 : static_cast<int>(kNotSupported));
+        // A stopped stream refuses before it asks: the last snapshot stays.
+        stream.Stop();
+        EXPECT_FALSE(stream.Snapshot(snap));
+        EXPECT_EQ(stream.GetLastSnapshotPath(), strPath);
+    }
+    std::filesystem::remove_all(strDir);
+}
