@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "olog/WriteLogLine.h"
+#include "dpplayers/PlayThirdLocalFile.h"
 #include "localfile/PlayORVLocalFile.h"
 #include "vidra/ResultCodes.h"
 
@@ -34,29 +35,39 @@ CPlayLocalFileImpl::CPlayLocalFileImpl(CLocalFilePlayStateCallBack* pCallBack)
 
 CPlayLocalFileImpl::~CPlayLocalFileImpl() { DeletePlayers(); }
 
-void CPlayLocalFileImpl::DeletePlayers() {
+void CPlayLocalFileImpl::DeleteOrvPlayer() {
     if (m_pPlayLocalFileBase == m_pOrvLocalFile) m_pPlayLocalFileBase = nullptr;
     delete m_pOrvLocalFile;
     m_pOrvLocalFile = nullptr;
-    // The other-vendor player is never created yet (see the header).
+}
+
+void CPlayLocalFileImpl::DeleteThirdPlayer() {
+    if (m_pThirdLocalFile == nullptr) return;
+    if (m_pPlayLocalFileBase == m_pThirdLocalFile) m_pPlayLocalFileBase = nullptr;
+    // No pending message may name the player once it is gone.
+    m_pThirdLocalFile->DelMessageFromMap();
+    delete m_pThirdLocalFile;
     m_pThirdLocalFile = nullptr;
+}
+
+void CPlayLocalFileImpl::DeletePlayers() {
+    DeleteOrvPlayer();
+    DeleteThirdPlayer();
     m_pPlayLocalFileBase = nullptr;
 }
 
 bool CPlayLocalFileImpl::TakePlayer(DecoderCompany::Type eKind) {
+    // A player of the other kind goes first, so at most one exists.
     if (eKind == DecoderCompany::ORV) {
-        m_pThirdLocalFile = nullptr;
+        DeleteThirdPlayer();
         if (m_pOrvLocalFile == nullptr) m_pOrvLocalFile = new CPlayORVLocalFile(m_pLocalFilePlayStateCallBack);
         m_pPlayLocalFileBase = m_pOrvLocalFile;
         return true;
     }
-    // Kind 1: the other kind goes first, as for any change of kind; the
-    // other-vendor record-file player itself is still to come.
-    DeletePlayers();
-    Base::Error::SetLastError(kNotSupported);
-    LOG_WARN_CODE(std::string(), kNotSupported,
-                  "the other-vendor record-file player is not available, no player for kind 1.");
-    return false;
+    DeleteOrvPlayer();
+    if (m_pThirdLocalFile == nullptr) m_pThirdLocalFile = new CPlayThirdLocalFile(m_pLocalFilePlayStateCallBack);
+    m_pPlayLocalFileBase = m_pThirdLocalFile;
+    return true;
 }
 
 int CPlayLocalFileImpl::GetLastError() { return static_cast<int>(Base::Error::GetLastError()); }

@@ -11,10 +11,8 @@
 // deleted first, so at most one player exists. GetDecoderCompany reports the
 // kind the last file probe chose (0 until one ran).
 //
-// Kind 1 waits for the other-vendor record-file player, which is not built
-// yet: taking a kind-1 player creates none, and the start or probe that asked
-// for it fails with a warning and 0x0E410003 (the held kind-0 player is
-// deleted as for any change of kind).
+// Before it deletes the other-vendor player it drops that player's pending
+// messages (DelMessageFromMap).
 //
 // Without a player every forwarded operation (PlayLocalFileOps.h), every
 // state read, FrameStartSetPosPlay and SetPlayedTimeEx store 0x0E410027 and
@@ -69,13 +67,15 @@ private:
     // kind; false when none of that kind can be made.
     bool TakePlayer(DecoderCompany::Type eKind);
     void DeletePlayers();
+    void DeleteOrvPlayer();
+    void DeleteThirdPlayer();
     // The file probe of FramePrepareSetPosPlay; false with the code stored.
     bool ChooseLocalFilePlayer(const std::string& strPath, int iMode);
 
     CLocalFilePlayStateCallBack* m_pLocalFilePlayStateCallBack;
     CPlayLocalFileBase* m_pPlayLocalFileBase = nullptr;
     CPlayORVLocalFile* m_pOrvLocalFile = nullptr;
-    CPlayThirdLocalFile* m_pThirdLocalFile = nullptr;  // stays null until that player exists
+    CPlayThirdLocalFile* m_pThirdLocalFile = nullptr;
     DecoderCompany::Type m_enumDecoderCompany = DecoderCompany::ORV;
 };
 

@@ -26,6 +26,7 @@
 #include "dpplayers/PlayThirdRealStream.h"
 #include "dpplayers/ThirdLocalFileOps.h"
 #include "e2e/E2eSupport.h"
+#include "fronts/PlayLocalFileImpl.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/ResultCodes.h"
@@ -608,4 +609,32 @@ TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
     // "get_region" was answered with the stored text.
     EXPECT_TRUE(Peer().WaitJournal("third", "recv", "dtoc", "<region>3</region>"));
     m_pFile->DelMessageFromMap();
+}
+
+// The record-file front takes the other-vendor player for a gateway file and
+// drives it: the probe asks the decode process nothing, the start plays the
+// file, the seek goes in seconds, and deletion frees the resource.
+TEST_F(PictureFile, TheRecordFileFrontPlaysAGatewayFileInTheDecodeProcess) {
+    const std::string strPath = m_strDir + "/gateway.dav";
+    std::ofstream(strPath, std::ios::binary) << "QZEL" << std::string(96, 'g');
+    std::size_t uMark = Peer().JournalMark("third");
+    {
+        CPlayLocalFileImpl front(&m_recorder);
+        LOGINFO log;
+        log.traceid = "[gw]";
+        log.iHandle = 5;
+        ASSERT_TRUE(front.FramePrepareSetPosPlay(strPath, log, 0));
+        EXPECT_EQ(front.GetDecoderCompany(), DecoderCompany::THIRD);
+        ASSERT_NE(front.Player(), nullptr);
+        EXPECT_EQ(front.Player()->iHandle.load(), 5);
+        ASSERT_TRUE(front.FrameStartSetPosPlay(strPath, Wnd(0x61)));
+        ASSERT_TRUE(front.SetPlayedTimeEx(2999));
+        EXPECT_EQ(front.Player()->GetEndTime(), 100);
+        SyncJournal("third");
+        EXPECT_EQ(Element(LastOf("third", "set_play_time_ex", uMark), "time"), "2");
+        uMark = Peer().JournalMark("third");
+    }
+    SyncJournal("third");
+    std::vector<std::string> vecEvents = Events("third", uMark);
+    EXPECT_EQ(vecEvents, (std::vector<std::string>{"free_resource", "refresh"}));
 }

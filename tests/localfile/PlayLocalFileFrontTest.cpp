@@ -109,13 +109,16 @@ TEST_F(LocalFileFrontTest, KindSwitchingReusesOrReplacesThePlayer) {
     ASSERT_TRUE(StartFront(front, strFile, 0, 0, false, false, 0));
     EXPECT_EQ(pFirst, front.Player());
     EXPECT_EQ(1u, Calls("Vornex_GetPort").size());
-    // Kind 1 (2 as well as 1): the kind-0 player goes first; no other-vendor
-    // player exists yet, so the start fails with a clear code.
+    // Kind 1 (2 as well as 1): the kind-0 player goes first and the
+    // other-vendor player takes its place (and is reused); without its decode
+    // process the start fails.
+    VIDRA::CPlayLocalFileBase* pThird = nullptr;
     for (int iKind : {1, 2}) {
-        Base::Error::SetLastError(0);
         EXPECT_FALSE(StartFront(front, strFile, 0, 0, false, false, iKind));
-        EXPECT_EQ(VIDRA::kNotSupported, Base::Error::GetLastError());
-        EXPECT_EQ(nullptr, front.Player());
+        ASSERT_NE(nullptr, front.Player());
+        EXPECT_EQ(VIDRA::DecoderCompany::THIRD, front.Player()->GetDecoderCompany());
+        if (pThird != nullptr) EXPECT_EQ(pThird, front.Player());
+        pThird = front.Player();
     }
     EXPECT_EQ(1u, Calls("Vornex_FreePort").size());
     EXPECT_EQ(VIDRA::DecoderCompany::ORV, front.GetDecoderCompany());  // only the probe sets it
@@ -133,8 +136,8 @@ TEST_F(LocalFileFrontTest, FileProbeTable) {
         VIDRA::DecoderCompany::Type eKind;
     };
     const Case cases[] = {
-        {"QZEL", WriteBytes("QZEL and more"), 0, false, VIDRA::kNotSupported, VIDRA::DecoderCompany::THIRD},
-        {"LEZQ", WriteBytes("LEZQ and more"), 0, false, VIDRA::kNotSupported, VIDRA::DecoderCompany::THIRD},
+        {"QZEL", WriteBytes("QZEL and more"), 0, true, 0, VIDRA::DecoderCompany::THIRD},
+        {"LEZQ", WriteBytes("LEZQ and more"), 0, true, 0, VIDRA::DecoderCompany::THIRD},
         {"WZTB", strRecord, 0, true, 0, VIDRA::DecoderCompany::ORV},
         {"3 bytes", WriteBytes("QZE"), 0, false, VIDRA::kFileErrorOther, VIDRA::DecoderCompany::ORV},
         {"missing", "/nonexistent/vidra.rec", 0, false, VIDRA::kFileErrorBase + 2, VIDRA::DecoderCompany::ORV},
@@ -150,8 +153,8 @@ TEST_F(LocalFileFrontTest, FileProbeTable) {
             EXPECT_EQ(c.uCode, Base::Error::GetLastError());
         }
         EXPECT_EQ(c.eKind, front.GetDecoderCompany());
-        const bool bPlayer = c.eKind == VIDRA::DecoderCompany::ORV && c.uCode == 0;
-        EXPECT_EQ(bPlayer, front.Player() != nullptr);
+        // The other-vendor player's preparation asks its decode process nothing.
+        EXPECT_EQ(c.uCode == 0, front.Player() != nullptr);
     }
 }
 
