@@ -263,12 +263,16 @@ TEST_F(PictureFile, PlayingStreamPlayersSendTheRequestOfEachRow) {
             const std::size_t uMark = Peer().JournalMark(kKinds[f]);
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
+            const std::uint32_t uCode = Base::Error::GetLastError();
             SyncJournal(kKinds[f]);
             std::vector<std::string> vecEvents = Events(kKinds[f], uMark);
             vecEvents.pop_back();
             if (row.szRequest[f][0] == '\0') {
                 EXPECT_TRUE(vecEvents.empty());
-                if (row.eGuard[f] == StreamOpGuard::Unsupported) EXPECT_EQ(llResult, row.llStop[f]);
+                if (row.eGuard[f] == StreamOpGuard::Unsupported) {
+                    EXPECT_EQ(llResult, row.llStop[f]);
+                    EXPECT_EQ(uCode, kNotSupported);
+                }
             } else {
                 ASSERT_FALSE(vecEvents.empty());
                 EXPECT_EQ(vecEvents.front(), row.szRequest[f]);
@@ -572,6 +576,51 @@ TEST_F(PictureFile, RecordFileControlsTable) {
               (std::vector<std::string>{"pause", "set_play_time_ex", "get_pic_size", "refresh"}));
     EXPECT_EQ(Element(LastOf("third", "set_play_time_ex", uMark), "time"), "-1");
     EXPECT_EQ(m_pFile->GetPlaySpeed(), 7);
+    // Display regions in pixels of the picture the decode process reports.
+    struct RegionCase {
+        float fLeft, fTop, fRight, fBottom;
+        const char* szWidth;
+        const char* szHeight;
+        bool bResult;
+        std::vector<std::string> events;
+    };
+    const std::vector<RegionCase> regions = {
+        {0.6f, 0.1f, 0.4f, 0.9f, "1920", "1080", true, {"set_display_region"}},  // inverted: the whole picture
+        {0.0f, 0.0f, 0.01f, 0.5f, "1280", "720", false, {"get_pic_size"}},       // 13 pixels wide
+        {0.0f, 0.0f, 0.01f, 0.5f, "1920", "1080", true, {"get_pic_size", "set_display_region"}},  // 19
+    };
+    for (const RegionCase& c : regions) {
+        SCOPED_TRACE(c.szWidth);
+        ASSERT_TRUE(Peer().SetReply("third", "get_pic_size", "width", c.szWidth));
+        ASSERT_TRUE(Peer().SetReply("third", "get_pic_size", "heigh", c.szHeight));
+        uMark = Peer().JournalMark("third");
+        EXPECT_EQ(m_pFile->SetDisplayRegion(c.fLeft, c.fTop, c.fRight, c.fBottom), c.bResult);
+        SyncJournal("third");
+        vecEvents = Events("third", uMark);
+        vecEvents.pop_back();
+        EXPECT_EQ(vecEvents, c.events);
+    }
+    Peer().Ok("third", "unset get_pic_size");
+    // The fire overlay: off is one request, on five; a refused shape 4 ends it before shape 8.
+    struct OverlayCase {
+        bool bEnable;
+        int iRefusedEx;  // the n-th "render_private_data_ex" refused, 0 none
+        bool bResult;
+        std::size_t uRequests;
+    };
+    for (const OverlayCase& c : {OverlayCase{false, 0, true, 1}, OverlayCase{true, 0, true, 5},
+                                 OverlayCase{true, 3, false, 4}}) {
+        SCOPED_TRACE(c.uRequests);
+        for (int i = 1; i < c.iRefusedEx; ++i) ASSERT_TRUE(Peer().Fault("third", "render_private_data_ex", "delay 0"));
+        if (c.iRefusedEx > 0) ASSERT_TRUE(Peer().Fault("third", "render_private_data_ex", "fail 9"));
+        uMark = Peer().JournalMark("third");
+        EXPECT_EQ(m_pFile->OpenFireDetcet(c.bEnable), c.bResult);
+        SyncJournal("third");
+        const std::vector<std::string> vecSent = Requests("third", uMark);
+        ASSERT_EQ(vecSent.size(), c.uRequests + 1);
+        EXPECT_EQ(Element(vecSent[0], "type"), "16");
+        if (c.uRequests > 1) EXPECT_EQ(Element(vecSent[c.uRequests - 1], "shape"), c.bResult ? "8" : "4");
+    }
 }
 
 TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
@@ -604,6 +653,7 @@ TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
         EXPECT_EQ(d.eKind, vidratest::kOnFilePlayState);
         if (d.iState == 14) EXPECT_EQ(d.strPicPath, m_strDir + "/file.jpg");
     }
+    ASSERT_TRUE(WaitFor([&] { return iStopSnapFirst.load() != -1; }));  // the hook runs after the record
     EXPECT_EQ(iStopSnapFirst.load(), 1);
     m_recorder.m_hook = nullptr;
     // "get_region" was answered with the stored text.
