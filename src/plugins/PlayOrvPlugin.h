@@ -8,7 +8,7 @@
 // outcome ("[Handle:%d, m_lPlayPort:%ld] ... is Called." / "Orv_Vornex_...
 // is succee(d)." / "... is failed.") and stores the mapped player error as the
 // library's last error on failure; a table function that the loaded library
-// lacks counts as a failed call with 0x0E480063.
+// lacks counts as a failed call with kFunctionNotBound.
 //
 // Threads: the player library calls the relays (draw, zoom draw) on threads of
 // its own with the plugin as user value; the relays read the kept callback
@@ -28,7 +28,7 @@
 // fisheye, pass-through, watermark font) live in PlayOrvPluginCallbacks.cpp,
 // PlayOrvPluginSnapshots.cpp and PlayOrvPluginViews.cpp. Their hand-through
 // steps fail a null pointer argument or an unbound table function with
-// 0x0E480001 before the call line.
+// kPlayerBadArgument before the call line.
 //
 // Snapshots: m_mutexSnap guards the latest request (m_stSnapParam with the
 // result pair m_cbSnap), the frame request and the series stop flag; each
@@ -86,12 +86,12 @@ private:
 
     // One registration: the pair stored before the call (bStoreBefore) or
     // after its success when bStoreAfter; an unbound function fails with
-    // 0x0E480001 and no call.
+    // kPlayerBadArgument and no call.
     template <typename Function, typename Pfn, typename... Args>
     bool Register(const char* szOp, CPluginCallbackPair<Function>& pair, Function pfn, void* pUser, bool bStoreBefore,
                   bool bStoreAfter, const std::atomic<Pfn>& pointer, const char* szPointer, Args... args);
     // The common hand-through steps: a missing argument (bArgsGiven false)
-    // or an unbound function fails with 0x0E480001 before logCalled runs;
+    // or an unbound function fails with kPlayerBadArgument before logCalled runs;
     // then one call and its outcome line, which carries the text that
     // outcome() gives after the port.
     template <typename Pfn, typename CalledLine, typename Outcome, typename... Args>
@@ -124,10 +124,10 @@ private:
     // "<name> is Called." under the operation's function name; the line names
     // the operation itself unless szShownName is given.
     void LogCalled(const char* szOp, const char* szShownName = nullptr) const;
-    // The failure step: the mapped player error (0x0E480063 for an unbound
+    // The failure step: the mapped player error (kFunctionNotBound for an unbound
     // function) stored as the last error; returns the code.
     std::uint32_t StoreFailure(bool bUnbound);
-    // A null pointer argument: the warning "<op> is failed." with 0x0E480001.
+    // A null pointer argument: the warning "<op> is failed." with kPlayerBadArgument.
     bool FailNullArgument(const char* szOp);
     // One player call on the port with the outcome lines "<pointer> is
     // <szEnding>." and "<pointer> is failed.".

@@ -17,17 +17,13 @@
 #include "base/Error.h"
 #include "base/LibraryPath.h"
 #include "orx/Orx.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "win/NativePath.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
+#include "vidra/ResultCodes.h"
 
 namespace {
-constexpr std::uint32_t kErrBadArgument = 0x0E410001;
-constexpr std::uint32_t kErrNullArgument = 0x0E480001;
-constexpr std::uint32_t kErrNoPictureBuffer = 0x0E480006;
-constexpr std::uint32_t kErrPictureFile = 0x0E480007;
-constexpr std::uint32_t kErrPlayerCall = 0x0E480063;
-constexpr std::uint32_t kErrNoPictureData = 0x0E482711;
 
 bool IsJpeg(int iPicType) { return iPicType == 0 || iPicType == 2; }
 
@@ -66,12 +62,12 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
     const int iType = p.stPicParam.enumPicType;
     if (iMode < 0 || iMode > 3 || iType < 0 || iType > 3) {
         // Nothing to take: refused, and the result function hears of it.
-        Base::Error::SetLastError(kErrBadArgument);
-        ORV_WARN_CODE(kErrBadArgument, "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.",
+        Base::Error::SetLastError(VIDRA::kInvalidParam);
+        ORV_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.",
                       m_iHandle, Port(), iMode, iType);
         if (pfnSnap != nullptr) {
             PluginSnapshotParam stCopy = request.stParam;
-            pfnSnap("", kErrBadArgument, &stCopy, pUser);
+            pfnSnap("", VIDRA::kInvalidParam, &stCopy, pUser);
         }
         return false;
     }
@@ -93,11 +89,11 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
             ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is succeed.", m_iHandle, Port());
             return true;
         }
-        std::uint32_t uCode = kErrNullArgument;
+        std::uint32_t uCode = VIDRA::kPlayerBadArgument;
         if (pfn != nullptr) {
             SetLastErr(m_lPlayPort, nullptr, &uCode);
         } else {
-            Base::Error::SetLastError(kErrNullArgument);
+            Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         }
         ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is failed.", m_iHandle,
                       Port());
@@ -176,7 +172,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
         if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
             if (pfnSize == nullptr) {
-                uCode = kErrNullArgument;
+                uCode = VIDRA::kPlayerBadArgument;
                 Base::Error::SetLastError(uCode);
             } else {
                 SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -203,7 +199,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             if (ullSize == 0 || ullSize > 0x7FFFFFFFu) throw std::bad_alloc();
             vecBuffer.assign(static_cast<std::size_t>(ullSize), 0);
         } catch (const std::bad_alloc&) {
-            uCode = kErrNoPictureBuffer;
+            uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);
             ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
                           static_cast<unsigned long>(ullSize));
@@ -241,7 +237,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -268,7 +264,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -299,7 +295,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<unsigned long>(dwBufSize), dwGot);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -333,7 +329,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
 
 void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
     if (pstDisplayInfo == nullptr) {
-        ORV_WARN_CODE(kErrNullArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle, Port());
+        ORV_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle, Port());
         return;
     }
     LogCalled(__func__);
@@ -350,10 +346,10 @@ void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
         PFN_Vornex_ConvertToJpegFile pfnConvert =
             bJpeg ? Orv_Vornex_ConvertToJpegFile.load() : Orv_Vornex_ConvertToBmpFile.load();
         if (pfnConvert == nullptr) {
-            uCode = kErrNullArgument;
+            uCode = VIDRA::kPlayerBadArgument;
         } else if (pfnConvert(pstDisplayInfo->pBuf, pstDisplayInfo->nBufLen, pstDisplayInfo->nWidth,
                               pstDisplayInfo->nHeight, pstDisplayInfo->nType, strPath.c_str()) == 0) {
-            uCode = kErrPlayerCall;
+            uCode = VIDRA::kFunctionNotBound;
         }
         if (uCode != 0) {
             ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
@@ -384,15 +380,15 @@ std::string CPlayOrvPlugin::MakePicName(const char* szFolder, const char* szKey,
 std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const char* szPath) {
     LogCalled(__func__);
     if (pBuf == nullptr || iSize < 1 || szPath == nullptr) {
-        ORV_WARN_CODE(kErrNoPictureData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle, Port());
-        return kErrNoPictureData;
+        ORV_WARN_CODE(VIDRA::kPictureWriterNoData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle, Port());
+        return VIDRA::kPictureWriterNoData;
     }
-    const std::string strNative = Base::ToNativePath(szPath);
+    const std::string strNative = Win::ToNativePath(szPath);
     std::FILE* pFile = std::fopen(strNative.c_str(), "wb+");
     if (pFile == nullptr) {
-        ORV_WARN_CODE(kErrPictureFile, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.", m_iHandle, Port(),
+        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.", m_iHandle, Port(),
                       errno);
-        return kErrPictureFile;
+        return VIDRA::kPictureFileWriteFailed;
     }
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] _wfopen is succeed.", m_iHandle, Port());
     const std::size_t uWritten = std::fwrite(pBuf, 1, static_cast<std::size_t>(iSize), pFile);
@@ -402,9 +398,9 @@ std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const ch
     if (iClose != 0) iError = errno;
     if (uWritten < static_cast<std::size_t>(iSize) || iClose != 0) {
         ::unlink(strNative.c_str());
-        ORV_WARN_CODE(kErrPictureFile, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.", m_iHandle, Port(),
+        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.", m_iHandle, Port(),
                       iError);
-        return kErrPictureFile;
+        return VIDRA::kPictureFileWriteFailed;
     }
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] fwrite is succeed.", m_iHandle, Port());
     return 0;

@@ -1,7 +1,7 @@
 // CPlayOrvPlugin: the hand-through slots of the 3D view (67 to 69), the video
 // enhancement (70 to 73) and the fisheye correction (84 to 104). Each runs the
 // same steps (HandThrough): a missing pointer argument or an unbound table
-// function fails with 0x0E480001 before anything else is logged, then the call
+// function fails with kPlayerBadArgument before anything else is logged, then the call
 // line, one player call on the port and its outcome line.
 #include <cstdint>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include "base/Error.h"
 #include "base/FmtLog.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
 #include "securec/Securec.h"

@@ -2,6 +2,7 @@
 // library loads it; and the interface's slot order seen through a double.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@
 #include "base/LibraryPath.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPlugin.h"
@@ -41,6 +42,14 @@ protected:
     }
     void TearDown() override {
         m_api.KavloTest_Reset();
+        // The binder keeps a reference of its own; give it back (with the one
+        // taken here), so that the unload below unmaps the library and the
+        // next test in this process starts from an unloaded one.
+        const std::string strPath = Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll";
+        if (void* hModule = dlopen(strPath.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(hModule);
+            dlclose(hModule);
+        }
         ORV_Dll_Loader::unloadDll();
         if (!m_strFile.empty()) std::remove(m_strFile.c_str());
     }
