@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -194,18 +195,19 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         const std::uint64_t ullSize = lWidth > 0 && lHeight > 0 ? static_cast<std::uint64_t>(lWidth) *
                                                                       static_cast<std::uint64_t>(lHeight) * 5u
                                                                 : 0u;
-        std::vector<BYTE> vecBuffer;
-        try {
-            if (ullSize == 0 || ullSize > 0x7FFFFFFFu) throw std::bad_alloc();
-            vecBuffer.assign(static_cast<std::size_t>(ullSize), 0);
-        } catch (const std::bad_alloc&) {
+        // The library writes the picture into it and only the bytes it reports
+        // are read: the buffer is not filled first, so a shot touches only the
+        // pages the picture needs.
+        std::unique_ptr<BYTE[]> pBuffer;
+        if (ullSize != 0 && ullSize <= 0x7FFFFFFFu) pBuffer.reset(new (std::nothrow) BYTE[ullSize]);
+        if (pBuffer == nullptr) {
             uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);
             ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
                           static_cast<unsigned long>(ullSize));
             return;
         }
-        const DWORD dwBufSize = static_cast<DWORD>(vecBuffer.size());
+        const DWORD dwBufSize = static_cast<DWORD>(ullSize);
         DWORD dwGot = 0;
         BOOL bTaken = FALSE;
         bool bUnbound = false;
@@ -218,7 +220,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             stCrop.bottom = static_cast<LONG>(r.bottom * static_cast<float>(lHeight));
             KP_PICTURE_INFO stInfo;
             std::memset(&stInfo, 0, sizeof(stInfo));
-            stInfo.pBuf = vecBuffer.data();
+            stInfo.pBuf = pBuffer.get();
             stInfo.dwBufSize = dwBufSize;
             stInfo.nWidth = lWidth;
             stInfo.nHeight = lHeight;
@@ -254,7 +256,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         } else if (iType <= 1) {
             PFN_Vornex_GetJPEG pfnWhole = iType == 0 ? Orv_Vornex_GetJPEG.load() : Orv_Vornex_GetBMP.load();
             bUnbound = pfnWhole == nullptr;
-            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, vecBuffer.data(), dwBufSize, &dwGot);
+            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, pBuffer.get(), dwBufSize, &dwGot);
             if (!bTaken) dwGot = 0;
             const char* szName = iType == 0 ? "Orv_Vornex_GetJPEG" : "Orv_Vornex_GetBMP";
             if (bTaken) {
@@ -279,7 +281,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             KP_D3D_CAPTURE_INFO stCapture;
             std::memset(&stCapture, 0, sizeof(stCapture));
             stCapture.nVersion = 1;
-            stCapture.pBuf = vecBuffer.data();
+            stCapture.pBuf = pBuffer.get();
             stCapture.dwBufSize = dwBufSize;
             stCapture.pdwPicSize = &dwGot;
             stCapture.nWidth = lWidth;
@@ -310,7 +312,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         // A picture larger than the buffer would be a player fault; never
         // write past what was handed over.
         if (dwGot > dwBufSize) dwGot = dwBufSize;
-        uCode = WritePicFile(vecBuffer.data(), static_cast<int>(dwGot), strPath.c_str());
+        uCode = WritePicFile(pBuffer.get(), static_cast<int>(dwGot), strPath.c_str());
         if (uCode != 0) {
             Base::Error::SetLastError(uCode);
             ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is failed.",
