@@ -28,7 +28,9 @@
 // fisheye, pass-through, watermark font) live in PlayOrvPluginCallbacks.cpp,
 // PlayOrvPluginSnapshots.cpp and PlayOrvPluginViews.cpp. Their hand-through
 // steps fail a null pointer argument or an unbound table function with
-// kPlayerBadArgument before the call line.
+// kPlayerBadArgument before the call line. TptmInterface reads the room of
+// its result buffer from *pResultLen and writes a reply only whole and only
+// when it fits (then *pResultLen is the reply's length).
 //
 // Snapshots: m_mutexSnap guards the latest request (m_stSnapParam with the
 // result pair m_cbSnap), the frame request and the series stop flag; each

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
@@ -164,11 +165,9 @@ TEST_F(PlayOrvPluginPassThroughTest, AReplyThatDoesNotFitOrAnUnboundFunctionWrit
 
 // The stand-in library copies the record deep while SetWatermarkFont runs:
 // what it kept shows the strings and the fields as the plugin handed them.
-TEST(PlayOrvPluginWatermarkKavloTest, TheLibraryReceivesEveryStringWithItsRecord) {
-    ORV_Dll_Loader::unloadDll();
-    ASSERT_TRUE(ORV_Dll_Loader::loadDll());
-    kavlotest::KavloTestApi api;
-    ASSERT_TRUE(api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll"));
+using PlayOrvPluginWatermarkKavloTest = vidratest::KavloPluginFixture;
+
+TEST_F(PlayOrvPluginWatermarkKavloTest, TheLibraryReceivesEveryStringWithItsRecord) {
     {
         CPlayOrvPlugin plugin;
         ASSERT_TRUE(plugin.SetWatermarkFont(
@@ -177,7 +176,7 @@ TEST(PlayOrvPluginWatermarkKavloTest, TheLibraryReceivesEveryStringWithItsRecord
     }
     KP_WATERMARK_FONT stFont{};
     std::vector<char> vecNames(256, '\0');
-    const long long llSize = api.KavloTest_LastWatermark(&stFont, vecNames.data(), vecNames.size());
+    const long long llSize = m_api.KavloTest_LastWatermark(&stFont, vecNames.data(), vecNames.size());
     ASSERT_EQ(15, llSize);
     EXPECT_EQ("one\ntwo words\n\n", std::string(vecNames.data(), static_cast<size_t>(llSize)));
     EXPECT_EQ(3u, stFont.count);
@@ -185,7 +184,6 @@ TEST(PlayOrvPluginWatermarkKavloTest, TheLibraryReceivesEveryStringWithItsRecord
     EXPECT_FLOAT_EQ(1.5f, stFont.FontSpace);
     EXPECT_EQ(300 & 0xFF, stFont.colorR);
     EXPECT_EQ(4, stFont.colorAlpha);
-    ORV_Dll_Loader::unloadDll();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
@@ -230,26 +231,16 @@ TEST_F(PlayOrvPluginSnapshotTest, PictureRoadAndCropRectangleFollowTypeAndRegion
 
 constexpr DWORD kWaitMs = 5000;
 
-class PlayOrvPluginSnapshotKavloTest : public ::testing::Test {
+class PlayOrvPluginSnapshotKavloTest : public vidratest::KavloPluginFixture {
 protected:
     void SetUp() override {
         CVpConfig::ResetAll();
-        ORV_Dll_Loader::unloadDll();
-        ASSERT_TRUE(ORV_Dll_Loader::loadDll());
-        ASSERT_TRUE(m_api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll"));
-        m_api.KavloTest_Reset();
+        KavloPluginFixture::SetUp();
         m_strDir = testing::TempDir() + "orvsnapk_" + std::to_string(getpid());
     }
     void TearDown() override {
-        m_api.KavloTest_Reset();
-        ORV_Dll_Loader::unloadDll();
+        KavloPluginFixture::TearDown();
         std::system(("rm -rf '" + m_strDir + "'").c_str());
-    }
-    static LONG NextPort() {
-        LONG nPort = 0;
-        EXPECT_TRUE(Orv_Vornex_GetPort(&nPort));
-        Orv_Vornex_FreePort(nPort);
-        return nPort;
     }
     // A 320x240 stream fed whole and held: frames show only when delivered.
     void StartStream(CPlayOrvPlugin& plugin, LONG nPort, std::uint32_t uFrames = 40) {
@@ -276,7 +267,6 @@ protected:
         return iCount;
     }
 
-    kavlotest::KavloTestApi m_api;
     std::string m_strDir;
     std::vector<std::uint8_t> m_data;
 };
@@ -321,6 +311,19 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, PictureFilesHoldThePlayersPictureAndDecod
     ASSERT_GT(vecBmp.size(), 54u);
     EXPECT_EQ('B', vecBmp[0]);
     EXPECT_EQ('M', vecBmp[1]);
+
+    // The 3D-view and fisheye captures write the library's own files.
+    const std::string strCapture = m_strDir + "/sr.jpg";
+    ASSERT_TRUE(plugin.SR_Capture(0, strCapture.c_str()));
+    const std::vector<unsigned char> vecCapture = ReadFile(strCapture);
+    ASSERT_GT(vecCapture.size(), 2u);
+    EXPECT_EQ(0xFF, vecCapture[0]);
+    EXPECT_EQ(0xD8, vecCapture[1]);
+    UINT uSubPort = 0;
+    ASSERT_TRUE(plugin.FishEyeGetSubPort(&uSubPort, 1, 1));
+    const std::string strFisheye = m_strDir + "/fec.bmp";
+    ASSERT_TRUE(plugin.FishEyeCapture(uSubPort, 1, strFisheye.c_str()));
+    EXPECT_EQ('B', ReadFile(strFisheye).at(0));
     plugin.Stop();
 }
 
