@@ -1,6 +1,7 @@
 // The pass-through request reader and the watermark settings parser under
 // libFuzzer, both fed every input. A request that reads must give every
-// parameter as an integer or refuse it, and as a float; the watermark record's
+// parameter as an integer or refuse it, and as a float, and write back as a
+// reply; the watermark record's
 // count must match its list and its clamped fields stay in their ranges.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSi
             (void)TptmIntParam(request, u, &iValue);
             (void)TptmFloatParam(request, u);
         }
+        // The reply echoes the caller's first parameter: it must write back.
+        Json::Value reply;
+        reply["resultInfo"]["result_value"] = request.params;
+        const std::string strReply = Json::FastWriter().write(reply);
+        if (strReply.empty() || strReply.back() != '\n') std::abort();
     }
 
     KP_WATERMARK_FONT stFont;

@@ -315,8 +315,10 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         uCode = WritePicFile(pBuffer.get(), static_cast<int>(dwGot), strPath.c_str());
         if (uCode != 0) {
             Base::Error::SetLastError(uCode);
-            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is failed.",
-                          m_iHandle, Port(), static_cast<unsigned long>(dwGot), strPath.c_str());
+            // The capture types name the size as the capture request does.
+            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, %s:%lu, szPicName:%s] WritePicFile is failed.",
+                        m_iHandle, Port(), iType <= 1 ? "lGetSize" : "iGetSize", static_cast<unsigned long>(dwGot),
+                        strPath.c_str());
         } else {
             ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is succeed.", m_iHandle,
                      Port(), static_cast<unsigned long>(dwGot), strPath.c_str());

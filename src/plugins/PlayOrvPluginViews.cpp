@@ -3,6 +3,7 @@
 // same steps (HandThrough): a missing pointer argument or an unbound table
 // function fails with kPlayerBadArgument before anything else is logged, then the call
 // line, one player call on the port and its outcome line.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,7 +20,13 @@ namespace {
 
 // The exported records handed through must keep the player library's layouts.
 static_assert(sizeof(VIDRA::VIE_MODULE_PARAM) == sizeof(KP_VIE_PARA_CONFIG), "VIE_MODULE_PARAM layout");
+static_assert(offsetof(VIDRA::VIE_MODULE_PARAM, usm_amount) == offsetof(KP_VIE_PARA_CONFIG, usmAmount),
+              "VIE_MODULE_PARAM layout");
 static_assert(sizeof(VIDRA::FishEyetagPTZParam) == sizeof(KP_FEC_PTZ_POINT), "FishEyetagPTZParam layout");
+static_assert(offsetof(VIDRA::FishEyeFecParam, fPTZPositionX) == 8 && offsetof(VIDRA::FishEyeFecParam, nR) == 40 &&
+                  offsetof(VIDRA::FishEyeFecParam, fTop) == 44 && offsetof(VIDRA::FishEyeFecParam, nCut) == 60 &&
+                  sizeof(VIDRA::FishEyeFecParam) == 104,
+              "FishEyeFecParam layout: the named fields fill the first 64 bytes");
 
 std::string NoOutcome(bool) { return std::string(); }
 
