@@ -36,8 +36,8 @@
 // result pair m_cbSnap), the frame request and the series stop flag; each
 // picture works on its own copy taken under it. m_mutexSnapThread guards the
 // series thread object (join, start) and is taken before m_mutexSnap. Stop and
-// the destructor signal the series to end (it checks before each picture and
-// waits on m_cvSnapStop between pictures) and join it. The removal of the YUV
+// the destructor raise the series generation (a series checks it before each
+// picture and waits on m_cvSnapStop between pictures) and join the series. The removal of the YUV
 // relay after a frame snapshot is a pending flag, completed by the next
 // SnapShot, SetDisplayCallBackYUV or Stop call or by the destructor, never on
 // the player's display thread; m_mutexYuv serialises every YUV registration
@@ -110,7 +110,7 @@ private:
         void* pUser = nullptr;
     };
     bool SnapShotOnce(const SnapRequest& request);
-    void SnapShotTime(SnapRequest request);
+    void SnapShotTime(SnapRequest request, unsigned uGeneration);
     void SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo);
     std::string MakePicName(const char* szFolder, const char* szKey, const char* szExtension);
     std::uint32_t WritePicFile(const BYTE* pBuf, int iSize, const char* szPath);
@@ -150,7 +150,7 @@ private:
     bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
     PluginSnapshotParam m_stSnapParam;   // guarded by m_mutexSnap
     SnapRequest m_stFrameRequest;        // the armed frame snapshot; guarded by m_mutexSnap
-    bool m_bSnapStop = false;            // the series is to end; guarded by m_mutexSnap
+    unsigned m_uSnapGeneration = 0;      // raised to end a series; guarded by m_mutexSnap
     std::atomic<int> m_iPicIndex{0};
     std::thread m_thSnapTime;            // guarded by m_mutexSnapThread
     std::atomic<bool> m_bSnapByFrame{false};

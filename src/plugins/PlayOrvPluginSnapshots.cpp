@@ -104,23 +104,31 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
     if (iMode == 1) {
         std::lock_guard<std::mutex> lockThread(m_mutexSnapThread);
         if (m_thSnapTime.joinable()) m_thSnapTime.join();
+        unsigned uGeneration = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutexSnap);
-            m_bSnapStop = false;
+            uGeneration = m_uSnapGeneration;
         }
-        m_thSnapTime = std::thread(&CPlayOrvPlugin::SnapShotTime, this, request);
+        m_thSnapTime = std::thread(&CPlayOrvPlugin::SnapShotTime, this, request, uGeneration);
         return true;
     }
     return SnapShotOnce(request);
 }
 
 void CPlayOrvPlugin::EndSnapSeries() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSnap);
-        m_bSnapStop = true;
-    }
-    m_cvSnapStop.notify_all();
+    // Once to end a running series (and let a SnapShot that waits for it go
+    // on), once more under the thread lock to end a series that such a
+    // SnapShot started meanwhile; none starts while the lock is held.
+    auto bump = [this] {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexSnap);
+            ++m_uSnapGeneration;
+        }
+        m_cvSnapStop.notify_all();
+    };
+    bump();
     std::lock_guard<std::mutex> lockThread(m_mutexSnapThread);
+    bump();
     if (m_thSnapTime.joinable()) m_thSnapTime.join();
 }
 
@@ -134,14 +142,14 @@ void CPlayOrvPlugin::CompleteYuvRemoval() {
     RegisterYuv(nullptr, false, this, false);
 }
 
-void CPlayOrvPlugin::SnapShotTime(SnapRequest request) {
+void CPlayOrvPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) {
     LogCalled(__func__);
     const int iTimes = request.stParam.stModeParam.iSnapTimes;
     const int iSpan = request.stParam.stModeParam.iSpan;
     for (int i = 0; i < iTimes; ++i) {
         {
             std::lock_guard<std::mutex> lock(m_mutexSnap);
-            if (m_bSnapStop) break;
+            if (m_uSnapGeneration != uGeneration) break;
         }
         const std::int64_t llStart = static_cast<std::int64_t>(ORX_GetTimeTick64());
         SnapShotOnce(request);
@@ -150,7 +158,8 @@ void CPlayOrvPlugin::SnapShotTime(SnapRequest request) {
             const std::int64_t llWait = static_cast<std::int64_t>(iSpan) - (llEnd - llStart);
             if (llWait > 0) {
                 std::unique_lock<std::mutex> lock(m_mutexSnap);
-                m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(llWait), [this] { return m_bSnapStop; });
+                m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(llWait),
+                                      [&] { return m_uSnapGeneration != uGeneration; });
             }
         }
         ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "

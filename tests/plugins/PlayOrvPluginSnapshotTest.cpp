@@ -18,6 +18,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeVornex.h"
@@ -29,6 +30,7 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/ResultCodes.h"
 
@@ -149,6 +151,30 @@ TEST_F(PlayOrvPluginSnapshotTest, PictureNamesFollowFolderKeyCounterAndType) {
     Fake().SetResult("Vornex_GetPictureSize", 1);
     EXPECT_FALSE(plugin.SnapShot(&stParam, &Results::Record, &results));
     EXPECT_EQ(strSnap + "\\front_7.jpg", results.Copy().back().strPath);
+}
+
+// Stop ends a series at once, and also the one that a SnapShot on another
+// thread was about to start after it (that SnapShot waits for the first).
+TEST_F(PlayOrvPluginSnapshotTest, StopEndsTheSeriesAndTheOneQueuedBehindIt) {
+    CPlayOrvPlugin plugin;
+    Results results;
+    PluginSnapshotParam stParam = Request(1, 0, "", "s");
+    stParam.stModeParam.iSnapTimes = 1000;
+    stParam.stModeParam.iSpan = 1000;
+    ASSERT_TRUE(plugin.SnapShot(&stParam, &Results::Record, &results));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return results.Count() == 1; }, std::chrono::seconds(5)));
+    vidratest::LogCapture log;
+    std::thread second([&] { plugin.SnapShot(&stParam, &Results::Record, &results); });
+    // Its call line is written just before it waits for the first series.
+    ASSERT_TRUE(vidratest::WaitFor([&] { return log.Contains("SnapShot is Called."); }, std::chrono::seconds(5)));
+    const auto start = std::chrono::steady_clock::now();
+    plugin.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    second.join();
+    // At most the first picture of the second series was taken.
+    EXPECT_LE(results.Count(), 2u);
+    plugin.Stop();
+    EXPECT_LE(results.Count(), 2u);
 }
 
 // Modes and types outside 0 to 3 take nothing and say so.
