@@ -40,8 +40,8 @@ struct ViewStates {
 };
 
 ViewStates& States() {
-    static ViewStates* s_pStates = new ViewStates();  // lives as long as the library
-    return *s_pStates;
+    static ViewStates s_states;  // given back when the library is unloaded
+    return s_states;
 }
 
 constexpr std::size_t kFecNamedBytes = 64;
