@@ -846,6 +846,24 @@ TEST_F(StreamControls, ExtraDisplayWindowsAreKeptPerRegion) {
     EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
 }
 
+TEST_F(StreamControls, RegisterDrawFunWithoutAWindowUsesThePlayWindowOnlyForTheOtherVendor) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& player = Make(e);
+        Mark(e);
+        EXPECT_TRUE(player.RegisterDrawFun(true, 2, false, nullptr));
+        EXPECT_TRUE(player.RegisterDrawFun(false, 3, true, Wnd(0x33)));
+        const std::vector<Sent> sent = SentSince(e);
+        ASSERT_EQ(2u, sent.size());
+        EXPECT_EQ(e == kOrv ? "0" : "119", sent[0]["hwnd"]);
+        EXPECT_EQ("1", sent[0]["reg_type"]);
+        EXPECT_EQ("0", sent[0]["draw_type"]);
+        EXPECT_EQ("2", sent[0]["region_num"]);
+        EXPECT_EQ("51", sent[1]["hwnd"]);
+        EXPECT_EQ("0", sent[1]["reg_type"]);
+    }
+}
+
 TEST_F(StreamControls, DigitalZoomStatesFollowOnlyConfirmedRequests) {
     for (Family e : {kOrv, kThird}) {
         SCOPED_TRACE(NameOf(e));
