@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 namespace {
 
 thread_local DWORD tl_dwLastError = 0;
+std::atomic<int> g_iBlockedWaits{0};
 
 template <class T>
 std::shared_ptr<T> LookupAs(HANDLE h) {
@@ -150,12 +152,18 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
             // Round up so that a wait never ends before its time.
             timeout = static_cast<int>(left) + 1;
         }
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-            SetLastError(static_cast<DWORD>(errno));
+        g_iBlockedWaits.fetch_add(1);
+        const int iPolled = ::poll(fds.data(), fds.size(), timeout);
+        const int iPollErrno = errno;
+        g_iBlockedWaits.fetch_sub(1);
+        if (iPolled < 0 && iPollErrno != EINTR) {
+            SetLastError(static_cast<DWORD>(iPollErrno));
             return WAIT_FAILED;
         }
     }
 }
+
+int Win::BlockedWaitCountForTest() { return g_iBlockedWaits.load(); }
 
 BOOL CloseHandle(HANDLE hObject) {
     if (!Win::CKernelObject::CloseHandle(hObject)) {

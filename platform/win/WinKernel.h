@@ -109,6 +109,13 @@ DWORD GetProcessId(HANDLE hProcess);
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
 
+namespace Win {
+// For tests only: how many waits are blocked now, counted from after a wait
+// found nothing signalled until it wakes. A signal given once a waiter is
+// counted reaches it, so a test can act then instead of after a guessed sleep.
+int BlockedWaitCountForTest();
+}  // namespace Win
+
 BOOL CloseHandle(HANDLE hObject);
 
 DWORD GetCurrentProcessId();

@@ -1,5 +1,7 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 
+#include <boost/bind/bind.hpp>
+
 #include "base/ThreadJoin.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
@@ -16,6 +18,18 @@ namespace VIDRA {
 namespace {
 // How long a broken pipe's process is given to be seen ending by itself.
 constexpr DWORD kEndingProcessGraceMs = 500;
+
+// Counts a start-up thread as ended when its body returns, by whichever path.
+class CStartUpThreadEnd {
+public:
+    explicit CStartUpThreadEnd(std::atomic<int>& iRunning) : m_iRunning(iRunning) {}
+    ~CStartUpThreadEnd() { m_iRunning.fetch_sub(1); }
+    CStartUpThreadEnd(const CStartUpThreadEnd&) = delete;
+    CStartUpThreadEnd& operator=(const CStartUpThreadEnd&) = delete;
+
+private:
+    std::atomic<int>& m_iRunning;
+};
 }  // namespace
 
 const DecodeProcessKindNames& CDecodeProcessBaseMgr::NamesOf(int iKind) {
@@ -269,21 +283,13 @@ void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_vers
         m_pReceiveMessageFromDP->SetConnectTimeout(CDecodeProcessTimings::uConnectTimeoutMs.load());
     }
     m_iStartUpThreads.store(3);
-    m_threadConnectSend = std::thread([this] {
-        ConnectSendPipe();
-        m_iStartUpThreads.fetch_sub(1);
-    });
-    m_threadConnectReceive = std::thread([this] {
-        ConnectReceivePipe();
-        m_iStartUpThreads.fetch_sub(1);
-    });
-    m_threadAsynInit = std::thread([this, path, decode_version] {
-        AsynInit(path, decode_version);
-        m_iStartUpThreads.fetch_sub(1);
-    });
+    m_threadConnectSend = boost::thread(boost::bind(&CDecodeProcessBaseMgr::ConnectSendPipe, this));
+    m_threadConnectReceive = boost::thread(boost::bind(&CDecodeProcessBaseMgr::ConnectReceivePipe, this));
+    m_threadAsynInit = boost::thread(boost::bind(&CDecodeProcessBaseMgr::AsynInit, this, path, decode_version));
 }
 
 void CDecodeProcessBaseMgr::ConnectSendPipe() {
+    const CStartUpThreadEnd end(m_iStartUpThreads);
     // Sender and receiver stay in place while the start-up threads run:
     // ShutDown joins the threads before it deletes them.
     CSendMessageToDP* pSender = m_pSendMessageToDP.get();
@@ -299,6 +305,7 @@ void CDecodeProcessBaseMgr::ConnectSendPipe() {
 }
 
 void CDecodeProcessBaseMgr::ConnectReceivePipe() {
+    const CStartUpThreadEnd end(m_iStartUpThreads);
     CReceiveMessageFromDP* pReceiver = m_pReceiveMessageFromDP.get();
     if (pReceiver == nullptr) {
         LOG_WARN_CODE(std::string(), kConnectFailed, "ReceiveMessageFromDP is error.");
@@ -324,6 +331,7 @@ void CDecodeProcessBaseMgr::EndLauncherAfterFailedConnect() {
 }
 
 void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
+    const CStartUpThreadEnd end(m_iStartUpThreads);
     LOG_INFO(std::string(), "[path=%s,decode_version=%d] %s Start.", path.c_str(), static_cast<int>(decode_version),
              m_names.szAsynInit);
     if (m_bConnected.load()) {
@@ -341,8 +349,8 @@ void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
 }
 
 void CDecodeProcessBaseMgr::JoinStartUpThreads() {
-    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit})
-        Base::JoinUnlessCurrent(*pThread);
+    for (boost::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit})
+        Base::JoinUnlessCurrent(*pThread, boost::this_thread::get_id());
 }
 
 // ---- shut-down

@@ -24,14 +24,23 @@
 //      shared lock by a failure notice or a receiver's handler: a delivery
 //      thread's wake lock, then a pending set's lock, then the busy lock; the
 //      life lock alone.
+// A record-file player's stop lock (CPlayLocalFileBase::m_stopLock) serialises
+// the in-process player's StopPlay; it is taken before the locks from 2 on and
+// never inside one of them.
 // The pipes' locks come last and are taken only inside a pipe call (write,
 // read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
-// m_mutex. No lock is held while a client callback or a pipe listener runs,
-// except that a request's exchange mutex is held while its pipe delivers the
-// reply on the same thread. The receiver has no lock of its own: its
-// handlers run one at a time on its loop thread, and the one that stops an
-// other-vendor file's snapshots takes the manager mutex (2) while it holds
-// nothing else.
+// m_mutex. Beneath everything lie the platform's leaf locks, each held for its
+// own short step with no lock of the library taken inside it but the log
+// writer's: the Windows layer's handle table, a process object's and the child
+// reaper's locks, a message loop's queue lock, a loop thread's start lock and a
+// task revoker's lock, the plugin loader's lock, the drawing layer's object
+// table and the portable runtime's own; the log writer's lock is the last of
+// all (any line may be written under any lock). No lock is held while a
+// client callback or a pipe listener runs, except that a request's exchange
+// mutex is held while its pipe delivers the reply on the same thread. The
+// receiver has no lock of its own: its handlers run one at a time on its loop
+// thread, and the one that stops an other-vendor file's snapshots takes the
+// manager mutex (2) while it holds nothing else.
 //
 // Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
@@ -69,7 +78,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include <boost/thread/thread.hpp>
 
 #include "dpclient/DecodeProcessMgrOps.h"
 #include "dpclient/GraphParam.h"
@@ -202,9 +212,9 @@ protected:
     std::string m_strReceivePipeName;
 
     // Used only by StartUp and ShutDown (serialised by the lifecycle lock).
-    std::thread m_threadConnectSend;
-    std::thread m_threadConnectReceive;
-    std::thread m_threadAsynInit;
+    boost::thread m_threadConnectSend;
+    boost::thread m_threadConnectReceive;
+    boost::thread m_threadAsynInit;
 
     // Atomics, no lock.
     std::atomic<bool> m_bConnected{false};
@@ -212,6 +222,8 @@ protected:
 
 private:
     void MakeReceiver();
+    // The bodies of the three start-up threads; each counts m_iStartUpThreads
+    // down when it returns.
     void ConnectSendPipe();
     void ConnectReceivePipe();
     void AsynInit(std::string path, version decode_version);

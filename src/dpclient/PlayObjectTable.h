@@ -24,9 +24,10 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <utility>
+
+#include <boost/thread/locks.hpp>
+#include <boost/thread/shared_mutex.hpp>
 
 namespace VIDRA {
 
@@ -39,16 +40,16 @@ class CResourceObjectMap {
 public:
     // Enters the object under the id, replacing an entry the id already has.
     void Insert(std::uint32_t idResource, T* pObject) {
-        std::unique_lock<std::shared_mutex> lock(m_lock);
+        boost::unique_lock<boost::shared_mutex> lock(m_lock);
         m_map[idResource] = pObject;
     }
     void Erase(std::uint32_t idResource) {
-        std::unique_lock<std::shared_mutex> lock(m_lock);
+        boost::unique_lock<boost::shared_mutex> lock(m_lock);
         m_map.erase(idResource);
     }
     // Removes every entry that names the object (it is being destroyed).
     void EraseObject(const T* pObject) {
-        std::unique_lock<std::shared_mutex> lock(m_lock);
+        boost::unique_lock<boost::shared_mutex> lock(m_lock);
         for (auto it = m_map.begin(); it != m_map.end();) {
             if (it->second == pObject)
                 it = m_map.erase(it);
@@ -57,14 +58,14 @@ public:
         }
     }
     T* Find(std::uint32_t idResource) const {
-        std::shared_lock<std::shared_mutex> lock(m_lock);
+        boost::shared_lock<boost::shared_mutex> lock(m_lock);
         auto it = m_map.find(idResource);
         return it == m_map.end() ? nullptr : it->second;
     }
     // Calls fn(object) under the shared lock when the id has an object.
     template <typename Fn>
     bool With(std::uint32_t idResource, Fn&& fn) const {
-        std::shared_lock<std::shared_mutex> lock(m_lock);
+        boost::shared_lock<boost::shared_mutex> lock(m_lock);
         auto it = m_map.find(idResource);
         if (it == m_map.end()) return false;
         fn(it->second);
@@ -72,7 +73,7 @@ public:
     }
 
 private:
-    mutable std::shared_mutex m_lock;
+    mutable boost::shared_mutex m_lock;
     std::map<std::uint32_t, T*> m_map;
 };
 

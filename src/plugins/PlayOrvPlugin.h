@@ -89,7 +89,6 @@ private:
     std::thread m_thConfigRefresh;  // guarded by m_mutexRefresh
     bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
     PluginSnapshotParam m_stSnapParam;
-    UINT m_uPicIndex = 0;
     std::thread m_thSnapTime;
     std::atomic<bool> m_bSnapByFrame{false};
     std::atomic<bool> m_bDisplayCallBack{false};

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <map>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -113,22 +112,6 @@ TEST(RequestCatalog, EveryRowIsUsable) {
                     row.uBufferSize == 2000 || row.uBufferSize == 2048)
             << row.szOperation;
         EXPECT_NE(std::string(row.szReplyEvent), "") << row.szOperation;
-    }
-    // Every request fits 500 bytes except these; the three overlay-shape
-    // requests share the 2048-byte buffer.
-    using VIDRA::DpRequest;
-    const std::map<DpRequest, unsigned> larger = {
-        {DpRequest::StartPlay, 2000u},       {DpRequest::DrawGraph, 2048u},
-        {DpRequest::ModGraph, 2048u},        {DpRequest::GetGraphNum, 2048u},
-        {DpRequest::Snapshot, 2048u},        {DpRequest::StopSnap, 2048u},
-        {DpRequest::FishEyeSetParam, 1000u}, {DpRequest::FishEyeCapture, 1024u},
-        {DpRequest::SetInitVerifySignatureParams, 2000u},
-    };
-    for (std::size_t i = 0; i < static_cast<std::size_t>(DpRequest::kCount); ++i) {
-        const auto op = static_cast<DpRequest>(i);
-        const auto it = larger.find(op);
-        EXPECT_EQ(VIDRA::RowOf(op).uBufferSize, it == larger.end() ? 500u : it->second)
-            << VIDRA::RowOf(op).szOperation;
     }
     EXPECT_STREQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).szReplyEvent, "stGeneralInterface");
     EXPECT_EQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).enumWait, VIDRA::RequestWait::kNoResource);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "base/Error.h"
 #include "base/VpConfig.h"
 #include "support/LogCapture.h"
+#include "vidra/ResultCodes.h"
 
 using VIDRA::CSendMessageToDP;
 using vidratest::MakeReply;
@@ -473,5 +477,292 @@ TEST_F(RequestWire, ReplySlotsOnSuccessAndFailure) {
         m_peer.SetHandler([&](const std::string&) { return MakeReply(strEvent, 0, 3, 7, strPayload); });
         EXPECT_EQ(row.call(*m_pSender), row.onFailure) << row.name << " (result 0)";
         EXPECT_EQ(Base::Error::GetLastError(), 7u) << row.name;
+    }
+}
+
+// ---- buffer sizes, walked row by row
+
+namespace {
+
+// Every number at its longest text: ids, unsigned values and window handles
+// read as int give "-2147483648", 64-bit times "-9223372036854775808"; floats
+// stand beyond any coordinate, ratio, angle or zoom a caller passes.
+constexpr std::uint32_t kId = 0x80000000u;
+constexpr std::int32_t kInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::uint32_t kU = 0x80000000u;
+constexpr std::int64_t kI64 = std::numeric_limits<std::int64_t>::min();
+constexpr float kF = -1234567.0f;
+const HWND kWnd = reinterpret_cast<HWND>(0x80000000ull);
+
+VIDRA::FishEyeFecParam LargestFec() {
+    VIDRA::FishEyeFecParam p;
+    p.nUpDateType = p.nPlaceAndCorrect = p.nCut = kU;
+    p.fPTZPositionX = p.fPTZPositionY = p.fZoom = p.fWideScanOffset = kF;
+    p.fRadiusLeft = p.fRadiusRight = p.fRadiusTop = p.fRadiusBottom = kF;
+    p.fTop = p.fBottom = p.fLeft = p.fRight = kF;
+    p.nR = p.nG = p.nB = p.nAlpha = 255;
+    return p;
+}
+
+VIDRA::GraphParam LargestGraph() {
+    VIDRA::GraphParam g;
+    g.region_num = kU;
+    g.graph_id = kInt;
+    return g;
+}
+
+std::string ShapeWithText(const std::string& strText) { return "<graph><text>" + strText + "</text></graph>"; }
+
+struct LargestRow {
+    VIDRA::DpRequest op;
+    // The element that carries the request's free text, or null for a request
+    // of numbers, flags and handles only.
+    const char* szFreeText;
+    // Calls the operation with its largest input, strText as its free text.
+    std::function<void(CSendMessageToDP&, const std::string& strText)> call;
+};
+
+}  // namespace
+
+// Each request at its largest input fits its buffer; a request with free text
+// (a path, a name, a shape, JSON) takes a text that fills its buffer exactly,
+// and one character more is refused without anything reaching the pipe.
+TEST_F(RequestWire, EveryRequestAtItsLargestInputFitsItsBuffer) {
+    using VIDRA::DpRequest;
+    using T = const std::string&;
+    std::uint32_t u = 0;
+    std::int32_t i = 0;
+    std::uint64_t ull = 0;
+    float f = 0;
+    std::string str;
+    RECT rect{kInt, kInt, kInt, kInt};
+    const VIDRA::FishEyetagPTZParam point{kF, kF};
+    const LargestRow rows[] = {
+        {DpRequest::ApplyResource, "pipename", [&](CSendMessageToDP& s, T t) { s.ApplyResource(t, str, kInt); }},
+        {DpRequest::ApplyThirdFileResource, "pipename",
+         [&](CSendMessageToDP& s, T t) { s.ApplyThirdFileResource(t, kInt); }},
+        {DpRequest::FreeResource, nullptr, [&](CSendMessageToDP& s, T) { s.FreeResource(kId); }},
+        {DpRequest::StartPlay, "decparam",
+         [&](CSendMessageToDP& s, T t) {
+             VIDRA::PlayStreamParam p;
+             p.hwnd = kWnd;
+             p.enumType = kInt;
+             p.is_GPU_decode = p.reverse_play = p.smalleagleeye_ability = p.open_privatedata = true;
+             p.decodebuffer_size = p.displaybuffer_framenum = p.privatedata_type = p.streammode = kU;
+             p.decodeerc = p.displayerrorrate = p.autorefreshplaythreshold = kU;
+             p.tmtime = kU;
+             p.DelayPlayTime = 0xFFFFFFFFu;  // sent unsigned
+             p.FrameSmoothDrag = true;
+             p.decparam = t;
+             s.StartPlay(kId, p);
+         }},
+        {DpRequest::StartPlayLocalFile, "file_path",
+         [&](CSendMessageToDP& s, T t) { s.StartPlayLocalFile(kId, t, kWnd); }},
+        {DpRequest::ExitDecodeProcess, nullptr, [&](CSendMessageToDP& s, T) { s.ExitDecodeProcess(); }},
+        {DpRequest::SetLinkRemark, "traceinfo", [&](CSendMessageToDP& s, T t) { s.SetLinkRemark(kId, t); }},
+        {DpRequest::SetInstanceType, nullptr, [&](CSendMessageToDP& s, T) { s.SetInstanceType(kId, kInt, kInt); }},
+        {DpRequest::stGeneralInterface, nullptr,
+         [&](CSendMessageToDP& s, T) { s.stGeneralInterface(kInt, kInt, kInt); }},
+        {DpRequest::SetDecDataCallBack, nullptr, [&](CSendMessageToDP& s, T) { s.SetDecDataCallBack(kId, true); }},
+        {DpRequest::SetDisplayCallBackYUV, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetDisplayCallBackYUV(kId, true, kInt); }},
+        {DpRequest::SetAdditionDataCallBack, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetAdditionDataCallBack(kId, kInt, true); }},
+        {DpRequest::RegisterAudioDataVolumeCallBack, nullptr,
+         [&](CSendMessageToDP& s, T) { s.RegisterAudioDataVolumeCallBack(kId, true, kU); }},
+        {DpRequest::SetIVSDataCallBack, "dll_path",
+         [&](CSendMessageToDP& s, T t) { s.SetIVSDataCallBack(kId, t.c_str(), true); }},
+        {DpRequest::Stop, nullptr, [&](CSendMessageToDP& s, T) { s.Stop(kId); }},
+        {DpRequest::Pause, nullptr, [&](CSendMessageToDP& s, T) { s.Pause(kId, true); }},
+        {DpRequest::Fast, nullptr, [&](CSendMessageToDP& s, T) { s.Fast(kId); }},
+        {DpRequest::Slow, nullptr, [&](CSendMessageToDP& s, T) { s.Slow(kId); }},
+        {DpRequest::Frame, nullptr, [&](CSendMessageToDP& s, T) { s.Frame(kId); }},
+        {DpRequest::FrameBack, nullptr, [&](CSendMessageToDP& s, T) { s.FrameBack(kId); }},
+        {DpRequest::NormalPlay, nullptr, [&](CSendMessageToDP& s, T) { s.NormalPlay(kId, true, kWnd, true); }},
+        {DpRequest::Refresh, nullptr, [&](CSendMessageToDP& s, T) { s.Refresh(kId); }},
+        {DpRequest::ClearBuffer, nullptr, [&](CSendMessageToDP& s, T) { s.ClearBuffer(kId, kInt); }},
+        {DpRequest::RefusedInput, nullptr, [&](CSendMessageToDP& s, T) { s.RefusedInput(kId, true); }},
+        {DpRequest::CompleteInputData, nullptr, [&](CSendMessageToDP& s, T) { s.CompleteInputData(kId); }},
+        {DpRequest::ThrowBFrameNum, nullptr, [&](CSendMessageToDP& s, T) { s.ThrowBFrameNum(kId, kU); }},
+        {DpRequest::SetDisplayBuffer, nullptr, [&](CSendMessageToDP& s, T) { s.SetDisplayBuffer(kId, kU); }},
+        {DpRequest::SetDecodeFrameType, nullptr, [&](CSendMessageToDP& s, T) { s.SetDecodeFrameType(kId, kInt); }},
+        {DpRequest::SetDecodeEngineEx, nullptr, [&](CSendMessageToDP& s, T) { s.SetDecodeEngineEx(kId, kInt); }},
+        {DpRequest::SetDisplayLostFrames, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetDisplayLostFrames(kId, kInt, kInt, kInt); }},
+        {DpRequest::SetDecodeThreadNum, nullptr, [&](CSendMessageToDP& s, T) { s.SetDecodeThreadNum(kId, kU); }},
+        {DpRequest::SyncControl, nullptr, [&](CSendMessageToDP& s, T) { s.SyncControl(kId, true, kInt); }},
+        {DpRequest::SetThrowErrStreamFlag, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetThrowErrStreamFlag(kId, kInt); }},
+        {DpRequest::SetPlayHandle, nullptr, [&](CSendMessageToDP& s, T) { s.SetPlayHandle(kId, kWnd); }},
+        {DpRequest::Rotate, nullptr, [&](CSendMessageToDP& s, T) { s.Rotate(kId, kInt, kInt); }},
+        {DpRequest::SetStretchPlay, nullptr, [&](CSendMessageToDP& s, T) { s.SetStretchPlay(kId, kInt, kInt, i); }},
+        {DpRequest::SetSmallEagleEyeMode, nullptr, [&](CSendMessageToDP& s, T) { s.SetSmallEagleEyeMode(kId, kInt); }},
+        {DpRequest::SetSmallEagleEyeRotate, nullptr,
+         [&](CSendMessageToDP& s, T) {
+             VIDRA::SRTRANSFERPARAM p;
+             p.axis_x = p.axis_y = p.axis_z = p.value = kF;
+             p.transform_count = kInt;
+             s.SetSmallEagleEyeRotate(kId, p);
+         }},
+        {DpRequest::GetPictureSize, nullptr, [&](CSendMessageToDP& s, T) { s.GetPictureSize(kId, u, u); }},
+        {DpRequest::GetCurrentFrameRate, nullptr, [&](CSendMessageToDP& s, T) { s.GetCurrentFrameRate(kId, u); }},
+        {DpRequest::SetSupplementaryTimeZone, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetSupplementaryTimeZone(kId, kInt); }},
+        {DpRequest::GetSupplementaryTimeZone, nullptr,
+         [&](CSendMessageToDP& s, T) { s.GetSupplementaryTimeZone(kId, i); }},
+        {DpRequest::GetFileTime, nullptr, [&](CSendMessageToDP& s, T) { s.GetFileTime(kId); }},
+        {DpRequest::GetOSDTime, nullptr, [&](CSendMessageToDP& s, T) { s.GetOSDTime(kId); }},
+        {DpRequest::GetCurPlayTime, nullptr, [&](CSendMessageToDP& s, T) { s.GetCurPlayTime(kId); }},
+        {DpRequest::GetPlayedTime, nullptr, [&](CSendMessageToDP& s, T) { s.GetPlayedTime(kId); }},
+        {DpRequest::SetPlayedTime, nullptr, [&](CSendMessageToDP& s, T) { s.SetPlayedTime(kId, kU); }},
+        {DpRequest::SetStreamStartTime, "strParam",
+         [&](CSendMessageToDP& s, T t) { s.SetStreamStartTime(kId, kInt, kI64, t, true); }},
+        {DpRequest::IsPlayStreamCompleted, nullptr, [&](CSendMessageToDP& s, T) { s.IsPlayStreamCompleted(kId); }},
+        {DpRequest::GetRemainBuffer, nullptr, [&](CSendMessageToDP& s, T) { s.GetRemainBuffer(kId); }},
+        {DpRequest::GetBufferValue, nullptr, [&](CSendMessageToDP& s, T) { s.GetBufferValue(kId, kInt, ull); }},
+        {DpRequest::SetPlayPos, nullptr, [&](CSendMessageToDP& s, T) { s.SetPlayPos(kId, kInt); }},
+        {DpRequest::GetPlayPos, nullptr, [&](CSendMessageToDP& s, T) { s.GetPlayPos(kId); }},
+        {DpRequest::SetPlayedTimeEx, nullptr, [&](CSendMessageToDP& s, T) { s.SetPlayedTimeEx(kId, kU); }},
+        {DpRequest::SetCurrentFrame, nullptr, [&](CSendMessageToDP& s, T) { s.SetCurrentFrame(kId, kU); }},
+        {DpRequest::RegisterDraw, nullptr, [&](CSendMessageToDP& s, T) { s.RegisterDraw(kId, kInt, kInt, kU, kWnd); }},
+        {DpRequest::SetDisplayRegion, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetDisplayRegion(kId, kU, {kF, kF, kF, kF}, kWnd, true); }},
+        {DpRequest::EnterDigitalZoom, nullptr, [&](CSendMessageToDP& s, T) { s.EnterDigitalZoom(kId, kWnd, true); }},
+        {DpRequest::LeaveDigitalZoom, nullptr, [&](CSendMessageToDP& s, T) { s.LeaveDigitalZoom(kId); }},
+        {DpRequest::DrawGraph, "text",
+         [&](CSendMessageToDP& s, T t) {
+             VIDRA::GraphParam g = LargestGraph();
+             s.DrawGraph(kId, g, ShapeWithText(t));
+         }},
+        {DpRequest::ModGraph, "text",
+         [&](CSendMessageToDP& s, T t) { s.ModGraph(kId, LargestGraph(), ShapeWithText(t)); }},
+        {DpRequest::GetGraphNum, nullptr, [&](CSendMessageToDP& s, T) { s.GetGraphNum(kId, kU); }},
+        {DpRequest::Snapshot, "system_config_save_path",
+         [&](CSendMessageToDP& s, T t) {
+             VIDRA::SnapshotParam p;
+             p.system_config_save_path = t;
+             p.picture_type = VIDRA::SNAPSHOT_D3D_BMP;
+             p.snap_mode = {kInt, kInt, kInt};
+             p.region = {kF, kF, kF, kF};
+             p.smalleagleeye_ability = p.fisheye_ability = true;
+             p.fisheye_subport = kInt;
+             VIDRA::PictureFileInfo info;
+             s.Snapshot(info, kId, p);
+         }},
+        {DpRequest::StopSnap, nullptr, [&](CSendMessageToDP& s, T) { s.StopSnap(kId); }},
+        {DpRequest::ControlSound, nullptr, [&](CSendMessageToDP& s, T) { s.ControlSound(kId, kInt, 65535, u, kInt); }},
+        {DpRequest::RenderPrivateData, nullptr, [&](CSendMessageToDP& s, T) { s.RenderPrivateData(kId, kInt, true); }},
+        {DpRequest::RenderPrivateDataEx, nullptr,
+         [&](CSendMessageToDP& s, T) { s.RenderPrivateDataEx(kId, kInt, kInt, true); }},
+        {DpRequest::SetShowPrivateDataOnCapture, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetShowPrivateDataOnCapture(kId, kInt, true); }},
+        {DpRequest::SetColorParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.SetColorParam(kId, {kInt, kInt, kInt, kInt, kInt}); }},
+        {DpRequest::SetVideoEnhance, nullptr, [&](CSendMessageToDP& s, T) { s.SetVideoEnhance(kId, kInt, true); }},
+        {DpRequest::SetEnhanceParamConfig, nullptr,
+         [&](CSendMessageToDP& s, T) {
+             VIDRA::VIE_MODULE_PARAM p;
+             p.modu_flag = p.bright_val = p.contrast_val = p.color_val = kU;
+             p.usm_amount = p.usm_radius = p.usm_threshold = kU;
+             s.SetEnhanceParamConfig(kId, p);
+         }},
+        {DpRequest::SetEnhanceRegion, nullptr, [&](CSendMessageToDP& s, T) { s.SetEnhanceRegion(kId, kInt, rect); }},
+        {DpRequest::FishEyeEnable, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeEnable(kId, true); }},
+        {DpRequest::FishEyeSetDecodeType, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeSetDecodeType(kId, true); }},
+        {DpRequest::FishEyeGetSubPort, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeGetSubPort(kId, u, kInt, kInt); }},
+        {DpRequest::FishEyeDeleteSubPort, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeDeleteSubPort(kId, kU); }},
+        {DpRequest::FishEyeSetParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetParam(kId, kU, LargestFec()); }},
+        {DpRequest::FishEyeSetWnd, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeSetWnd(kId, kU, kWnd); }},
+        {DpRequest::FishEyeCapture, "filename",
+         [&](CSendMessageToDP& s, T t) { s.FishEyeCapture(kId, kU, kU, t.c_str()); }},
+        {DpRequest::FishEyeSetCurrentPTZPort, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetCurrentPTZPort(kId, kU); }},
+        {DpRequest::FishEyeGetCurrentPTZPort, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeGetCurrentPTZPort(kId, kF, kF, u); }},
+        {DpRequest::FishEyeSetPTZOutLineShowMode, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetPTZOutLineShowMode(kId, kInt); }},
+        {DpRequest::FishEyeSetConfig, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeSetConfig(kId, kInt); }},
+        {DpRequest::FishEyeGetViewParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeGetViewParam(kId, kU, kInt, f); }},
+        {DpRequest::FishEyeSetViewParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetViewParam(kId, kU, kInt, kF); }},
+        {DpRequest::FishEyeGetSpecialViewParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeGetSpecialViewParam(kId, kU, kInt, kInt, f); }},
+        {DpRequest::FishEyeSet3DModelParam, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSet3DModelParam(kId, kU, kInt, kF); }},
+        {DpRequest::FishEyeSetCorrectEffect, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetCorrectEffect(kId, kU, kInt, kF); }},
+        {DpRequest::FishEyeSetDisplayRegion, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyeSetDisplayRegion(kId, kU, kU, kU, rect, kWnd, kInt); }},
+        {DpRequest::FishEyePTZ2WindowEx, nullptr,
+         [&](CSendMessageToDP& s, T) { s.FishEyePTZ2WindowEx(kId, kU, kU, point, point, point, f, f); }},
+        {DpRequest::FishEyeScan, nullptr, [&](CSendMessageToDP& s, T) { s.FishEyeScan(kId, f, f, kU, kF, kInt); }},
+        {DpRequest::FishEyeGetParam, nullptr,
+         [&](CSendMessageToDP& s, T) {
+             VIDRA::FishEyeFecParam p;
+             s.FishEyeGetParam(kId, &p, kU);
+         }},
+        {DpRequest::SetInitVerifySignatureParams, "CertificateData",
+         [&](CSendMessageToDP& s, T t) {
+             VIDRA::SVAC_X509CertInfo c;
+             c.CertificateType = c.CrlType = kU;
+             c.CertificateData = t;
+             c.CertificateSize = static_cast<std::uint32_t>(t.size());
+             s.SetInitVerifySignatureParams(kId, c, "");
+         }},
+        {DpRequest::GetSvacStreamInfo, nullptr, [&](CSendMessageToDP& s, T) { s.GetSvacStreamInfo(kId, true); }},
+        {DpRequest::Tptm_Interface, "funjson",
+         [&](CSendMessageToDP& s, T t) {
+             std::int32_t n = 0;
+             s.Tptm_Interface(kId, t.c_str(), static_cast<std::int32_t>(t.size()), str, n);
+         }},
+    };
+
+    // Every row of the catalogue once.
+    std::set<DpRequest> covered;
+    for (const LargestRow& row : rows) EXPECT_TRUE(covered.insert(row.op).second) << VIDRA::RowOf(row.op).szOperation;
+    EXPECT_EQ(covered.size(), static_cast<std::size_t>(DpRequest::kCount));
+
+    // Each request is answered under its own reply event.
+    m_peer.SetHandler([](const std::string& strRequest) -> std::optional<std::string> {
+        const std::string strEvent = vidratest::EventOf(strRequest);
+        for (const VIDRA::RequestRow& r : VIDRA::kRequestRows)
+            if (strEvent == r.szEvent) return MakeReply(r.szReplyEvent);
+        return std::nullopt;
+    });
+    // The wire text of one call, empty when nothing reached the pipe.
+    auto Sent = [&](const LargestRow& row, const std::string& strText) {
+        m_peer.Clear();
+        Base::Error::SetLastError(0);
+        row.call(*m_pSender, strText);
+        const std::vector<std::string> received = m_peer.Received();
+        EXPECT_LE(received.size(), 1u);
+        return received.empty() ? std::string() : received.back();
+    };
+    for (const LargestRow& row : rows) {
+        const VIDRA::RequestRow& catalogue = VIDRA::RowOf(row.op);
+        SCOPED_TRACE(catalogue.szOperation);
+        const std::size_t uLongest = catalogue.uBufferSize - 1u;  // the text and its terminator fill the buffer
+        if (row.szFreeText == nullptr) {
+            const std::string strWire = Sent(row, std::string());
+            EXPECT_EQ(vidratest::EventOf(strWire), catalogue.szEvent);
+            EXPECT_LE(strWire.size(), uLongest);
+            continue;
+        }
+        // Measured with a text of half the buffer, so that a length element
+        // that follows the text has as many digits as when the text is full.
+        const std::string strHalf(catalogue.uBufferSize / 2u, 'x');
+        const std::size_t uHalfWire = Sent(row, strHalf).size();
+        ASSERT_GT(uHalfWire, 0u) << "half the buffer is not sent";
+        ASSERT_LE(uHalfWire, uLongest);
+        const std::string strFull(strHalf.size() + uLongest - uHalfWire, 'x');
+        const std::string strWire = Sent(row, strFull);
+        EXPECT_EQ(strWire.size(), uLongest);
+        const std::string strTag(row.szFreeText);
+        EXPECT_NE(strWire.find("<" + strTag + ">" + strFull + "</" + strTag + ">"), std::string::npos);
+        EXPECT_EQ(Sent(row, strFull + "x"), "") << "one character over the buffer reached the pipe";
+        EXPECT_EQ(Base::Error::GetLastError(), VIDRA::kInvalidParam);
     }
 }

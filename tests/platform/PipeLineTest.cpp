@@ -551,8 +551,8 @@ TEST_F(PipeTest, CloseBeforeTheSelfConnectCancelsIt) {
         writer.SetConnectTimeout(100);
         if (writer.Connect()) writer.TransStream(1, "x", 1);
         EXPECT_FALSE(reader.IsConnect());
-        std::this_thread::sleep_for(20ms);  // a wrong delivery would come now
-        EXPECT_EQ(sink.Count(), 0u);
+        // A wrong delivery would come within this window.
+        EXPECT_TRUE(vidratest::StaysFalse([&] { return sink.Count() != 0; }, 20ms));
     }
 }
 

@@ -181,12 +181,16 @@ TEST(WinEvent, ManualAndAutomaticReset) {
     // One SetEvent releases exactly one of two waiters of an automatic event.
     std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
+    const int iBlockedBefore = Win::BlockedWaitCountForTest();
     for (int i = 0; i < 2; ++i)
-        waiters.emplace_back([&] { woken += WaitForSingleObject(automatic, 400) == WAIT_OBJECT_0 ? 1 : 0; });
-    std::this_thread::sleep_for(30ms);
+        waiters.emplace_back([&] { woken += WaitForSingleObject(automatic, 5000) == WAIT_OBJECT_0 ? 1 : 0; });
+    EXPECT_TRUE(vidratest::WaitFor([&] { return Win::BlockedWaitCountForTest() == iBlockedBefore + 2; }));
     SetEvent(automatic);
+    EXPECT_TRUE(vidratest::WaitFor([&] { return woken.load() == 1; }));
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return woken.load() > 1; }, 100ms));
+    SetEvent(automatic);  // the other one still waits, and takes the next signal
     for (auto& t : waiters) t.join();
-    EXPECT_EQ(woken.load(), 1);
+    EXPECT_EQ(woken.load(), 2);
 
     EXPECT_TRUE(CloseHandle(manual));
     EXPECT_FALSE(CloseHandle(manual));
@@ -205,8 +209,9 @@ TEST(WinWait, AnyOfEventsAndProcessesLowestIndexFirst) {
     EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 30), WAIT_TIMEOUT);
 
     // An event set from another thread wakes a wait that blocks.
+    const int iBlockedBefore = Win::BlockedWaitCountForTest();
     std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);
+        EXPECT_TRUE(vidratest::WaitFor([&] { return Win::BlockedWaitCountForTest() > iBlockedBefore; }));
         SetEvent(e2);
     });
     EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 5000), WAIT_OBJECT_0 + 2);
@@ -219,7 +224,7 @@ TEST(WinWait, AnyOfEventsAndProcessesLowestIndexFirst) {
     // The process ends (terminated from another thread): index 0, even with
     // an event signalled too.
     std::thread killer([&] {
-        std::this_thread::sleep_for(30ms);
+        EXPECT_TRUE(vidratest::WaitFor([&] { return Win::BlockedWaitCountForTest() > iBlockedBefore; }));
         TerminateProcess(child.pi.hProcess, 0);
     });
     EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 5000), WAIT_OBJECT_0);
