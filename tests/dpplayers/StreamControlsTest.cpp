@@ -432,7 +432,16 @@ TEST_F(StreamControls, FastAndSlowStopAtTheirLimits) {
             player.m_bPause = true;
             Mark(e);
             Base::Error::SetLastError(kSentinel);
-            EXPECT_EQ(row.bSends, row.bFaster ? player.Fast(0, 0) : player.Slow(0, 0));
+            vidratest::LogCapture log;
+            EXPECT_EQ(row.bSends, row.bFaster ? player.Fast(4, 1) : player.Slow(4, 1));
+            int iLimitLines = 0;
+            for (const vidratest::LogLine& l : log.Lines())
+                if (l.level == 4 && l.text.find(std::string(row.bFaster ? "Fast" : "Slow") +
+                                                " is error.play speed is out limit.") != std::string::npos &&
+                    l.text.find("decode_type=4,throw_frame=1,m_iPlaySpeed=" + std::to_string(row.iLevel) +
+                                ",rangeSpeed=7") != std::string::npos)
+                    ++iLimitLines;
+            EXPECT_EQ(row.bSends ? 0 : 1, iLimitLines);
             EXPECT_EQ(row.bSends ? kSentinel : kSpeedOutOfRange, Base::Error::GetLastError());
             EXPECT_EQ(row.bSends ? 1u : 0u, SentSince(e).size());
             EXPECT_EQ(row.iLevelAfter, player.GetPlaySpeed());
@@ -477,6 +486,12 @@ TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
     EXPECT_EQ(0, player.GetPlaySpeed());
     EXPECT_FALSE(player.IsFrame());
     EXPECT_FALSE(player.m_bReversePlay.load()) << "the other-vendor player does not keep the direction";
+    // Back to normal play is refused while the direction is reversed.
+    player.m_bReversePlay = true;
+    Mark(kThird);
+    EXPECT_FALSE(player.Normal(false));
+    EXPECT_EQ(kNotSupported, Base::Error::GetLastError());
+    EXPECT_EQ(std::vector<std::string>{"set_decode_frame_type"}, EventsSince(kThird));
 }
 
 TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
