@@ -9,10 +9,14 @@
 // and counts the decoded frames that come back, prints every play state as it
 // arrives, kills the own-device decode process once to show the lost-process
 // state and the restart, plays the live stream again on the new process, stops
-// the library and prints a summary. Exit code 0 when every step worked; the
-// first failed step is printed otherwise. --short feeds for a moment only (the
-// test run).
+// the library and prints a summary. Then a generated record file plays inside
+// the client's process (its file states printed, a seek and a speed change,
+// to its end) and the same file is converted into an MP4 file, its progress
+// shown. Exit code 0 when every step worked; the first failed step is printed
+// otherwise. --short feeds for a moment only (the test run).
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vidra/Vidra.h>
 
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -174,6 +179,136 @@ int Fail(const char* szStep) {
     return 1;
 }
 
+const char* FileStateName(int iState) {
+    switch (iState) {
+        case 3: return "paused";
+        case 4: return "resumed";
+        case 5: return "frame forward";
+        case 6: return "faster";
+        case 7: return "slower";
+        case 8: return "normal speed";
+        case 12: return "frame back";
+        case 13: return "end of file";
+        case 17: return "needs a key";
+        case 18: return "key error";
+        case 19: return "first picture shown";
+        case 21: return "share of the file passed";
+        case 22: return "direction switched";
+        default: return "other state";
+    }
+}
+
+// The record file's file states, as its callback hears them.
+class CFileWatch : public VIDRA::CLocalFilePlayStateCallBack {
+public:
+    void OnFilePlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
+        Note("file", iState, iErrCode, strPicPath);
+    }
+    void OnSmootchSwitch(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
+        Note("file, switch", iState, iErrCode, strPicPath);
+    }
+    int Count(int iState) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_mapStates.find(iState);
+        return it == m_mapStates.end() ? 0 : it->second;
+    }
+    std::map<int, int> States() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mapStates;
+    }
+
+private:
+    void Note(const char* szQueue, std::int32_t iState, std::int32_t iErrCode, const std::string& strPicPath) {
+        (void)strPicPath;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_mapStates[iState];
+        }
+        std::printf("  [%s] file state %d (%s), code 0x%08x\n", szQueue, iState, FileStateName(iState),
+                    static_cast<unsigned>(iErrCode));
+        std::fflush(stdout);
+    }
+
+    std::mutex m_mutex;
+    std::map<int, int> m_mapStates;
+};
+
+bool ShowPercent(int iPercent, void* pUser) {
+    int* piLast = static_cast<int*>(pUser);
+    if (iPercent != *piLast) std::printf("  converting: %d%%\n", iPercent);
+    *piLast = iPercent;
+    return true;
+}
+
+// The folder of this program (the library's build puts its peers there too).
+std::string ProgramFolder() {
+    char szPath[4096] = {};
+    const ssize_t iLen = ::readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+    if (iLen <= 0) return ".";
+    std::string strPath(szPath, static_cast<std::size_t>(iLen));
+    return strPath.substr(0, strPath.rfind('/'));
+}
+
+// Writes a synthetic record file (10 s, 25 frames a second) with the media
+// generator that the library's build puts beside this program.
+bool GenerateRecordFile(const std::string& strPath) {
+    const std::string strGenerator = ProgramFolder() + "/vidra-mediagen";
+    std::string strOut = strPath;
+    char szFrames[] = "250";
+    char szRate[] = "25";
+    char* const aszArgs[] = {const_cast<char*>(strGenerator.c_str()), const_cast<char*>("--frames"), szFrames,
+                             const_cast<char*>("--rate"), szRate, const_cast<char*>("--out"), &strOut[0], nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, strGenerator.c_str(), nullptr, nullptr, aszArgs, environ) != 0) return false;
+    int iStatus = 0;
+    return ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+}
+
+// The record-file part: play in the client's process, seek, speed, end, and
+// the conversion of the same file. Runs while the library is initialised.
+void RunRecordFile(CFileWatch& watch, std::string& strConverted) {
+    char szFolder[] = "/tmp/vidra-demo-file-XXXXXX";
+    if (::mkdtemp(szFolder) == nullptr) return (void)Fail("no folder for the record file");
+    const std::string strFile = std::string(szFolder) + "/demo.rec";
+    [&] {
+        if (!GenerateRecordFile(strFile)) return (void)Fail("the record file could not be generated");
+        std::printf("\nplaying the record file %s in this process\n", strFile.c_str());
+        VIDRA::CPlayLocalFile file(&watch);
+        VIDRA::LOGINFO stLog;
+        stLog.traceid = "demo-file ";
+        stLog.iHandle = 3;
+        if (!file.StartPlayFile(strFile, reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2003)), false, 0, "",
+                                stLog, "128", 0, false, 0, 0, 0, 0, 0))
+            return (void)Fail("the record file did not start");
+        if (!WaitUntil([&] { return watch.Count(19) > 0; }, std::chrono::milliseconds(5000)))
+            return (void)Fail("the record file showed no picture");
+        std::printf("  file from %u to %u (seconds since 1970), %lld s long\n", file.GetFileBeginTime(),
+                    file.GetFileEndTime(), static_cast<long long>(file.GetFileTime()));
+        if (!file.SetPlayedTimeEx(file.GetFileBeginTime() + 5)) return (void)Fail("the seek was refused");
+        WaitUntil([&] { return file.GetPlayedTime() >= 6; }, std::chrono::milliseconds(2000));
+        std::printf("  sought to second 5: played time %u s\n", file.GetPlayedTime());
+        if (!file.Fast() || !file.Fast()) return (void)Fail("the speed change was refused");
+        std::printf("  speed level %d\n", file.GetPlaySpeed());
+        if (!WaitUntil([&] { return watch.Count(13) > 0; }, std::chrono::milliseconds(8000)))
+            return (void)Fail("the record file did not reach its end");
+        if (!file.Normal()) return (void)Fail("normal speed was refused");
+        file.StopPlay();
+        if (!WaitUntil([&] { return watch.Count(8) > 0; }, std::chrono::milliseconds(2000)))
+            return (void)Fail("no normal-speed state");
+
+        std::printf("converting the record file\n");
+        VIDRA::CVideoFormatTransfer transfer;
+        int iLastPercent = -1;
+        transfer.SetPercentCallBack(&ShowPercent, &iLastPercent);
+        const int iResult = transfer.Translate(strConverted, strFile, 1, "");
+        if (iResult != 0) return (void)Fail("the conversion failed");
+        std::printf("  converted into %s\n", strConverted.c_str());
+    }();
+    std::remove(strFile.c_str());
+    if (!strConverted.empty()) std::remove(strConverted.c_str());
+    ::rmdir(szFolder);
+}
+
 void Progress(DemoStream& live, DemoStream& recorded) {
     std::printf("\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu frames back",
                 static_cast<unsigned long long>(live.watch.m_uPushed.load()),
@@ -283,6 +418,9 @@ int Run(bool bShort) {
     if (recorded.stream) recorded.stream->Stop();
     live.stream.reset();
     recorded.stream.reset();
+    CFileWatch fileWatch;
+    std::string strConverted;
+    if (g_iExit == 0) RunRecordFile(fileWatch, strConverted);
     bStopping = true;
     VIDRA::VidraUninit();
     if (orvWatch.joinable()) orvWatch.join();
@@ -299,6 +437,10 @@ int Run(bool bShort) {
         std::printf("\n");
     }
     std::printf("  streams: 2, restart of the own-device decode process: %lld ms\n", llRestartMs);
+    std::printf("  record file states:");
+    for (const auto& state : fileWatch.States())
+        std::printf(" %d (%s) x%d", state.first, FileStateName(state.first), state.second);
+    std::printf("\n  converted: %s\n", strConverted.empty() ? "no" : "yes");
     std::printf(g_iExit == 0 ? "demo finished\n" : "demo failed\n");
     return g_iExit;
 }

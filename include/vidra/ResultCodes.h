@@ -28,7 +28,7 @@
     X(kNoPlayerForStream,        0x0E410004u, "no player for the stream's type (logged only)") \
     X(kNoPlayPlugin,             0x0E410006u, "the in-process wrapper has no play plugin yet") \
     X(kSeekBeforeStart,          0x0E410009u, "a seek before the start of the instance window") \
-    X(kNoSender,                 0x0E41000Au, "a manager operation without a sender (logged only)") \
+    X(kNoSender,                 0x0E41000Au, "a manager operation without a sender (logged only); a record-file player without a player port") \
     X(kDirectionFunctionMissing, 0x0E41000Cu, "the player library lacks a function needed to switch direction") \
     X(kSnapshotTimeout,          0x0E41000Eu, "a snapshot request not served within 1000 ms") \
     X(kPicturePathTooLong,       0x0E41000Fu, "a picture path over 256 characters") \

@@ -9,6 +9,7 @@
 #include "vidra/ResultCodes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
+#include "vidra/PlayLocalFile.h"
 #include "vidra/PlayStream.h"
 #include "vidra/VideoFormatTransfer.h"
 #include "vidra/VidraApi.h"

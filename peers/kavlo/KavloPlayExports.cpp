@@ -12,11 +12,14 @@
 #include "KavloPorts.h"
 #include "KavloTest.h"
 #include "PictureCodec.h"
+#include "PortPictures.h"
 #include "SyntheticMedia.h"
 #include "TestControl.h"
 #include "plugins/VornexFunctionList.h"
 
 using kavlo::CKavloPort;
+using kavlo::PictureFile;
+using kavlo::WriteFrameFile;
 
 #define KAVLO_DECLARE_EXPORT(pointer, name, result, params) extern "C" result name params;
 VORNEX_FUNCTION_LIST(KAVLO_DECLARE_EXPORT)
@@ -51,54 +54,11 @@ void ToSystemTime(std::int64_t llMs, KP_SYSTEM_TIME* pTime) {
     pTime->dwMilliseconds = static_cast<DWORD>(llMs % 1000);
 }
 
-// The shown picture as a BMP or JPEG file image, optionally cropped.
-bool PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<std::uint8_t>* pFile) {
-    std::vector<std::uint8_t> pixels;
-    int iWidth = 0, iHeight = 0;
-    if (!port.CurrentPicture(&pixels, &iWidth, &iHeight)) return false;
-    if (pCrop != nullptr) {
-        std::vector<std::uint8_t> cropped;
-        if (!kavlo::CropBgra(pixels, iWidth, iHeight, *pCrop, &cropped, &iWidth, &iHeight)) {
-            port.SetError(kavlo::kErrorParameter);
-            return false;
-        }
-        pixels.swap(cropped);
-    }
-    if (bJpeg) {
-        if (!kavlo::EncodeJpeg(pixels.data(), iWidth, iHeight, 90, pFile)) {
-            port.SetError(kavlo::kErrorEncode);
-            return false;
-        }
-    } else {
-        kavlo::EncodeBmp(pixels.data(), iWidth, iHeight, pFile);
-    }
-    return true;
-}
-
 BOOL CopyOut(CKavloPort& port, const std::vector<std::uint8_t>& file, BYTE* pBuf, DWORD dwBufSize, DWORD* pdwSize) {
     if (file.size() > dwBufSize) return port.Fail(kavlo::kErrorBufferSmall);
     std::memcpy(pBuf, file.data(), file.size());
     *pdwSize = static_cast<DWORD>(file.size());
     return TRUE;
-}
-
-BOOL WriteFrameFile(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType, const char* szFileName, bool bJpeg) {
-    if (pBuf == nullptr || szFileName == nullptr || nWidth <= 0 || nHeight <= 0 || nType != kavlo::kFrameTypeI420 ||
-        nWidth > static_cast<LONG>(kmedia::kMaxDimension) || nHeight > static_cast<LONG>(kmedia::kMaxDimension))
-        return FALSE;
-    const long long llNeeded = static_cast<long long>(nWidth) * nHeight + 2LL * ((nWidth + 1) / 2) * ((nHeight + 1) / 2);
-    if (nSize < llNeeded) return FALSE;
-    std::vector<std::uint8_t> pixels, file;
-    kavlo::I420ToBgra(reinterpret_cast<const std::uint8_t*>(pBuf), nWidth, nHeight, &pixels);
-    if (bJpeg) {
-        if (!kavlo::EncodeJpeg(pixels.data(), nWidth, nHeight, 90, &file)) return FALSE;
-    } else {
-        kavlo::EncodeBmp(pixels.data(), nWidth, nHeight, &file);
-    }
-    std::string strPath = szFileName;
-    for (char& c : strPath)
-        if (c == '\\') c = '/';
-    return kmedia::WriteBytes(file, strPath) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -702,30 +662,6 @@ extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWaterm
             return pPort->Fail(kavlo::kErrorParameter);
     }
     return TRUE;
-}
-
-// ---- test control of ports --------------------------------------------------
-
-extern "C" BOOL KavloTest_HoldFrames(LONG nPort, BOOL bHold) {
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
-    if (!pPort) return FALSE;
-    pPort->HoldFrames(bHold != 0);
-    return TRUE;
-}
-
-extern "C" int KavloTest_DeliverFrames(LONG nPort, int iCount, DWORD dwTimeoutMs) {
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
-    return pPort ? pPort->DeliverFrames(iCount, dwTimeoutMs) : 0;
-}
-
-extern "C" int KavloTest_FramesShown(LONG nPort) {
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
-    return pPort ? pPort->FramesShown() : -1;
-}
-
-extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount) {
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
-    return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
 }
 
 // The extended engine record's layout is the library's own and no caller reads

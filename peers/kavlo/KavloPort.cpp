@@ -8,6 +8,7 @@
 #include "KavloPorts.h"
 #include "PictureCodec.h"
 #include "TestControl.h"
+#include "plugins/BrisalFunctionList.h"
 
 namespace kavlo {
 namespace {
@@ -24,7 +25,8 @@ thread_local bool t_bDecodeThread = false;
 bool IsDecodeSlot(int iSlot) {
     return iSlot == CKavloPort::kSlotDecode || iSlot == CKavloPort::kSlotAddition ||
            iSlot == CKavloPort::kSlotAudioDb || iSlot == CKavloPort::kSlotEncrypt ||
-           iSlot == CKavloPort::kSlotEncChange || iSlot == CKavloPort::kSlotFileRef;
+           iSlot == CKavloPort::kSlotEncChange || iSlot == CKavloPort::kSlotFileRef ||
+           iSlot == CKavloPort::kSlotBrsDecode || iSlot == CKavloPort::kSlotBrsFileRef;
 }
 
 std::int64_t NowMs() {
@@ -34,7 +36,7 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-CKavloPort::CKavloPort(LONG nPort) : m_nPort(nPort) {
+CKavloPort::CKavloPort(LONG nPort, PortFlavour eFlavour) : m_nPort(nPort), m_eFlavour(eFlavour) {
     for (auto& color : m_settings.aColor) color = {64, 64, 64, 0};
 }
 
@@ -136,6 +138,8 @@ void CKavloPort::EndThreads(std::unique_lock<std::mutex>& lock) {
 void CKavloPort::DropData() {
     m_eSource = Source::None;
     m_parser.Reset();
+    m_bAwaitHeader = false;
+    m_vecHead.clear();
     m_frames.clear();
     m_uDropped = 0;
     m_llOriginTs = -1;
@@ -182,13 +186,19 @@ DWORD CKavloPort::StreamOpenMode() const {
 
 BOOL CKavloPort::OpenStream(const BYTE* pHead, DWORD nSize, DWORD nBufPoolSize) {
     kmedia::HeaderKind eKind;
-    if (pHead == nullptr || nSize < 4) return Fail(kErrorParameter);
-    if (!kmedia::DetectHeader(pHead, nSize, &eKind) || eKind == kmedia::HeaderKind::Brisal) return Fail(kErrorFormat);
+    const bool bBrisal = m_eFlavour == PortFlavour::Brisal;
+    const bool bHeaderInData = bBrisal && pHead == nullptr && nSize == 0;
+    if (!bHeaderInData) {
+        if (pHead == nullptr || nSize < 4) return Fail(kErrorParameter);
+        if (!kmedia::DetectHeader(pHead, nSize, &eKind) || (eKind == kmedia::HeaderKind::Brisal) != bBrisal)
+            return Fail(kErrorFormat);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_eSource != Source::None) return FailLocked(kErrorOrder);
     DropData();
     m_eSource = Source::Stream;
     m_nPoolSize = nBufPoolSize == 0 ? kDefaultPoolSize : nBufPoolSize;
+    m_bAwaitHeader = bHeaderInData;
     // Bytes after the header in the same buffer are the stream's first data.
     if (nSize > kmedia::kHeaderSize) {
         m_parser.Feed(pHead + kmedia::kHeaderSize, nSize - kmedia::kHeaderSize);
@@ -219,6 +229,20 @@ BOOL CKavloPort::InputData(const BYTE* pBuf, DWORD nSize) {
     for (long l = std::max<long>(m_lCursor, 0); l < static_cast<long>(m_frames.size()); ++l)
         uPending += kmedia::kFrameHeaderSize + m_frames[l].payload.size();
     if (uPending + nSize > m_nPoolSize) return FailLocked(kErrorBufferFull);
+    if (m_bAwaitHeader) {
+        const std::size_t uTake = std::min<std::size_t>(nSize, kmedia::kHeaderSize - m_vecHead.size());
+        m_vecHead.insert(m_vecHead.end(), pBuf, pBuf + uTake);
+        pBuf += uTake;
+        nSize -= static_cast<DWORD>(uTake);
+        if (m_vecHead.size() < kmedia::kHeaderSize) return TRUE;
+        kmedia::HeaderKind eKind;
+        if (!kmedia::DetectHeader(m_vecHead.data(), m_vecHead.size(), &eKind) || eKind != kmedia::HeaderKind::Brisal) {
+            m_vecHead.clear();
+            return FailLocked(kErrorFormat);
+        }
+        m_bAwaitHeader = false;
+        if (nSize == 0) return TRUE;
+    }
     m_parser.Feed(pBuf, nSize);
     IngestLocked();
     return TRUE;
@@ -254,12 +278,15 @@ BOOL CKavloPort::OpenFile(const char* szFileName) {
     if (bReadError) return Fail(kErrorOpenFile);
     kmedia::HeaderKind eKind;
     if (bTooLong || data.size() < kmedia::kHeaderSize || !kmedia::DetectHeader(data.data(), data.size(), &eKind) ||
-        eKind != kmedia::HeaderKind::Wztb)
+        (eKind != kmedia::HeaderKind::Wztb && (m_eFlavour != PortFlavour::Brisal || eKind != kmedia::HeaderKind::Brisal)))
         return Fail(kErrorFormat);
     kmedia::CFrameParser parser;
     parser.Feed(data.data() + kmedia::kHeaderSize, data.size() - kmedia::kHeaderSize);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::None) return FailLocked(kErrorOrder);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_eSource == Source::Stream) return FailLocked(kErrorOrder);
+    // A file opened on a port that holds one replaces it, as the player
+    // library does: its play ends first.
+    if (m_eSource == Source::File) EndThreads(lock);
     DropData();
     m_eSource = Source::File;
     m_uFileKeyType = kmedia::HeaderKeyType(data.data(), data.size());
@@ -499,6 +526,9 @@ void CKavloPort::DecodeLoop(unsigned uRun) {
             Invoke(lock, uRun, kSlotFileRef, [&](const CallbackEntry& e) {
                 reinterpret_cast<VORNEX_PORT_CB>(e.pfn)(m_nPort, e.pUser);
             });
+            Invoke(lock, uRun, kSlotBrsFileRef, [&](const CallbackEntry& e) {
+                reinterpret_cast<BRS_FILE_REF_CB>(e.pfn)(m_nPort, TRUE, e.pUser);
+            });
             continue;
         }
         // The next undecoded frame within the display buffer ahead of the cursor.
@@ -551,6 +581,12 @@ void CKavloPort::DecodeLoop(unsigned uRun) {
                 reinterpret_cast<VORNEX_DEC_CB>(e.pfn)(m_nPort, reinterpret_cast<char*>(payload.data()),
                                                        static_cast<LONG>(payload.size()),
                                                        reinterpret_cast<KP_FRAME_INFO*>(&frameInfo), e.pUser, 0, 0);
+            });
+            Invoke(lock, uRun, kSlotBrsDecode, [&](const CallbackEntry& e) {
+                BRS_FRAME_INFO brsInfo{frameInfo.nWidth,    frameInfo.nHeight,   frameInfo.nStamp,
+                                       frameInfo.nType,     frameInfo.nFrameRate, frameInfo.nFrameNum};
+                reinterpret_cast<BRS_DEC_CB>(e.pfn)(m_nPort, reinterpret_cast<char*>(payload.data()),
+                                                    static_cast<LONG>(payload.size()), &brsInfo, e.pUser);
             });
             if (header.IsKeyFrame()) {
                 KavloAdditionInfo addition{1, header.uNumber, static_cast<long long>(header.ullTimestampMs)};
@@ -682,6 +718,10 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
     Invoke(lock, uRun, kSlotDisplay, [&](const CallbackEntry& e) {
         reinterpret_cast<VORNEX_DISPLAY_CB>(e.pfn)(m_nPort, pYuv, nYuvLen, nWidth, nHeight, nStamp, kFrameTypeI420, 0);
     });
+    Invoke(lock, uRun, kSlotBrsDisplay, [&](const CallbackEntry& e) {
+        reinterpret_cast<BRS_DISPLAY_CB>(e.pfn)(m_nPort, pYuv, nYuvLen, nWidth, nHeight, nStamp, kFrameTypeI420,
+                                                e.pUser);
+    });
     Invoke(lock, uRun, kSlotDisplayEx, [&](const CallbackEntry& e) {
         KP_DISPLAY_INFO info{m_nPort, pYuv, nYuvLen, nWidth, nHeight, nStamp, kFrameTypeI420, 0, e.pUser};
         reinterpret_cast<VORNEX_DISPLAY_EX_CB>(e.pfn)(&info);
@@ -703,6 +743,10 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
         Invoke(lock, uRun, kSlotDraw + iRegion, [&](const CallbackEntry& e) {
             std::lock_guard<std::mutex> canvasLock(m_mutexCanvas);
             reinterpret_cast<VORNEX_DRAW_CB>(e.pfn)(m_nPort, hDc, e.pUser);
+        });
+        Invoke(lock, uRun, kSlotBrsDrawEx + iRegion, [&](const CallbackEntry& e) {
+            std::lock_guard<std::mutex> canvasLock(m_mutexCanvas);
+            reinterpret_cast<BRS_DRAW_EX_CB>(e.pfn)(m_nPort, static_cast<LONG>(iRegion), hDc, e.pUser);
         });
     }
     KavloRunTimeInfo info{};

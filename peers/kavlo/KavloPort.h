@@ -2,7 +2,14 @@
 //
 // A port takes the synthetic media (peers/media) as a stream (OpenStream, then
 // InputData chunks) or as a record file (OpenFile), and from Play to Stop runs
-// two threads of its own:
+// two threads of its own. A port of the maker's flavour takes a stream whose
+// header is given to OpenStream and a record file with a media header; one of
+// Brisal's flavour takes Brisal's stream header (04 04 04 04), either given to
+// OpenStream or, when none is given, as the first 40 bytes of the data, and a
+// record file that begins with that header or with the media header. Brisal-shaped callbacks (display
+// with user value, decoded data, file index, region draw) have slots of their
+// own beside the maker's.
+//
 //  - the decode thread decodes the frames ahead of the play position (checks
 //    or removes the key, a decoded frame is its clear payload) and calls the
 //    decoded-data, additional-data, audio-level, file-index, encryption-type and
@@ -41,6 +48,7 @@
 
 #include "FrameCanvas.h"
 #include "FrameParser.h"
+#include "KavloPorts.h"
 #include "PlayClock.h"
 #include "plugins/VornexTypes.h"
 
@@ -105,10 +113,14 @@ public:
         kSlotAudioDb,
         kSlotEncrypt,
         kSlotEncChange,
-        kSlotCount
+        kSlotBrsDisplay,
+        kSlotBrsDecode,
+        kSlotBrsFileRef,
+        kSlotBrsDrawEx,                           // kRegions slots
+        kSlotCount = kSlotBrsDrawEx + kRegions
     };
 
-    explicit CKavloPort(LONG nPort);
+    CKavloPort(LONG nPort, PortFlavour eFlavour);
     ~CKavloPort();
     CKavloPort(const CKavloPort&) = delete;
     CKavloPort& operator=(const CKavloPort&) = delete;
@@ -229,6 +241,7 @@ private:
     bool DecodableLocked(const Frame& frame) const;
 
     const LONG m_nPort;
+    const PortFlavour m_eFlavour;
     mutable std::mutex m_mutex;
     std::condition_variable m_cvState;   // frames, commands, stop
     std::condition_variable m_cvQuiet;   // callbacks returned
@@ -240,6 +253,8 @@ private:
     DWORD m_nStreamMode = 0;
     kmedia::CFrameParser m_parser;
     DWORD m_nPoolSize = 0;
+    bool m_bAwaitHeader = false;         // a Brisal stream's header is still to come in the data
+    std::vector<std::uint8_t> m_vecHead;  // the part of it that came
     std::uint32_t m_uFileKeyType = 0;
     std::deque<Frame> m_frames;  // a stream keeps a bounded history for stepping back
     std::size_t m_uDropped = 0;  // stream frames dropped from the front of m_frames

@@ -9,6 +9,7 @@ namespace kavlo {
 namespace {
 
 std::mutex g_mutexPorts;
+PortFlavour g_eFlavour = PortFlavour::Kavlo;  // guarded by g_mutexPorts
 // Index = port. Destroyed when the library is unloaded: a port still held
 // then is dropped (its threads, if any, keep their own reference).
 std::array<std::shared_ptr<CKavloPort>, kMaxPorts + 1>& Table() {
@@ -22,7 +23,7 @@ bool TakePort(std::int32_t* pnPort) {
     std::lock_guard<std::mutex> lock(g_mutexPorts);
     for (int iPort = 1; iPort <= kMaxPorts; ++iPort) {
         if (!Table()[iPort]) {
-            Table()[iPort] = std::make_shared<CKavloPort>(iPort);
+            Table()[iPort] = std::make_shared<CKavloPort>(iPort, g_eFlavour);
             *pnPort = iPort;
             return true;
         }
@@ -46,6 +47,11 @@ bool ReleasePort(std::int32_t nPort) {
     if (!pPort) return false;
     pPort->Release();  // outside the table lock: it may wait for callbacks
     return true;
+}
+
+void SetPortFlavour(PortFlavour eFlavour) {
+    std::lock_guard<std::mutex> lock(g_mutexPorts);
+    g_eFlavour = eFlavour;
 }
 
 void SetPortError(std::int32_t nPort, DWORD dwError) {

@@ -36,6 +36,13 @@ enum KavloError : std::uint32_t {
 
 constexpr int kMaxPorts = 512;
 
+// Which player library the ports of this process image stand in for: the
+// engine is shared by the maker's stand-in (Kavlo.dll) and Brisal's
+// (brisal_play_plugin/play.dll), each linking its own copy of it, so each has
+// its own port table. Set once, before the first port is taken.
+enum class PortFlavour { Kavlo, Brisal };
+void SetPortFlavour(PortFlavour eFlavour);
+
 // True and the port when one was free.
 bool TakePort(std::int32_t* pnPort);
 // The port's object, null when the port is not in use. After release the

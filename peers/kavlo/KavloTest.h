@@ -1,7 +1,8 @@
-// KavloTest.h — the control interface that the simulated player library
-// (Kavlo.dll) exports for tests, and a small binder that looks it up in the
-// loaded library (tests reach Kavlo.dll the way the library does: loaded at
-// run time, not linked).
+// KavloTest.h — the control interface that the simulated player libraries
+// (Kavlo.dll, and brisal_play_plugin/play.dll on the same port engine, each
+// over its own ports and call log) export for tests, and a small binder that
+// looks it up in a loaded library (tests reach the libraries the way the
+// library does: loaded at run time, not linked).
 //
 // Functions (C linkage, any thread):
 //   KavloTest_Reset()                      drop scripts, values and the call log; release latches

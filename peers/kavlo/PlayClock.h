@@ -2,7 +2,8 @@
 //
 // The clock maps media time (frame timestamps, ms) to wall time (monotonic
 // ms): a frame is due at anchorWall + |ts - anchorTs| / speed. Speed levels run
-// from -4 (1/16) to 4 (16 times); 0 is normal speed. Every change of speed,
+// from -7 (1/128) to 7 (128 times), the record-file players' range; 0 is
+// normal speed. Every change of speed,
 // direction or position re-anchors the clock at the next frame shown, so that
 // play goes on from there at the new pace. Pause is kept by the port.
 //
@@ -15,8 +16,8 @@ namespace kavlo {
 
 class CPlayClock {
 public:
-    static constexpr int kMinLevel = -4;
-    static constexpr int kMaxLevel = 4;
+    static constexpr int kMinLevel = -7;
+    static constexpr int kMaxLevel = 7;
 
     int Level() const { return m_iLevel; }
     // False when the level is already at its end.

@@ -93,6 +93,7 @@ CCallGate::CCallGate(const char* szFunction, LONG nPort, std::string strArgs) {
         m_bScripted = true;
         m_llResult = script.llResult;
         const DWORD dwError = script.dwError;
+        m_dwError = m_llResult == 0 ? dwError : 0;
         lock.unlock();
         if (m_llResult == 0 && dwError != 0) SetPortError(nPort, dwError);
         return;

@@ -33,10 +33,13 @@ public:
     T Result() const {
         return static_cast<T>(m_llResult);
     }
+    // The error a scripted failure set (0 when none).
+    DWORD Error() const { return m_dwError; }
 
 private:
     bool m_bScripted = false;
     long long m_llResult = 0;
+    DWORD m_dwError = 0;
 };
 
 // printf-style text of arguments for the call log.

@@ -19,5 +19,11 @@ std::int64_t VornexTotTime(std::uint32_t uSpecialData) {
     return static_cast<std::int64_t>(timegm(&tmUtc));
 }
 
+std::int64_t DVRTime2TimeT(const std::tm& tmLocal) {
+    std::tm tmCopy = tmLocal;
+    tmCopy.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&tmCopy));
+}
+
 }  // namespace TimeUtil
 }  // namespace Base

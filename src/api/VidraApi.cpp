@@ -26,6 +26,7 @@
 #include "gdi/GdiPlus.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
+#include "plugins/BrisalDllLoader.h"
 #include "plugins/OrvDllLoader.h"
 
 namespace VIDRA {
@@ -152,6 +153,7 @@ void VidraUninit() {
         UnInitBothManagers(__FUNCTION__);
     }
     ORV_Dll_Loader::unloadDll();
+    BRISAL_Dll_Loader::unloadDll();
     LOG_INFO(std::string(), "VidraUninit End.");
 }
 

@@ -1,0 +1,31 @@
+// The test-control functions that act on a port: shared by the stand-in
+// player libraries, each over its own port table.
+#include <memory>
+
+#include "KavloPort.h"
+#include "KavloPorts.h"
+#include "KavloTest.h"
+
+using kavlo::CKavloPort;
+
+extern "C" BOOL KavloTest_HoldFrames(LONG nPort, BOOL bHold) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    if (!pPort) return FALSE;
+    pPort->HoldFrames(bHold != 0);
+    return TRUE;
+}
+
+extern "C" int KavloTest_DeliverFrames(LONG nPort, int iCount, DWORD dwTimeoutMs) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort ? pPort->DeliverFrames(iCount, dwTimeoutMs) : 0;
+}
+
+extern "C" int KavloTest_FramesShown(LONG nPort) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort ? pPort->FramesShown() : -1;
+}
+
+extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
+}

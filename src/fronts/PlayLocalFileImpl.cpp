@@ -1,0 +1,145 @@
+#include "fronts/PlayLocalFileImpl.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/Error.h"
+#include "olog/WriteLogLine.h"
+#include "localfile/PlayORVLocalFile.h"
+#include "vidra/ResultCodes.h"
+
+namespace VIDRA {
+
+namespace {
+
+constexpr int kModeKeepPlayer = 3;
+
+// 0x0E410027 stored, the no-player value (none for a void operation) given.
+template <typename T, typename... V>
+T NoPlayer(V... value) {
+    Base::Error::SetLastError(kNoFilePlayer);
+    return T(value...);
+}
+
+// The access-gateway header magic, in either byte order.
+bool IsGatewayMagic(const unsigned char* pBytes) {
+    return std::memcmp(pBytes, "QZEL", 4) == 0 || std::memcmp(pBytes, "LEZQ", 4) == 0;
+}
+
+}  // namespace
+
+CPlayLocalFileImpl::CPlayLocalFileImpl(CLocalFilePlayStateCallBack* pCallBack)
+    : m_pLocalFilePlayStateCallBack(pCallBack) {}
+
+CPlayLocalFileImpl::~CPlayLocalFileImpl() { DeletePlayers(); }
+
+void CPlayLocalFileImpl::DeletePlayers() {
+    if (m_pPlayLocalFileBase == m_pOrvLocalFile) m_pPlayLocalFileBase = nullptr;
+    delete m_pOrvLocalFile;
+    m_pOrvLocalFile = nullptr;
+    // The other-vendor player is never created yet (see the header).
+    m_pThirdLocalFile = nullptr;
+    m_pPlayLocalFileBase = nullptr;
+}
+
+bool CPlayLocalFileImpl::TakePlayer(DecoderCompany::Type eKind) {
+    if (eKind == DecoderCompany::ORV) {
+        m_pThirdLocalFile = nullptr;
+        if (m_pOrvLocalFile == nullptr) m_pOrvLocalFile = new CPlayORVLocalFile(m_pLocalFilePlayStateCallBack);
+        m_pPlayLocalFileBase = m_pOrvLocalFile;
+        return true;
+    }
+    // Kind 1: the other kind goes first, as for any change of kind; the
+    // other-vendor record-file player itself is still to come.
+    DeletePlayers();
+    Base::Error::SetLastError(kNotSupported);
+    LOG_WARN_CODE(std::string(), kNotSupported,
+                  "the other-vendor record-file player is not available, no player for kind 1.");
+    return false;
+}
+
+int CPlayLocalFileImpl::GetLastError() { return static_cast<int>(Base::Error::GetLastError()); }
+
+bool CPlayLocalFileImpl::StartPlayFile(const std::string& strPath, HWND hWnd, bool bEndWhenOutside,
+                                       std::int64_t llStartTime, std::string strKey, LOGINFO stLogInfo,
+                                       std::string strKeyType, int iFixTime, bool bStartWhenOutside, int iUnused,
+                                       int iDisplayEngine, int iReserved1, int iReserved2, int iKind) {
+    static_cast<void>(iUnused);
+    if (!TakePlayer(iKind != 0 ? DecoderCompany::THIRD : DecoderCompany::ORV)) return false;
+    m_pPlayLocalFileBase->SetLogInfo(stLogInfo.traceid, stLogInfo.iHandle);
+    if (iFixTime >= 1) {
+        m_pPlayLocalFileBase->SetInstanceType(1, iFixTime);
+    } else {
+        m_pPlayLocalFileBase->SetInstanceType(0, 0);
+    }
+    return m_pPlayLocalFileBase->StartPlayFile(strPath, hWnd, bEndWhenOutside, llStartTime, std::move(strKey),
+                                               std::move(strKeyType), bStartWhenOutside, iDisplayEngine, iReserved1,
+                                               iReserved2);
+}
+
+bool CPlayLocalFileImpl::ChooseLocalFilePlayer(const std::string& strPath, int iMode) {
+    if (iMode == kModeKeepPlayer) {
+        if (m_pPlayLocalFileBase == nullptr) return TakePlayer(DecoderCompany::ORV);
+        return true;
+    }
+    errno = 0;
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (pFile == nullptr) {
+        Base::Error::SetLastError(static_cast<std::uint32_t>(CPlayORVLocalFile::TransErrnoError(errno)));
+        return false;
+    }
+    unsigned char abyMagic[4] = {0, 0, 0, 0};
+    // Cleared first: a short read at the end of the file leaves errno 0,
+    // which maps to the file code of "any other error".
+    errno = 0;
+    const std::size_t uRead = std::fread(abyMagic, 1, sizeof(abyMagic), pFile);
+    const int iReadErrno = errno;
+    std::fclose(pFile);
+    if (uRead < sizeof(abyMagic)) {
+        Base::Error::SetLastError(static_cast<std::uint32_t>(CPlayORVLocalFile::TransErrnoError(iReadErrno)));
+        return false;
+    }
+    const DecoderCompany::Type eKind = IsGatewayMagic(abyMagic) ? DecoderCompany::THIRD : DecoderCompany::ORV;
+    m_enumDecoderCompany = eKind;
+    if (m_pPlayLocalFileBase != nullptr && m_pPlayLocalFileBase->GetDecoderCompany() == eKind) return true;
+    return TakePlayer(eKind);
+}
+
+bool CPlayLocalFileImpl::FramePrepareSetPosPlay(const std::string& strPath, LOGINFO stLogInfo, int iMode) {
+    if (!ChooseLocalFilePlayer(strPath, iMode)) return false;
+    if (m_pPlayLocalFileBase == nullptr) return NoPlayer<bool>(false);
+    m_pPlayLocalFileBase->SetLogInfo(stLogInfo.traceid, stLogInfo.iHandle);
+    if (!m_pPlayLocalFileBase->FramePreparePlay(strPath)) return false;
+    return m_pPlayLocalFileBase->FrameGetLocalFileTime(strPath);
+}
+
+bool CPlayLocalFileImpl::FrameStartSetPosPlay(const std::string& strPath, HWND hWnd) {
+    if (m_pPlayLocalFileBase == nullptr) return NoPlayer<bool>(false);
+    return m_pPlayLocalFileBase->FrameStartPlay(strPath, hWnd);
+}
+
+bool CPlayLocalFileImpl::SetPlayedTimeEx(std::uint64_t ullTimeMs) {
+    if (m_pPlayLocalFileBase == nullptr) return NoPlayer<bool>(false);
+    return m_pPlayLocalFileBase->SetPlayedTimeEx(static_cast<std::int64_t>(ullTimeMs), false, false, false);
+}
+
+#define VIDRA_LOCAL_FRONT_BODY(name, ret, params, args, none, body, facade) VIDRA_LOCAL_FRONT_BODY_##body(name, ret, params, args, none)
+#define VIDRA_LOCAL_FRONT_BODY_FWD(name, ret, params, args, none)               \
+    ret CPlayLocalFileImpl::name params {                                      \
+        if (m_pPlayLocalFileBase == nullptr) return NoPlayer<ret>(none);       \
+        return static_cast<ret>(m_pPlayLocalFileBase->name args);              \
+    }
+#define VIDRA_LOCAL_FRONT_BODY_READ VIDRA_LOCAL_FRONT_BODY_FWD
+#define VIDRA_LOCAL_FRONT_BODY_BOOL(name, ret, params, args, none)              \
+    ret CPlayLocalFileImpl::name params {                                      \
+        if (m_pPlayLocalFileBase == nullptr) return NoPlayer<ret>(none);       \
+        return m_pPlayLocalFileBase->name args != 0;                           \
+    }
+VIDRA_PLAY_LOCAL_FILE_OPS(VIDRA_LOCAL_FRONT_BODY)
+#undef VIDRA_LOCAL_FRONT_BODY_BOOL
+#undef VIDRA_LOCAL_FRONT_BODY_READ
+#undef VIDRA_LOCAL_FRONT_BODY_FWD
+#undef VIDRA_LOCAL_FRONT_BODY
+
+}  // namespace VIDRA

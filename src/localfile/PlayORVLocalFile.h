@@ -1,0 +1,176 @@
+// PlayORVLocalFile.h — CPlayORVLocalFile, the player of the maker's own
+// record files inside the client's process, on the maker's player library
+// (Kavlo.dll, reached only through the Orv_Vornex_ table).
+//
+// One object holds one player port from its constructor to its destructor
+// (none when the library gives none: every start then fails with
+// 0x0E41000A). The record-file front creates it and calls
+// it only through CPlayLocalFileBase (slot catalogue PlayLocalFileSlots.h).
+// Every player-library entry is tested before it is called; a missing
+// optional one is skipped. A failed player call stores the port's mapped
+// player error (SetLastErr) and logs a warning that carries it.
+//
+// Play-state messages (file states 3-8, 12, 17-19 on the file set; 13, 21 and
+// 22 on the smooth-switch set) go through the CCallBackManager with the port
+// as idResource; no client code runs on a player-library thread.
+//
+// Threads:
+//  - client threads call the slots; the object serialises nothing but
+//    StopPlay (under m_stopLock, which the first-frame seek also takes around
+//    its one player call, so a seek never races a stop or a new open);
+//  - the player library calls the static callbacks (file end, file index,
+//    encryption type, run-time information, display, draw) on its own
+//    threads. Their log lines carry the trace text of the play they belong
+//    to, a copy taken at its start under a small lock of its own. The display callback, which gets the port alone, finds its
+//    player in the process-wide port map; the map's mutex is held only while
+//    the map is read or changed, and guards each player's count of display
+//    callbacks in flight. The callbacks and the client threads share atomic
+//    flags and times only;
+//  - the first-frame seek thread (SetInstanceType with type 1) waits, polling
+//    every 10 ms, for the first shown frame of the next start and then seeks
+//    once. It works on a play generation that SetInstanceType and every start
+//    raise: a thread whose start has been replaced, or that was asked to stop,
+//    ends within one polling interval without seeking. SetInstanceType and the
+//    destructor ask a waiting thread to stop and join it.
+//
+// Stop and destruction: StopPlay unregisters every callback this player
+// registered (file end, file index, encryption, run-time, display, draw)
+// before it stops and closes the port's file, so none of them runs for this
+// player afterwards; it stops only the sound this player opened (the
+// library's StopSound takes no port). The destructor joins the seek thread,
+// stops, unregisters again (a prepared file registers the file index before
+// any play), erases the port from the map, waits until no display callback of
+// the port is inside the player, and only then frees the port. Destroying a
+// player from inside one of its own state callbacks is not supported.
+//
+// Slots told by the next record-file issue keep default bodies here (they
+// store 0x0E410003 and return their failure value): snapshots (18, 19), the
+// overlay store (27-33), display regions and zoom (34-37), the display options
+// 52-58 and the pass-through (62). RenderPrivateDataEx (51) is built here
+// because the private-data switches of slots 46 and 47 use it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/PlayLocalFileBase.h"
+#include "orx/Orx.h"
+#include "plugins/VornexTypes.h"
+
+namespace VIDRA {
+
+class CPlayORVLocalFile;
+
+// The user record of the overlay draw callback of one display region:
+// the player and its overlay key (0 the play window, 1 the zoom window).
+struct DrawFunUserData {
+    CPlayORVLocalFile* pPlayer = nullptr;
+    std::uint32_t uKey = 0xFFFFFFFFu;
+};
+
+class CPlayORVLocalFile final : public CPlayLocalFileBase {
+public:
+    explicit CPlayORVLocalFile(CLocalFilePlayStateCallBack* pCallBack);
+    ~CPlayORVLocalFile() override;
+
+#define VIDRA_ORV_FILE_DECLARE(slot, impl, ret, name, params, args, dflt) ret name params override;
+    VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_ORV_FILE_DECLARE)
+#undef VIDRA_ORV_FILE_DECLARE
+
+    // Static callbacks registered with the player library.
+    static void PlayEndCallBack(LONG nPort, void* pUser);
+    static void FileRefCallBack(LONG nPort, void* pUser);
+    static void SetEncryptType(LONG nPort, KP_ENCRYPT_TYPE_INFO* pInfo, void* pUser, LONG nReserved);
+    static void RunTimeInfoFun(LONG nPort, KP_RUNTIME_INFO* pInfo, void* pUser);
+    static void DisplayCBFun(LONG nPort, char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nStamp, LONG nType,
+                             LONG nReserved);
+    // The overlay draw callback of a display region (user: a DrawFunUserData).
+    // Draws nothing yet: the overlay store comes with the next issue.
+    static void DrawFunCallBack(LONG nPort, HDC hDc, void* pUser);
+
+    // Registers RunTimeInfoFun for modules 0-4 and switches on type 8 of
+    // module 3, where the library offers both functions.
+    void SetRunTimeInfoCallBack(LONG nPort, VORNEX_RUNTIME_INFO_CB pfnCallBack, void* pUser);
+    // File state 13 on the smooth-switch set, once per start while smooth
+    // switching.
+    static void StateFilePlayEnd(LONG nPort, CPlayORVLocalFile* pPlayer);
+    // The port's player error into *piRealError, mapped into *piCode and
+    // stored; false (nothing stored) without Vornex_GetLastError.
+    bool SetLastErr(LONG nPort, std::int32_t* piRealError, std::int32_t* piCode);
+    // The C runtime's error number of a failed file operation as a code.
+    static std::int32_t TransErrnoError(std::int32_t iErrno);
+    // A date-time record as local time, in milliseconds since the epoch.
+    static std::int64_t ConvertTimeToMs(const KP_SYSTEM_TIME& stTime);
+
+    void SetPlayReady(bool bReady) { is_play_ready_ = bReady; }
+    bool IsPlayReady() const { return is_play_ready_.load(); }
+
+    // For tests: display callbacks of this player in flight.
+    int DisplayCallbacksInFlight() const;
+    // For tests: the absolute file start and end in milliseconds.
+    std::int64_t BeginTimeMs() const { return m_tmBegTimeMis.load(); }
+    std::int64_t EndTimeMs() const { return m_tmEndTimeMis.load(); }
+    std::uint32_t StartPosTime() const { return m_iStartPosTime.load(); }
+
+private:
+    static void* fnPlayBackCheckEnd(void* pArg);
+    void SeekFilePos(std::uint64_t uGeneration);
+    void EndSeekThread();
+    void UnregisterCallbacks();
+    // Waits for the first shown frame of the current play, at most about
+    // 1050 ms; true once shown.
+    bool WaitPlayReady() const;
+    bool NotPlaying(const char* szFunction, int iLine, const char* szText);
+    void PushFileState(std::int32_t iState, std::int32_t iErrCode = 0);
+    void PushSwitchState(std::int32_t iState, std::int32_t iErrCode = 0);
+    LONG Port() const { return static_cast<LONG>(iPlayHandle.load()); }
+    int PlayHandle() const { return static_cast<int>(iPlayHandle.load()); }
+    int Handle() const { return iHandle.load(); }
+    bool InInstanceWindow() const { return m_iInstanceType.load() == 1 && m_iStartPosTime.load() != 0; }
+    void DoSnapshotByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
+    void DoSnapshotByCBFunc(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
+
+    std::atomic<std::uint32_t> m_iStartPosTime{0};
+    std::atomic<bool> m_bFrameBackStep{false};
+    std::atomic<bool> is_play_ready_{false};
+    std::thread m_snapThread;
+    std::atomic<bool> current_play_start_{false};
+    std::atomic<bool> enable_snap_{false};
+    std::atomic<bool> m_bSnapByFrame{false};
+    std::atomic<std::uint32_t> m_uSnapFrameTotal{0};
+    std::atomic<std::uint32_t> m_uSnapFrameCount{0};
+    std::mutex m_mtxSnapFrame;
+    DrawFunUserData m_stDrawUser;
+    DrawFunUserData m_stZoomDrawUser;
+    std::atomic<std::int64_t> m_tmBegTimeMis{0};
+    std::atomic<std::int64_t> m_tmEndTimeMis{0};
+    std::atomic<std::uint32_t> m_uFileAllTime{0};
+    std::atomic<std::int64_t> m_FirstFrametime{0};
+    std::atomic<bool> m_bSmootchSwitch{false};
+    std::atomic<bool> m_bReportFileEnd{true};
+    std::atomic<std::int32_t> m_iZoomRegionNum{1};
+
+    // The first-frame seek thread; the handle is touched by client threads
+    // only (SetInstanceType, destructor).
+    ORX_THREAD m_hSeekThread = nullptr;
+    std::atomic<bool> m_bSeekStop{false};
+    std::atomic<std::uint64_t> m_uPlayGeneration{0};
+    std::uint64_t m_uSeekGeneration = 0;  // the generation the thread waits for; set before it starts
+    // Sound opened by this player with Vornex_PlaySound (not shared).
+    std::atomic<bool> m_bSoundOpen{false};
+    // Display callbacks inside this player; guarded by the port map's mutex.
+    int m_iDisplayInFlight = 0;
+    // The trace text of the current play for the lines of the library's
+    // threads and the seek thread (the front rewrites the log prefix before
+    // a start, while such a thread may still write); guarded by m_mtxTrace.
+    std::string m_strCallbackTrace;
+    mutable std::mutex m_mtxTrace;
+    std::string CallbackTrace() const;
+    void TakeCallbackTrace();
+};
+
+}  // namespace VIDRA
