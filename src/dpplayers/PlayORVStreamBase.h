@@ -6,10 +6,13 @@
 //
 // Implemented here: GetDecoderCompany (0), stGeneralInterface, and
 // through CDecodeProcessStream the four data-callback registrations, the
-// resource, the pipes, KeepDecodeResource and DelMessageFromMap. Every other
-// slot of the catalogue (playback, display, overlay, snapshot, sound, fisheye,
-// and OpenFireDetcet / CloseFireDetcet below) keeps its neutral body until its
-// own change gives it the real one.
+// resource, the pipes, KeepDecodeResource and DelMessageFromMap. The stream
+// controls (speed and direction, times, buffers, decoding settings, decode
+// frame type, regions, overlays, display windows, private data) are in
+// OrvStreamControls.cpp: the regular ones from VIDRA_ORV_STREAM_CONTROLS
+// (StreamControlTables.h), the others below. Every other slot of the catalogue
+// (snapshot, sound, fisheye ...) keeps its neutral body until its own change
+// gives it the real one.
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.
@@ -21,6 +24,7 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/StreamControlTables.h"
 #include "orx/Orx.h"
 
 namespace VIDRA {
@@ -35,9 +39,49 @@ public:
     // Slot 122: the start (see the concrete players). The caller may discard
     // the record when it returns.
     virtual bool Play(const ORVStreamPlayParam& param) = 0;
-    // Slots 123-124: neutral until the fire-detection overlay is built.
+    // Slots 123-124: fire-detection rendering (no playing guard), reached
+    // through OpenRenderPrivateData / CloseRenderPrivateData with type 16.
     virtual bool OpenFireDetcet();
     virtual bool CloseFireDetcet();
+
+#define VIDRA_ORV_CONTROL_DECLARE(ret, name, params, ...) ret name params override;
+    VIDRA_ORV_STREAM_CONTROLS(VIDRA_ORV_CONTROL_DECLARE)
+#undef VIDRA_ORV_CONTROL_DECLARE
+    bool Pause(bool bPause) override;
+    bool Fast(int iDecodeType, int iThrowFrame) override;
+    bool Slow(int iDecodeType, int iThrowFrame) override;
+    int SetSpeedTo(int iSpeed, int iDecodeType, int iThrowFrame, int* pErr) override;
+    bool Frame() override;
+    bool Normal(bool bFrame) override;
+    bool ReversePlay(bool bReverse, HWND hWnd, int iMode) override;
+    bool SetCustomHighSpeed(int iSpeed) override;
+    int GetFasterSpeed() override;
+    int GetSlowerSpeed() override;
+    int GetCustomSpeedValue() override;
+    bool IsTopSpeed() override;
+    // A null pTimeZone is refused with kInvalidParam (also the status).
+    int GetSupplementaryTimeZone(int* pTimeZone) override;
+    void RefusedInput(bool bRefuse) override;
+    bool SetDecodeEngineEx(int iEngine) override;
+    int GetDecodeEngineEx() override;
+    bool GetPictureSize(unsigned int& uWidth, unsigned int& uHeight) override;
+    bool GetFrameRate(unsigned int& uRate) override;
+    bool DefaultDecodeType() override;
+    bool UserDefinedDecodeType(int iDecodeType, int iThrowFrame) override;
+    bool ThrowBFrame(unsigned int uNum) override;
+    bool SetRegion(unsigned int uRegionNum, const std::string& strRegion) override;
+    std::string GetRegion(unsigned int uRegionNum) override;
+    bool DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) override;
+    bool SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND hWnd) override;
+    bool SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom, HWND hWnd,
+                            int iEnable) override;
+    bool EnterDigitalZoom(HWND hDestWnd, bool bCall) override;
+    bool LeaveDigitalZoom() override;
+    bool DisplayOnAnotherWindow(unsigned int uRegionNum, HWND hDestWnd, bool bEnable) override;
+    void GetDisplayParam(std::vector<DisplayParam>& vecParam) override;
+    bool OpenTemperaryRenader() override;
+    bool OpenRenderPrivateData(int iType) override;
+    bool CloseRenderPrivateData(int iType) override;
 
     // "st_general_interface" for resource 0; needs no player. False also when
     // the own-device decode process is not connected.
