@@ -1,0 +1,157 @@
+// PlayBrisalPlugin.h — CPlayBrisalPlugin, the play plugin over Brisal's player
+// library (brisal_play_plugin\play.dll, reached only through the BRISAL_BRS_
+// table of BrisalDllLoader.h).
+//
+// One object holds one library port from its constructor to its destructor
+// and turns each interface operation into one or a few BRS_ calls on it. The
+// in-process stream player's wrapper creates it with new, drives it on the
+// client's threads and deletes it through this type. A failed library call is
+// stored as 0x0E487530 plus the library's last error (SetLastErr) and logged
+// at level 4; a table function that is not bound counts as a failed call with
+// 0x0E480063. The operations the library cannot do are refused with
+// 0x0E487919 (the refusal table of BrisalRefusedSlots.h); they read no
+// argument, write no output and call nothing.
+//
+// Threads: the library calls the static On* functions on its own threads with
+// the plugin as user value; they read the kept client callbacks, each a pair
+// published as one unit (CPluginCallbackPair). Snapshots: a timed series runs
+// on m_thSnapTime, with its own copy of the request and result callback; a
+// new series first joins the running one (m_mutexSnapTime guards the thread
+// object); m_mutexSnapParam guards the last request m_stSnapParam; the picture
+// counter is atomic. A frame snapshot is taken on the library's display
+// thread; switching the plugin's own display registration off again is left
+// to the worker m_thRemoveDisplayCB (started on first need, woken through
+// m_cvRemove under m_mutexRemove), because the display thread must not wait
+// for a registration change that waits for it. Every change of the library's
+// display registration (SetDisplayCallBack, SnapShot mode 2, Stop, the
+// worker) is made under m_mutexDisplay, and the worker re-checks under it that
+// neither the client's display callback nor a new frame snapshot needs the
+// registration before it removes it. Lock order: m_mutexSnapTime, then
+// m_mutexSnapParam; m_mutexDisplay, then m_mutexRemove; no callback pair's
+// lock is held around a library call.
+//
+// Destruction joins the timed series, ends the worker, closes a stream that
+// is still open and gives the port back; the library then runs no callback of
+// the port any more, so none reaches the plugin after its destructor. While
+// the object lives the library stays loaded (BRISAL_Dll_Loader).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "plugins/BrisalFunctionList.h"
+#include "plugins/PlayPluginBase.h"
+#include "plugins/PluginCallbackPair.h"
+
+// The decoded-data record handed to the client's decoded-data callback: the
+// library's first five fields, then its frame type once more.
+struct FRAME_INFO {
+    LONG nWidth;
+    LONG nHeight;
+    LONG nStamp;
+    LONG nType;
+    LONG nFrameRate;
+    LONG nTypeAgain;
+};
+
+class CPlayBrisalPlugin final : public CPlayPluginBase {
+public:
+    CPlayBrisalPlugin();
+    ~CPlayBrisalPlugin();
+
+#define BRISAL_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+    PLAY_PLUGIN_SLOTS(BRISAL_PLUGIN_DECLARE_SLOT)
+#undef BRISAL_PLUGIN_DECLARE_SLOT
+
+    // Reads the library's last error, stores 0x0E487530 plus it as the last
+    // error and returns that code.
+    std::uint32_t SetLastErr();
+
+    // "<folder>\<key>_<n>.<ext>" with the plugin's next picture number n
+    // (1 for the first); ".\" for an empty folder, which is created.
+    std::string MakePicName(const std::string& strFolder, const std::string& strKeyName, const char* szExtension);
+
+    // The functions the library calls, with the plugin as user value.
+    static void OnBrisalDraw(LONG nPort, HDC hDc, void* pUser);
+    static void OnBrisalZoomDraw(LONG nPort, LONG nRegion, HDC hDc, void* pUser);
+    static void OnBrisalDisplay(LONG nPort, char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nStamp,
+                                LONG nType, void* pUser);
+    static void OnBrisalDecodeData(LONG nPort, char* pBuf, LONG nSize, BRS_FRAME_INFO* pFrameInfo, void* pUser);
+    static void OnBrisalEncTypeChange(LONG nPort, void* pUser);
+    static void OnBrisalFileEnd(LONG nPort, void* pUser);
+    static void OnBrisalFileRefDone(LONG nPort, BOOL bIndexBuilt, void* pUser);
+
+    // For tests: the millisecond tick that GetFileTime's poll bound reads;
+    // null restores the portable runtime's tick.
+    typedef std::uint64_t (*TickSource)();
+    static void SetTickSourceForTest(TickSource pfnTick);
+
+private:
+    struct SnapRequest {
+        PluginSnapshotParam stParam;
+        PluginSnapshotCB pfnCallBack = nullptr;
+        void* pUser = nullptr;
+    };
+
+    long Port() const { return static_cast<long>(m_lPlayPort); }
+    std::string TraceInfo() const;
+    void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
+        __attribute__((format(printf, 6, 7)));
+    // The failure step of a call: SetLastErr, or 0x0E480063 stored for a
+    // function that is not bound; returns the stored code.
+    std::uint32_t StoreFailure(bool bUnbound);
+    // One library call on the port with the outcome lines "BRISAL_<name> is
+    // <szEnding>." (none when szEnding is null) and "BRISAL_<name> is failed.".
+    template <typename Pfn, typename... Args>
+    bool CallLib(const char* szOp, const std::atomic<Pfn>& pointer, const char* szName, const char* szEnding,
+                 Args... args);
+    // A raw call of a bound function; false for an unbound one.
+    template <typename Pfn, typename... Args>
+    bool RawCall(const std::atomic<Pfn>& pointer, Args... args);
+    // The fixed refusal: 0x0E487919 stored first, then the warning
+    // "<szOp> is <szEnding>.".
+    void Refuse(const char* szOp, const char* szEnding, bool bLog = true) const;
+
+    bool SnapShotOnce(const SnapRequest& request);
+    void SnapShotTime(SnapRequest request);
+    void SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
+    SnapRequest CurrentSnapRequest() const;
+    void RequestDisplayRemoval();
+    void RemovalLoop();
+
+    int m_iHandle = 0;
+    std::string m_strTraceInfo;  // guarded by m_mutexTrace
+    LONG m_lPlayPort = -1;
+    std::atomic<int> m_iOpenType{0};
+    std::atomic<bool> m_bStreamOpen{false};  // an OpenStream succeeded and no close followed
+
+    PluginSnapshotParam m_stSnapParam;  // guarded by m_mutexSnapParam
+    std::atomic<std::uint32_t> m_uPicIndex{0};
+    CPluginCallbackPair<PluginSnapshotCB> m_cbSnap;
+    std::thread m_thSnapTime;  // guarded by m_mutexSnapTime
+    std::atomic<bool> m_bSnapByFrame{false};
+    std::atomic<bool> m_bDisplayCallBack{false};
+    std::thread m_thRemoveDisplayCB;  // guarded by m_mutexRemove (start) and the destructor (join)
+    bool m_bRemoveRequested = false;  // guarded by m_mutexRemove
+    bool m_bRemoveClosed = false;     // guarded by m_mutexRemove
+
+    std::atomic<HWND> m_hPlayWnd{nullptr};
+    CPluginCallbackPair<PluginDrawCB> m_cbZoomDraw;
+    CPluginCallbackPair<PluginDrawCB> m_cbDraw;
+    CPluginCallbackPair<PluginDisplayCB> m_cbDisplay;
+    CPluginCallbackPair<PluginDecodeDataCB> m_cbDecodeData;
+    CPluginCallbackPair<PluginEncTypeChangeCB> m_cbEncTypeChange;
+    CPluginCallbackPair<PluginFileEndCB> m_cbFileEnd;
+    std::atomic<bool> m_bOneByOneBack{false};
+
+    mutable std::mutex m_mutexTrace;
+    mutable std::mutex m_mutexSnapParam;
+    std::mutex m_mutexSnapTime;
+    std::mutex m_mutexDisplay;
+    std::mutex m_mutexRemove;
+    std::condition_variable m_cvRemove;
+};
