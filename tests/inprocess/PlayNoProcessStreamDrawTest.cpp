@@ -41,3 +41,56 @@ TEST_F(PlayNoProcessStreamDraw, RegionShapeOnTopAndKeysApart) {
 }
 
 }  // namespace
+
+// The store under load: display threads draw frames while the client adds,
+// changes and removes shapes and stops and restarts the player. Run under
+// ThreadSanitizer, it shows that the store's lock covers every reader.
+#include <atomic>
+#include <thread>
+
+#include "core/CallBackManager.h"
+#include "inprocess/ScriptedPlugin.h"
+
+namespace {
+
+TEST_F(PlayNoProcessStreamDraw, StoreChangesAgainstFramesStayConsistent) {
+    VIDRA::CCallBackManager::Instance().Init();
+    vidratest::ScriptedPlugin plugin;
+    {
+        VIDRA::CPlayNoProcessStream player(nullptr, true);
+        player.Wrapper().SetPluginForTest(&plugin);
+        unsigned char abyHead[40] = {'W', 'Z', 'T', 'B'};
+        VIDRA::PlayStreamParam param;
+        param.head_data = abyHead;
+        param.head_data_size = sizeof(abyHead);
+        ASSERT_TRUE(player.Play(param, VIDRA::SVAC_X509CertInfo()));
+        std::atomic<bool> bStop{false};
+        std::vector<std::thread> vecFrames;
+        for (int t = 0; t < 2; ++t) {
+            vecFrames.emplace_back([&, t] {
+                HDC hdc = CreateMemoryDC(64, 48);
+                while (!bStop) {
+                    if (t == 0) VIDRA::CPlayNoProcessStream::DrawCallBackFun0(hdc, &player);
+                    else VIDRA::CPlayNoProcessStream::DrawCallBackFun1(hdc, &player);
+                }
+                DeleteDC(hdc);
+            });
+        }
+        for (int i = 0; i < 300; ++i) {
+            int iId = 0;
+            player.DrawGraph(i % 2, iId, Rect("255", ("1,1;" + std::to_string(10 + i % 40) + ",20").c_str()));
+            player.ModGraph(i % 2, iId, Rect("65280", "2,2;30,30"), true);
+            if (i % 3 == 0) player.ModGraph(i % 2, iId, "", false);
+            player.SetRegion(i % 2, Rect("16711680", "5,5;9,9"));
+            if (i % 50 == 0) {
+                player.Stop();
+                ASSERT_TRUE(player.Play(param, VIDRA::SVAC_X509CertInfo()));
+            }
+        }
+        bStop = true;
+        for (std::thread& th : vecFrames) th.join();
+    }
+    VIDRA::CCallBackManager::Instance().UnInit();
+}
+
+}  // namespace
