@@ -81,6 +81,7 @@ public:
     static void SnapCallBack(const char* szPicPath, unsigned int uValue, PluginSnapshotParam* pParam, void* pUser);
     static void DrawCallBackFun0(HDC hDc, void* pUser);
     static void DrawCallBackFun1(HDC hDc, void* pUser);
+    static void AudioPlayDBRelay(KP_AUDIO_DB_INFO* pInfo, void* pUser);
 
     static std::uint32_t TransRunTimeInfoError(std::uint32_t uType);
 
@@ -126,6 +127,7 @@ private:
     std::atomic<std::uint32_t> m_uDisplayBufFrameNum{6};
     std::atomic<std::uint64_t> m_ullStopCount{0};  // Stop calls so far; ends a waiting input
     std::atomic<bool> m_bInZoom{false};
+    std::atomic<std::int32_t> m_iAudioTag{0};  // the tag of the client's audio-level registration
     mutable std::mutex m_mutexTrace;  // guards m_strTrace, read by lines of other threads
     std::string m_strTrace;
     dp::CZelKavloWrapper m_PlayWrapper;  // last: goes first, after the threads have ended

@@ -54,11 +54,25 @@ bool CPlayNoProcessStream::SetAdditionDataCallBack(int iType, AdditionDataCallBa
     return m_PlayWrapper.SetAdditionDataCallBack(iType, reinterpret_cast<PluginAdditionDataCB>(pCallBack), pUser);
 }
 
-bool CPlayNoProcessStream::RegisterAudioDataVolumeCallBack(int, AudioDataVolumeCallBackFunc pCallBack, void* pUser,
+bool CPlayNoProcessStream::RegisterAudioDataVolumeCallBack(int iTag, AudioDataVolumeCallBackFunc pCallBack, void* pUser,
                                                            unsigned long ulMode, void*) {
     NPS_PLAYING_OR(false);
+    // The client's function takes a tag first, the library's does not: the
+    // player's relay calls it with the tag and the client's own user value.
+    m_iAudioTag = iTag;
+    m_pAudioUser = pUser;
+    m_pAudioDataVolumeCallBack = pCallBack;
     return m_PlayWrapper.RegisterAudioPlayDBCallBack(static_cast<int>(ulMode),
-                                                     reinterpret_cast<PluginAudioPlayDBCB>(pCallBack), pUser);
+                                                     pCallBack != nullptr ? &CPlayNoProcessStream::AudioPlayDBRelay
+                                                                          : nullptr,
+                                                     pCallBack != nullptr ? this : nullptr);
+}
+
+void CPlayNoProcessStream::AudioPlayDBRelay(KP_AUDIO_DB_INFO* pInfo, void* pUser) {
+    if (pUser == nullptr) return;
+    auto* pThis = static_cast<CPlayNoProcessStream*>(pUser);
+    if (AudioDataVolumeCallBackFunc pfn = pThis->m_pAudioDataVolumeCallBack.load())
+        pfn(pThis->m_iAudioTag.load(), reinterpret_cast<OUT_PUT_DB_INFO*>(pInfo), pThis->m_pAudioUser.load());
 }
 
 bool CPlayNoProcessStream::AddToSyncGroup(int iGroup) {

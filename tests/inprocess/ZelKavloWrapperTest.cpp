@@ -251,8 +251,11 @@ TEST(ZelKavloWrapperForwards, EveryForwardGuardsTheMissingPluginAndReachesItsSlo
         const result got = CallWithDefaults(wrapper, &dp::CZelKavloWrapper::name);                         \
         ASSERT_EQ(1u, plugin.Calls().size());                                                              \
         EXPECT_EQ(0u, plugin.Calls()[0].rfind(#slot, 0)) << plugin.Calls()[0];                             \
-        if (!std::is_same<result, bool>::value) EXPECT_TRUE(got == static_cast<result>(5));                \
-        else EXPECT_TRUE(got == static_cast<result>(true));                                                \
+        if (!std::is_same<result, bool>::value) {                                                          \
+            EXPECT_TRUE(got == static_cast<result>(5));                                                    \
+        } else {                                                                                           \
+            EXPECT_TRUE(got == static_cast<result>(true));                                                 \
+        }                                                                                                  \
     }
     ZEL_KAVLO_FORWARDS(FORWARD_CASE)
 #undef FORWARD_CASE
