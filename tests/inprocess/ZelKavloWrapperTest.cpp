@@ -199,7 +199,9 @@ TEST(ZelKavloWrapperStart, KeyBitsAndFrameTypeRules) {
         CVpConfig::m_iIsOpenConfig_RealAdapt = c.iRealAdapt;
         EXPECT_TRUE(f.Start(c.iType, c.strKey, c.szBits));
         EXPECT_EQ(c.szKeyCall ? 1 : 0, f.plugin.Count("SetSecretKey"));
-        if (c.szKeyCall) EXPECT_EQ(c.szKeyCall, f.plugin.Calls().front());
+        if (c.szKeyCall) {
+            EXPECT_EQ(c.szKeyCall, f.plugin.Calls().front());
+        }
         EXPECT_EQ(c.bFrameType7 ? 1 : 0, f.plugin.Count("SetDecodeFrameType"));
         EXPECT_EQ(!c.bFrameType7, log.Contains("] SetDecodeFrameType."));
         EXPECT_EQ(std::string(c.szBits) == "64", log.Contains("Lenth of SecretKey is unsupport!"));
