@@ -12,8 +12,13 @@
 // the library and prints a summary. Then a generated record file plays inside
 // the client's process (its file states printed, a seek and a speed change,
 // to its end) and the same file is converted into an MP4 file, its progress
-// shown. Exit code 0 when every step worked; the first failed step is printed
-// otherwise. --short feeds for a moment only (the test run).
+// shown. Then it plays a stream inside its own process (the maker's
+// access-gateway header, through the stand-in player library) with overlay
+// shapes (a region, a rule line, texts in Chinese and in English, a grid),
+// speed and pause controls and a snapshot, and prints a table of what ran with
+// the path of every picture written. Exit code 0 when every step worked; the
+// first failed step is printed otherwise. --short feeds for a moment only (the
+// test run).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,10 +69,10 @@ public:
     explicit CStreamWatch(const char* szName) : m_szName(szName) {}
 
     void OnPlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
-        (void)strPicPath;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_mapStates[iState];
+            if (!strPicPath.empty()) m_vecPictures.push_back(strPicPath);
         }
         std::printf("\n  [%s] play state %d (%s), code 0x%08x\n", m_szName, iState, StateName(iState),
                     static_cast<unsigned>(iErrCode));
@@ -89,6 +94,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_mapStates;
     }
+    std::vector<std::string> Pictures() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_vecPictures;
+    }
 
     const char* m_szName;
     std::atomic<std::uint64_t> m_uFrames{0};
@@ -98,6 +107,7 @@ public:
 private:
     std::mutex m_mutex;
     std::map<int, int> m_mapStates;
+    std::vector<std::string> m_vecPictures;
 };
 
 template <typename Cond>
@@ -308,6 +318,107 @@ void RunRecordFile(CFileWatch& watch, std::string& strConverted) {
     if (!strConverted.empty()) std::remove(strConverted.c_str());
     ::rmdir(szFolder);
 }
+// ---- in-process play: the stand-in player library's own stream format
+
+void PutBe16(std::vector<unsigned char>& out, std::size_t uAt, std::uint16_t u) {
+    out[uAt] = static_cast<unsigned char>(u >> 8);
+    out[uAt + 1] = static_cast<unsigned char>(u);
+}
+
+// The access-gateway header of one of the maker's devices: the library
+// rebuilds it into a media header before the player library sees it.
+std::vector<unsigned char> GatewayHeader() {
+    std::vector<unsigned char> head(40, 0);
+    std::memcpy(head.data(), "QZEL", 4);
+    PutBe16(head, 8, 2);   // system format
+    PutBe16(head, 10, 1);  // video format
+    std::memcpy(head.data() + 24, "orv", 3);
+    return head;
+}
+
+// Frame n of the stand-in's format: "KVFR", number, time in ms, size, key
+// flag, payload length, then the check pattern (n * 7 + i) & 0xFF.
+std::vector<unsigned char> StandInFrame(std::uint32_t uNumber) {
+    const std::uint32_t uPayload = 256;
+    std::vector<unsigned char> out;
+    PutU32(out, 0x5246564Bu);
+    PutU32(out, uNumber);
+    const std::uint64_t ullMs = 1700000000000ull + uNumber * 40ull;
+    PutU32(out, static_cast<std::uint32_t>(ullMs));
+    PutU32(out, static_cast<std::uint32_t>(ullMs >> 32));
+    PutU32(out, 352);
+    PutU32(out, 288);
+    PutU32(out, uNumber % 25 == 0 ? 1 : 0);
+    PutU32(out, uPayload);
+    for (std::uint32_t i = 0; i < uPayload; ++i) out.push_back(static_cast<unsigned char>((uNumber * 7 + i) & 0xFF));
+    return out;
+}
+
+std::string Shape(const std::string& strBody) { return "<sharp>" + strBody + "</sharp>"; }
+
+struct StepRow {
+    std::string strStep;
+    bool bOk;
+};
+
+// Plays one stream inside the demo's process with overlays, controls and a
+// snapshot; appends a row per step and the pictures written.
+void RunInProcess(std::vector<StepRow>& vecRows, std::vector<std::string>& vecPictures, bool bShort) {
+    CStreamWatch watch("in-process");
+    std::vector<unsigned char> head = GatewayHeader();
+    VIDRA::PlayStreamParam param;
+    param.iProcessMode = 3;
+    param.enumType = 1;  // recorded: a chunk the player library cannot take yet waits
+    param.hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2001));
+    param.head_data = head.data();
+    param.head_data_size = static_cast<std::uint32_t>(head.size());
+    param.stLogInfo.traceid = "demo-inprocess ";
+    param.stLogInfo.iHandle = 3;
+    auto row = [&](const std::string& strStep, bool bOk) {
+        vecRows.push_back({strStep, bOk});
+        if (!bOk) Fail(strStep.c_str());
+        return bOk;
+    };
+    VIDRA::CPlayStream stream(&watch, true);
+    if (!row("in-process start (maker's gateway header)", stream.StartPlayStream(param) && stream.IsPlay())) return;
+    const std::uint32_t uFrames = bShort ? 50 : 200;
+    bool bFed = true;
+    for (std::uint32_t n = 0; n < uFrames && bFed; ++n) {
+        std::vector<unsigned char> frame = StandInFrame(n);
+        bFed = stream.InputStreamData(frame.data(), static_cast<unsigned int>(frame.size())) ==
+               VIDRA::INPUT_STREAM_ACCEPTED;
+    }
+    row("in-process input of " + std::to_string(uFrames) + " frames", bFed);
+    row("first picture shown",
+        WaitUntil([&] { return watch.Count(15) > 0; }, std::chrono::milliseconds(5000)));
+    int iId = 0;
+    const bool bShapes =
+        stream.SetRegion(0, Shape("<type>2</type><solid>1</solid><color>65280</color>"
+                                  "<point>20,20;330,20;330,260;20,260</point>")) &&
+        stream.DrawGraph(0, iId, Shape("<type>6</type><solid>1</solid><color>255</color>"
+                                       "<point>40,200;300,200</point><row>288</row><column>352</column>")) &&
+        stream.DrawGraph(0, iId, Shape("<type>7</type><color>16777215</color><point>30,40</point>"
+                                       "<text>\xe5\x8c\x97\xe9\x97\xa8 North gate</text><textsize>18</textsize>")) &&
+        stream.DrawGraph(0, iId, Shape("<type>1</type><solid>1</solid><color>16776960</color>"
+                                       "<point>200,60;320,150</point><row>3</row><column>4</column>")) &&
+        stream.GetGraphNum(0) == 4;
+    row("overlay shapes: region, rule line, Chinese and English text, grid", bShapes);
+    const bool bControls = stream.Pause(true) && stream.Pause(false) && stream.SetSpeedTo(2, 0, 0, nullptr) == 2 &&
+                           stream.Normal(false) && stream.GetPlaySpeed() == 0;
+    row("pause, speed 2 and back to normal", bControls);
+    VIDRA::SnapshotParam snap;
+    snap.system_config_save_path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                   "/vidra-demo-pictures/";
+    snap.group_name = "demo";
+    snap.camera_name = "gate";
+    const bool bSnap = stream.Snapshot(snap) &&
+                       WaitUntil([&] { return watch.Count(14) > 0; }, std::chrono::milliseconds(5000));
+    row("snapshot of the displayed picture", bSnap);
+    for (const std::string& strPath : watch.Pictures()) vecPictures.push_back(strPath);
+    stream.Stop();
+    row("in-process stop", !stream.IsPlay());
+}
+
 
 void Progress(DemoStream& live, DemoStream& recorded) {
     std::printf("\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu frames back",
@@ -421,6 +532,12 @@ int Run(bool bShort) {
     CFileWatch fileWatch;
     std::string strConverted;
     if (g_iExit == 0) RunRecordFile(fileWatch, strConverted);
+
+    std::printf("\nplaying a stream inside this process\n");
+    std::vector<StepRow> vecRows;
+    std::vector<std::string> vecPictures;
+    if (g_iExit == 0) RunInProcess(vecRows, vecPictures, bShort);
+
     bStopping = true;
     VIDRA::VidraUninit();
     if (orvWatch.joinable()) orvWatch.join();
@@ -441,6 +558,10 @@ int Run(bool bShort) {
     for (const auto& state : fileWatch.States())
         std::printf(" %d (%s) x%d", state.first, FileStateName(state.first), state.second);
     std::printf("\n  converted: %s\n", strConverted.empty() ? "no" : "yes");
+    std::printf("\nin-process play\n");
+    for (const StepRow& r : vecRows) std::printf("  %-4s %s\n", r.bOk ? "ok" : "FAIL", r.strStep.c_str());
+    std::printf("pictures written:\n");
+    for (const std::string& strPath : vecPictures) std::printf("  %s\n", strPath.c_str());
     std::printf(g_iExit == 0 ? "demo finished\n" : "demo failed\n");
     return g_iExit;
 }

@@ -441,3 +441,7 @@ extern "C" BOOL BRS_SetDecCallBackEx(LONG nPort, BRS_DEC_CB pfnDecode, void* pUs
     BRS_ENTER(BOOL, FALSE, BRS_SetDecCallBackEx, nPort, "%d,%p,%p", nPort, reinterpret_cast<void*>(pfnDecode), pUser);
     return BRS_REGISTER(CKavloPort::kSlotBrsDecode, pfnDecode, pUser);
 }
+
+// Brisal's library has no watermark font: the shared test control answers
+// that no record was ever taken.
+extern "C" long long KavloTest_LastWatermark(KP_WATERMARK_FONT*, char*, std::size_t) { return -1; }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "KavloEnter.h"
 #include "KavloPort.h"
 #include "KavloPorts.h"
 #include "KavloTest.h"
@@ -30,14 +31,6 @@ namespace kavlo {
 // cleared by every gated call: Vornex_GetLastError then names it.
 thread_local bool t_bNotPerformed = false;
 }  // namespace kavlo
-
-// Opens an export: the gate, then the port (pPort), or the failure value.
-#define KAVLO_ENTER(type, fail, name, port, ...)                                  \
-    kavlo::t_bNotPerformed = false;                                               \
-    kavlo::CCallGate gate(#name, port, kavlo::Args(__VA_ARGS__));                 \
-    if (gate.Scripted()) return gate.Result<type>();                              \
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(port);                    \
-    if (!pPort) return fail
 
 namespace {
 
@@ -515,7 +508,7 @@ extern "C" BOOL Vornex_GetBMP(LONG nPort, BYTE* pBmpBuf, DWORD dwBufSize, DWORD*
                 static_cast<void*>(pdwBmpSize));
     if (pBmpBuf == nullptr || pdwBmpSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, false, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, false, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pBmpBuf, dwBufSize, pdwBmpSize);
 }
 
@@ -524,7 +517,7 @@ extern "C" BOOL Vornex_GetJPEG(LONG nPort, BYTE* pJpegBuf, DWORD dwBufSize, DWOR
                 static_cast<void*>(pdwJpegSize));
     if (pJpegBuf == nullptr || pdwJpegSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, true, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, true, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pJpegBuf, dwBufSize, pdwJpegSize);
 }
 
@@ -532,7 +525,7 @@ static BOOL CropPicture(CKavloPort& port, KP_PICTURE_INFO* pPicInfo, bool bJpeg)
     if (pPicInfo == nullptr || pPicInfo->pBuf == nullptr || pPicInfo->pCropRect == nullptr)
         return port.Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(port, bJpeg, pPicInfo->pCropRect, &file)) return FALSE;
+    if (!kavlo::PictureFile(port, bJpeg, pPicInfo->pCropRect, &file)) return FALSE;
     return CopyOut(port, file, pPicInfo->pBuf, pPicInfo->dwBufSize, &pPicInfo->dwPicSize);
 }
 
@@ -553,7 +546,7 @@ extern "C" BOOL Vornex_GetD3DCapture(LONG nPort, DWORD nType, KP_D3D_CAPTURE_INF
         pstCapture->pdwPicSize == nullptr || nType > 1)
         return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, nType == 0, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, nType == 0, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pstCapture->pBuf, pstCapture->dwBufSize, pstCapture->pdwPicSize);
 }
 
@@ -629,38 +622,6 @@ extern "C" BOOL Vornex_SetGlobalBaseTime(LONG nPort, KP_SYSTEM_TIME* pstBaseTime
     KAVLO_ENTER(BOOL, FALSE, Vornex_SetGlobalBaseTime, nPort, "%d,%p", nPort, static_cast<void*>(pstBaseTime));
     if (pstBaseTime == nullptr || pstBaseTime->dwMonth < 1 || pstBaseTime->dwMonth > 12)
         return pPort->Fail(kavlo::kErrorParameter);
-    return TRUE;
-}
-
-// The record is read whole (its 112 bytes and every font name it points at),
-// as a library drawing the watermark would. The call log shows bytes 16 to 111
-// in hex (the two pointers before them differ from run to run) and the names.
-static std::string WatermarkArgs(LONG nPort, const KP_WATERMARK_FONT* pFont, int nReserved) {
-    std::string strArgs = std::to_string(nPort) + ",";
-    if (pFont == nullptr) return strArgs + "(null)," + std::to_string(nReserved);
-    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(pFont);
-    char szHex[3];
-    for (std::size_t i = 16; i < sizeof(KP_WATERMARK_FONT); ++i) {
-        std::snprintf(szHex, sizeof(szHex), "%02x", pBytes[i]);
-        strArgs += szHex;
-    }
-    for (DWORD i = 0; pFont->ppStrings != nullptr && i < pFont->count && i < 64; ++i)
-        strArgs += std::string(",") + (pFont->ppStrings[i] != nullptr ? pFont->ppStrings[i] : "(null)");
-    return strArgs + "," + std::to_string(nReserved);
-}
-
-extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%s",
-                WatermarkArgs(nPort, pstWatermarkFont, nReserved).c_str());
-    if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
-    KP_WATERMARK_FONT font;
-    std::memcpy(&font, pstWatermarkFont, sizeof(font));
-    if (font.count > 0 && (font.ppStrings == nullptr || font.pnLengths == nullptr)) return pPort->Fail(kavlo::kErrorParameter);
-    for (DWORD i = 0; i < font.count; ++i) {
-        if (font.ppStrings[i] == nullptr || font.pnLengths[i] < 0 ||
-            std::strlen(font.ppStrings[i]) != static_cast<std::size_t>(font.pnLengths[i]))
-            return pPort->Fail(kavlo::kErrorParameter);
-    }
     return TRUE;
 }
 

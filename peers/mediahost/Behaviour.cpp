@@ -63,15 +63,23 @@ std::string CBehaviour::SetRequestValue(const std::string& strEvent, const std::
 std::string CBehaviour::AddFault(const std::string& strEvent, const std::vector<std::string>& vecWords,
                                  bool bPersistent) {
     if (strEvent != "*" && FindClientEvent(strEvent.c_str()) == nullptr) return "unknown client event " + strEvent;
-    if (vecWords.empty()) return "no fault kind";
+    std::size_t uKindAt = 0;
+    std::int64_t iSkip = 0;
+    if (!vecWords.empty() && vecWords[0] == "after") {
+        if (vecWords.size() < 2 || !ParseInt64(vecWords[1], iSkip) || iSkip < 0 || iSkip > 1000000)
+            return "after takes a count";
+        uKindAt = 2;
+    }
+    if (vecWords.size() <= uKindAt) return "no fault kind";
     const FaultKind* pKind = nullptr;
     for (const FaultKind& kind : kFaultKinds) {
-        if (vecWords[0] == kind.szKind) pKind = &kind;
+        if (vecWords[uKindAt] == kind.szKind) pKind = &kind;
     }
-    if (pKind == nullptr) return "unknown fault " + vecWords[0];
+    if (pKind == nullptr) return "unknown fault " + vecWords[uKindAt];
     Fault fault;
-    fault.strKind = vecWords[0];
-    fault.vecArgs.assign(vecWords.begin() + 1, vecWords.end());
+    fault.strKind = vecWords[uKindAt];
+    fault.vecArgs.assign(vecWords.begin() + static_cast<std::ptrdiff_t>(uKindAt) + 1, vecWords.end());
+    fault.uSkip = static_cast<unsigned>(iSkip);
     fault.bPersistent = bPersistent;
     if (fault.vecArgs.size() < pKind->uMinArgs || fault.vecArgs.size() > pKind->uMaxArgs) {
         return "wrong arguments for fault " + fault.strKind;
@@ -122,6 +130,11 @@ bool CBehaviour::TakeFault(const std::string& strEvent, Fault& fault) {
     for (const std::string& strKey : {strEvent, std::string("*")}) {
         auto it = m_mapFaults.find(strKey);
         if (it == m_mapFaults.end() || it->second.empty()) continue;
+        if (it->second.front().uSkip > 0) {
+            // This request passes; the fault waits for a later one.
+            --it->second.front().uSkip;
+            return false;
+        }
         fault = it->second.front();
         if (!fault.bPersistent) it->second.pop_front();
         return true;

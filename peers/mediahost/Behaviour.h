@@ -15,7 +15,9 @@
 //   crash                 abort the process instead of replying
 //   hang                  answer nothing from now on, "exit" included
 // A fault is used once, unless added as persistent; the event "*" matches any
-// request that has no fault of its own.
+// request that has no fault of its own. Words "after <n>" before the kind let
+// the next n such requests pass first, so the fault hits the (n+1)-th
+// ("fault fast after 1 fail 5" refuses the second "fast").
 //
 // Thread-safe: one mutex guards every table; no other lock is taken under it.
 #pragma once
@@ -32,6 +34,7 @@ struct Fault {
     std::string strKind;
     std::vector<std::string> vecArgs;
     bool bPersistent = false;
+    unsigned uSkip = 0;  // requests still to let pass before the fault applies
 };
 
 class CBehaviour {

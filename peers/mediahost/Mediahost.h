@@ -27,7 +27,9 @@
 //   set <event> <element> <value>        reply payload value for a client event
 //   reqset <event> <element> <value>     payload value for a peer request
 //   unset [<event>]                      drop the values set (for one event)
-//   fault <event|*> <kind> [args]        fault for the next such request
+//   fault <event|*> [after <n>] <kind> [args]
+//                                        fault for the next such request (with
+//                                        after: for the one after n more)
 //   always <event|*> <kind> [args]       fault for every such request
 //   clear                                drop every fault
 //   request <event> <resource_id> [element=value ...]   send a peer request

@@ -4,6 +4,9 @@ namespace VIDRA {
 
 #define VIDRA_DP_NEUTRAL_BODY(slot, impl, ret, name, params, args, dflt) VIDRA_DP_NEUTRAL_BODY_##impl(ret, name, params, args)
 #define VIDRA_DP_NEUTRAL_BODY_PURE(ret, name, params, args) \
+    VIDRA_DP_CAT(VIDRA_DP_NEUTRAL_BODY_, VIDRA_DP_BUILT_OR_NEUTRAL(name))(ret, name, params, args)
+#define VIDRA_DP_NEUTRAL_BODY_BUILT(ret, name, params, args)
+#define VIDRA_DP_NEUTRAL_BODY_NEUTRAL(ret, name, params, args) \
     ret CDecodeProcessStreamSlots::name params {            \
         ::VIDRA::IgnoreSlotArgs args;                       \
         return ::VIDRA::SlotDefault<ret>();                 \

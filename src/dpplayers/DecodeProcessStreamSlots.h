@@ -8,17 +8,23 @@
 // sends nothing, changes nothing and returns the slot type's value-initialised
 // result (false, 0, empty). So a player is complete as a CPlayStreamBase from
 // the first change on, and each later change replaces neutral bodies by real
-// ones without touching the catalogue.
+// ones without touching the catalogue. A slot that both families implement is
+// marked VIDRA_DP_BUILT_<name> (StreamControlSlots.h) and gets no neutral body
+// here, so a family that lacks it fails to compile instead of going quiet.
 //
 // No state, no threads of its own; see CPlayStreamBase for the members.
 #pragma once
 
 #include "core/PlayStreamBase.h"
+#include "dpplayers/StreamControlSlots.h"
 
 namespace VIDRA {
 
 #define VIDRA_DP_SLOT_OVERRIDE(slot, impl, ret, name, params, args, dflt) VIDRA_DP_SLOT_OVERRIDE_##impl(ret, name, params)
-#define VIDRA_DP_SLOT_OVERRIDE_PURE(ret, name, params) ret name params override;
+#define VIDRA_DP_SLOT_OVERRIDE_PURE(ret, name, params) \
+    VIDRA_DP_CAT(VIDRA_DP_SLOT_OVERRIDE_, VIDRA_DP_BUILT_OR_NEUTRAL(name))(ret, name, params)
+#define VIDRA_DP_SLOT_OVERRIDE_NEUTRAL(ret, name, params) ret name params override;
+#define VIDRA_DP_SLOT_OVERRIDE_BUILT(ret, name, params)
 #define VIDRA_DP_SLOT_OVERRIDE_DEFAULT(ret, name, params)
 #define VIDRA_DP_SLOT_OVERRIDE_BASE(ret, name, params)
 

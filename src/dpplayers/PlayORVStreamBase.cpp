@@ -22,10 +22,6 @@ CPlayORVStreamBase::~CPlayORVStreamBase() {
 
 std::uint32_t CPlayORVStreamBase::GetDecoderCompany() { return 0; }
 
-bool CPlayORVStreamBase::OpenFireDetcet() { return false; }
-
-bool CPlayORVStreamBase::CloseFireDetcet() { return false; }
-
 bool CPlayORVStreamBase::stGeneralInterface(int iType, int iParm1, int iParm2) {
     return g_proxy.stGeneralInterface(iType, iParm1, iParm2);
 }

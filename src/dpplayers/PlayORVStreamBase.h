@@ -4,13 +4,15 @@
 // COrvDecodeProcessMgr. CPlayORVRealStream (live) and CPlayORVFileStream
 // (recorded) implement Play, InputStreamData, Stop and the destructor.
 //
-// Implemented here: GetDecoderCompany (0), stGeneralInterface, the picture,
-// snapshot, sound, play-window, pass-through and fisheye operations of
-// StreamPictureOps.h (OrvStreamPictureOps.cpp), and through
-// CDecodeProcessStream the four data-callback registrations, the resource,
-// the pipes, KeepDecodeResource and DelMessageFromMap. Every other slot of the
-// catalogue (playback, display, overlay, and OpenFireDetcet / CloseFireDetcet
-// below) keeps its neutral body until its own change gives it the real one.
+// Implemented here: GetDecoderCompany (0), stGeneralInterface, and
+// through CDecodeProcessStream the four data-callback registrations, the
+// resource, the pipes, KeepDecodeResource and DelMessageFromMap. The stream
+// controls (speed and direction, times, buffers, decoding settings, decode
+// frame type, regions, overlays, display windows, private data) are in
+// OrvStreamControls.cpp: the regular ones from VIDRA_ORV_STREAM_CONTROLS
+// (StreamControlTables.h), the others below. The picture, snapshot, sound,
+// play-window, pass-through and fisheye operations are those of
+// StreamPictureOps.h (OrvStreamPictureOps.cpp).
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.
@@ -22,6 +24,7 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/StreamControlTables.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "orx/Orx.h"
 
@@ -37,9 +40,49 @@ public:
     // Slot 122: the start (see the concrete players). The caller may discard
     // the record when it returns.
     virtual bool Play(const ORVStreamPlayParam& param) = 0;
-    // Slots 123-124: neutral until the fire-detection overlay is built.
+    // Slots 123-124: fire-detection rendering (no playing guard), reached
+    // through OpenRenderPrivateData / CloseRenderPrivateData with type 16.
     virtual bool OpenFireDetcet();
     virtual bool CloseFireDetcet();
+
+#define VIDRA_ORV_CONTROL_DECLARE(ret, name, params, ...) ret name params override;
+    VIDRA_ORV_STREAM_CONTROLS(VIDRA_ORV_CONTROL_DECLARE)
+#undef VIDRA_ORV_CONTROL_DECLARE
+    bool Pause(bool bPause) override;
+    bool Fast(int iDecodeType, int iThrowFrame) override;
+    bool Slow(int iDecodeType, int iThrowFrame) override;
+    int SetSpeedTo(int iSpeed, int iDecodeType, int iThrowFrame, int* pErr) override;
+    bool Frame() override;
+    bool Normal(bool bFrame) override;
+    bool ReversePlay(bool bReverse, HWND hWnd, int iMode) override;
+    bool SetCustomHighSpeed(int iSpeed) override;
+    int GetFasterSpeed() override;
+    int GetSlowerSpeed() override;
+    int GetCustomSpeedValue() override;
+    bool IsTopSpeed() override;
+    // A null pTimeZone is refused with kInvalidParam (also the status).
+    int GetSupplementaryTimeZone(int* pTimeZone) override;
+    void RefusedInput(bool bRefuse) override;
+    bool SetDecodeEngineEx(int iEngine) override;
+    int GetDecodeEngineEx() override;
+    bool GetPictureSize(unsigned int& uWidth, unsigned int& uHeight) override;
+    bool GetFrameRate(unsigned int& uRate) override;
+    bool DefaultDecodeType() override;
+    bool UserDefinedDecodeType(int iDecodeType, int iThrowFrame) override;
+    bool ThrowBFrame(unsigned int uNum) override;
+    bool SetRegion(unsigned int uRegionNum, const std::string& strRegion) override;
+    std::string GetRegion(unsigned int uRegionNum) override;
+    bool DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) override;
+    bool SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND hWnd) override;
+    bool SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom, HWND hWnd,
+                            int iEnable) override;
+    bool EnterDigitalZoom(HWND hDestWnd, bool bCall) override;
+    bool LeaveDigitalZoom() override;
+    bool DisplayOnAnotherWindow(unsigned int uRegionNum, HWND hDestWnd, bool bEnable) override;
+    void GetDisplayParam(std::vector<DisplayParam>& vecParam) override;
+    bool OpenTemperaryRenader() override;
+    bool OpenRenderPrivateData(int iType) override;
+    bool CloseRenderPrivateData(int iType) override;
 
     // "st_general_interface" for resource 0; needs no player. False also when
     // the own-device decode process is not connected.

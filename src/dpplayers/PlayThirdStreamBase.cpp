@@ -33,10 +33,6 @@ std::uint32_t CPlayThirdStreamBase::GetDecoderCompany() { return m_uDecoderCompa
 
 void CPlayThirdStreamBase::SetDecoderCompany(std::uint32_t uCompany) { m_uDecoderCompany = uCompany; }
 
-bool CPlayThirdStreamBase::OpenFireDetcet() { return false; }
-
-bool CPlayThirdStreamBase::CloseFireDetcet() { return false; }
-
 bool CPlayThirdStreamBase::StartInDecodeProcess(const ThirdStreamPlayParam& param, const SVAC_X509CertInfo& stCert,
                                                 std::int32_t iStreamType) {
     const bool bFile = iStreamType == 1;

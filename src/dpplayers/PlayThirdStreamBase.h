@@ -12,8 +12,11 @@
 // CDecodeProcessStream the four data-callback registrations, the resource,
 // the pipes, KeepDecodeResource and DelMessageFromMap. The decode process's
 // YUV frames and additional information are switched on when registered but
-// not delivered. Every other
-// slot keeps its neutral body until its own change gives it the real one.
+// not delivered. The stream controls are in ThirdStreamControls.cpp: the
+// regular ones and the fixed refusals from VIDRA_THIRD_STREAM_CONTROLS and
+// VIDRA_THIRD_STREAM_REFUSALS (StreamControlTables.h), the others below.
+// Every other slot keeps its neutral body until its own change gives it the
+// real one.
 //
 // Threads, locks and destruction: see CDecodeProcessStream.
 #pragma once
@@ -23,6 +26,7 @@
 
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/StreamControlTables.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 
@@ -40,9 +44,43 @@ public:
     // Slot 123: the start (see the concrete players). The caller may discard
     // the record and its certificate when it returns.
     virtual bool Play(const ThirdStreamPlayParam& param, SVAC_X509CertInfo stCert) = 0;
-    // Slots 124-125: neutral until the fire-detection overlay is built.
+    // Slots 124-125: fire-detection rendering; nothing in the library calls
+    // them (type 16 of OpenRenderPrivateData leads to the temperature rendering).
     virtual bool OpenFireDetcet();
     virtual bool CloseFireDetcet();
+
+#define VIDRA_THIRD_CONTROL_DECLARE(ret, name, params, ...) ret name params override;
+    VIDRA_THIRD_STREAM_CONTROLS(VIDRA_THIRD_CONTROL_DECLARE)
+    VIDRA_THIRD_STREAM_REFUSALS(VIDRA_THIRD_CONTROL_DECLARE)
+#undef VIDRA_THIRD_CONTROL_DECLARE
+    bool Pause(bool bPause) override;
+    bool Fast(int iDecodeType, int iThrowFrame) override;
+    bool Slow(int iDecodeType, int iThrowFrame) override;
+    int SetSpeedTo(int iSpeed, int iDecodeType, int iThrowFrame, int* pErr) override;
+    bool Frame() override;
+    bool Normal(bool bFrame) override;
+    bool ReversePlay(bool bReverse, HWND hWnd, int iMode) override;
+    void RefusedInput(bool bRefuse) override;
+    bool SetDecodeEngineEx(int iEngine) override;
+    int GetDecodeEngineEx() override;
+    bool GetPictureSize(unsigned int& uWidth, unsigned int& uHeight) override;
+    bool GetFrameRate(unsigned int& uRate) override;
+    bool DefaultDecodeType() override;
+    bool UserDefinedDecodeType(int iDecodeType, int iThrowFrame) override;
+    bool ThrowBFrame(unsigned int uNum) override;
+    bool SetRegion(unsigned int uRegionNum, const std::string& strRegion) override;
+    std::string GetRegion(unsigned int uRegionNum) override;
+    bool DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) override;
+    bool SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND hWnd) override;
+    bool SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom, HWND hWnd,
+                            int iEnable) override;
+    bool EnterDigitalZoom(HWND hDestWnd, bool bCall) override;
+    bool LeaveDigitalZoom() override;
+    bool DisplayOnAnotherWindow(unsigned int uRegionNum, HWND hDestWnd, bool bEnable) override;
+    void GetDisplayParam(std::vector<DisplayParam>& vecParam) override;
+    bool OpenTemperaryRenader() override;
+    bool OpenRenderPrivateData(int iType) override;
+    bool CloseRenderPrivateData(int iType) override;
 
     std::int32_t GetHeadType() const { return m_head_type_.load(); }
 

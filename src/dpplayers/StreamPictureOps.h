@@ -13,8 +13,9 @@
 // source); a call that names a member of the player is written out by hand in
 // that source. Guards (StreamOpGuard below):
 //   None         no test;
-//   Common       not playing: warning "[iHandle=%d] please make sure already
-//                play!" with kNotPlaying, kNotPlaying stored;
+//   Common       not playing: kNotPlaying stored and, on an own-device
+//                player, the warning "[iHandle=%d] please make sure already
+//                play!" (the common guard of both families);
 //   Silent       not playing: kNotPlaying stored, no line;
 //   NotPlay      not playing: kNotPlaying stored, warning "[iHandle=%d]
 //                Current is not play[]";
@@ -37,6 +38,7 @@
 
 #include "base/Error.h"
 #include "core/PlayStreamBase.h"
+#include "dpplayers/DecodeProcessStream.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/ResultCodes.h"
 #include "vidra/WinTypes.h"
@@ -46,7 +48,7 @@ namespace VIDRA {
 enum class StreamOpGuard : std::uint8_t { None, Common, Silent, NotPlay, Quiet, Never, Drag, Unsupported };
 
 // True when the operation may go on; otherwise the guard's effects are done.
-bool AdmitStreamOp(const CPlayStreamBase& player, StreamOpGuard eGuard, const char* szName);
+bool AdmitStreamOp(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName);
 
 // A pointer argument that must be given: false with kInvalidParam stored when
 // it is null, so the call after it is not made.

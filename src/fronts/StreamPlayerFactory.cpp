@@ -7,17 +7,18 @@
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdFileStream.h"
 #include "dpplayers/PlayThirdRealStream.h"
+#include "inprocess/PlayNoProcessStream.h"
 
 namespace VIDRA {
 
 namespace {
 
-// The library's own players. The in-process player is not part of this
-// library yet: its kind makes no player.
+// The library's own players.
 class CLibraryStreamPlayerFactory : public CStreamPlayerFactory {
 public:
     CPlayStreamBase* Create(StreamPlayerKind eKind, CPlayStateCallBack* pCallBack, bool bDecode) override {
         switch (eKind) {
+            case StreamPlayerKind::kNoProcess: return new CPlayNoProcessStream(pCallBack, bDecode);
             case StreamPlayerKind::kOrvReal: return new CPlayORVRealStream(pCallBack, bDecode);
             case StreamPlayerKind::kOrvFile: return new CPlayORVFileStream(pCallBack, bDecode);
             case StreamPlayerKind::kThirdReal: return new CPlayThirdRealStream(pCallBack, bDecode);
@@ -32,7 +33,9 @@ public:
     bool PlayThird(CPlayStreamBase& player, const ThirdStreamPlayParam& param, SVAC_X509CertInfo cert) override {
         return static_cast<CPlayThirdStreamBase&>(player).Play(param, std::move(cert));
     }
-    bool PlayNoProcess(CPlayStreamBase&, const PlayStreamParam&, SVAC_X509CertInfo) override { return false; }
+    bool PlayNoProcess(CPlayStreamBase& player, const PlayStreamParam& param, SVAC_X509CertInfo cert) override {
+        return static_cast<CPlayNoProcessStream&>(player).Play(param, std::move(cert));
+    }
     bool GeneralInterface(int iType, int iParm1, int iParm2) override {
         return CPlayORVStreamBase::stGeneralInterface(iType, iParm1, iParm2);
     }

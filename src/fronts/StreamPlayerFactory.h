@@ -54,7 +54,7 @@ public:
     static const char* NameOf(StreamPlayerKind eKind);
 
     // A new player of the kind, or null when none can be made (the *None
-    // kinds, and the in-process player while this library has none).
+    // kinds).
     virtual CPlayStreamBase* Create(StreamPlayerKind eKind, CPlayStateCallBack* pCallBack, bool bDecode) = 0;
     // Starts a player that Create made with an own-device or other-vendor kind.
     virtual bool PlayOrv(CPlayStreamBase& player, const ORVStreamPlayParam& param) = 0;

@@ -12,6 +12,7 @@
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
+#include "transfer/MediaHeader.h"
 #include "transfer/StreamShiftApi.h"
 #include "transfer/TransferTables.h"
 #include "transfer/VideoFormatTransferImpl.h"
@@ -26,8 +27,7 @@
 namespace VIDRA {
 namespace {
 
-constexpr std::size_t kMediaHeaderLen = 40;
-constexpr std::size_t kSystemFormatOffset = 8;
+constexpr std::size_t kMediaHeaderLen = MediaHeader::kHeaderSize;
 constexpr std::size_t kKeyBufferLen = 512;
 constexpr std::size_t kReadBufferLen = 524288;
 constexpr std::size_t kReadLen = 512000;
@@ -202,8 +202,7 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
         return -1;
     }
 
-    const std::uint16_t uSystemFormat = static_cast<std::uint16_t>(
-        abyHeader[kSystemFormatOffset] | (abyHeader[kSystemFormatOffset + 1] << 8));
+    const std::uint16_t uSystemFormat = MediaHeader::MediaSystemFormat(abyHeader);
     const SourceFeed feed = SourceFeedOf(uSystemFormat);
     iRet = SSHIFT_Start(conversion.Get(), feed == SourceFeed::kLibraryReads ? strSrcPath.c_str() : nullptr,
                         strLibDst.c_str());

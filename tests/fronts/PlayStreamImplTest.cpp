@@ -80,15 +80,18 @@ TEST(PlayStreamImplChoice, TheParametersSelectThePlayerClass) {
     }
 }
 
-TEST(PlayStreamImplChoice, TheLibrarysInProcessBranchRefusesTheStart) {
+// The library's own factory makes the in-process player for iProcessMode 3
+// and starts it; with no player library loaded its start fails, which the
+// front reports in its line and keeps the player.
+TEST(PlayStreamImplChoice, TheLibrarysInProcessBranchCreatesAndStartsThePlayer) {
     vidratest::CRecorder rec;
     CPlayStreamImpl front(&rec, true);
     vidratest::LogCapture log;
-    Base::Error::SetLastError(kSentinel);
-    EXPECT_FALSE(front.StartPlayStream(Param(3, 0, 0)));
-    EXPECT_FALSE(front.IsEnable());
-    EXPECT_TRUE(log.Contains("[ihandle=7] play End. errcode=0x0e410004"));
-    EXPECT_EQ(kSentinel, Base::Error::GetLastError());
+    EXPECT_TRUE(front.StartPlayStream(Param(3, 0, 0)));
+    EXPECT_TRUE(front.IsEnable());
+    EXPECT_TRUE(log.Contains("[ihandle=7, iResult:0] play End."));
+    EXPECT_TRUE(log.Contains("[iHandle=7] PlayStream is fail."));
+    EXPECT_FALSE(log.Contains("errcode=0x0e410004"));
 }
 
 TEST(PlayStreamImplChoice, AFailedPlayStillReturnsTrueAndKeepsThePlayer) {

@@ -198,8 +198,18 @@ TEST_F(MediahostPeerTest, ReplyFaultsApplyToTheNextRequestOnly) {
     ASSERT_TRUE(Driver().Ok("orv", "clear"));
     EXPECT_EQ(Ask(Request("stop", "1")), strStop);
 
+    // "after n" lets n such requests pass, then refuses one; other events are not counted.
+    ASSERT_TRUE(Driver().Fault("orv", "fast", "after 2 fail 9"));
+    EXPECT_EQ(Ask(Request("fast", "1")), Envelope("fast", 1, 102, 0) + "</reply>");
+    EXPECT_EQ(Ask(Request("slow", "1")), Envelope("slow", 1, 102, 0) + "</reply>");
+    EXPECT_EQ(Ask(Request("fast", "1")), Envelope("fast", 1, 102, 0) + "</reply>");
+    EXPECT_EQ(Ask(Request("fast", "1")), Envelope("fast", 0, 102, 9) + "</reply>");
+    EXPECT_EQ(Ask(Request("fast", "1")), Envelope("fast", 1, 102, 0) + "</reply>");
+
     EXPECT_FALSE(Driver().Fault("orv", "stop", "explode"));
     EXPECT_FALSE(Driver().Fault("orv", "stop", "delay soon"));
+    EXPECT_FALSE(Driver().Fault("orv", "stop", "after fail 9"));
+    EXPECT_FALSE(Driver().Fault("orv", "stop", "after 2"));
 }
 
 // Faults and commands that end the process, and a start-up command run once.

@@ -186,7 +186,8 @@ public:
                          const std::string& strValue) const {
         return Ok(strKind, "reqset " + strEvent + " " + strElement + " " + strValue);
     }
-    // A fault for the next request of strEvent ("*": any), or for every one.
+    // A fault for the next request of strEvent ("*": any), or for every one;
+    // strFault may begin "after <n> " to let n such requests pass first.
     bool Fault(const std::string& strKind, const std::string& strEvent, const std::string& strFault,
                bool bPersistent = false) const {
         return Ok(strKind, (bPersistent ? "always " : "fault ") + strEvent + " " + strFault);

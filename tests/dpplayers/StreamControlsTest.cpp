@@ -1,0 +1,967 @@
+// The stream controls of the two decode-process families against the
+// simulated decode processes, with the peer's journal as the oracle: the
+// regular rows of both tables walked from the tables themselves (stopped,
+// refused, confirmed), the other-vendor refusals, and tables of cases for the
+// logic written by hand (speed steps, frame types, regions and display
+// windows, private-data sequences).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "core/CallBackRecorder.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "dpplayers/PlayORVRealStream.h"
+#include "dpplayers/PlayThirdFileStream.h"
+#include "dpplayers/StreamControlSteps.h"
+#include "dpplayers/StreamControlTables.h"
+#include "e2e/E2eSupport.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+#include "vidra/ResultCodes.h"
+
+using namespace VIDRA;
+using vidratest::Peer;
+using vidratest::WaitFor;
+
+namespace {
+
+constexpr std::uint32_t kSentinel = 0x0E4100ABu;
+constexpr std::uint32_t kRefusal = 0x0E4100C7u;  // the code the peer refuses with
+const std::string kRefuse = "fail " + std::to_string(kRefusal);
+
+enum Family { kOrv, kThird };
+const char* PeerKind(Family e) { return e == kOrv ? "orv" : "third"; }
+const char* NameOf(Family e) { return e == kOrv ? "own-device" : "other-vendor"; }
+
+HWND Wnd(std::uintptr_t u) { return reinterpret_cast<HWND>(u); }
+
+std::string Element(const std::string& strText, const std::string& strTag) {
+    const std::size_t uOpen = strText.find("<" + strTag + ">");
+    if (uOpen == std::string::npos) return "";
+    const std::size_t uStart = uOpen + strTag.size() + 2;
+    return strText.substr(uStart, strText.find("</" + strTag + ">", uStart) - uStart);
+}
+
+// A client request as the peer saw it: its event and payload.
+struct Sent {
+    std::string strEvent;
+    std::string strText;
+    std::string operator[](const char* szTag) const { return Element(strText, szTag); }
+};
+
+// Calls a member with value-initialised arguments (null pointers, zeros, empty texts).
+template <typename C, typename R, typename... A>
+R CallWithDefaults(C& obj, R (C::*pMember)(A...)) {
+    std::tuple<std::decay_t<A>...> args{};
+    return std::apply([&](auto&... a) -> R { return (obj.*pMember)(a...); }, args);
+}
+
+class StreamControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CDecodeProcessTimings::uResourceRetryMs = 20;
+        CDecodeProcessTimings::uResourceWaitMs = 20000;
+        CCallBackManager::Instance().Init();
+        for (CDecodeProcessBaseMgr* pMgr : Managers()) pMgr->Init(vidratest::BinDir(), VERSION_0);
+        for (CDecodeProcessBaseMgr* pMgr : Managers())
+            ASSERT_TRUE(WaitFor([&] { return vidratest::Joined(*pMgr); }));
+        for (const char* szKind : {"orv", "third"}) {
+            ASSERT_TRUE(Peer().Ok(szKind, "clear"));
+            ASSERT_TRUE(Peer().Ok(szKind, "unset"));
+        }
+    }
+    void TearDown() override {
+        for (const char* szKind : {"orv", "third"}) {
+            Peer().Ok(szKind, "clear");
+            Peer().Ok(szKind, "unset");
+        }
+        m_pOrv.reset();
+        m_pThird.reset();
+        for (CDecodeProcessBaseMgr* pMgr : Managers()) pMgr->UnInit();
+        CCallBackManager::Instance().UnInit();
+        CDecodeProcessTimings::Reset();
+        vidratest::E2eEnvironment::ShortBounds();
+    }
+    static std::vector<CDecodeProcessBaseMgr*> Managers() {
+        return {&COrvDecodeProcessMgr::Instance(), &CThirdDecodeProcessMgr::Instance()};
+    }
+
+    // A new player of the family; bPlay: started (with the small-eagle-eye ability).
+    CDecodeProcessStream& Make(Family e, bool bPlay = true, bool bEagle = true) {
+        // The old player goes before the recorder it reports to.
+        m_pOrv.reset();
+        m_pThird.reset();
+        m_pRecorder.reset(new vidratest::CRecorder());
+        if (e == kOrv) {
+            m_pOrv.reset(new CPlayORVRealStream(m_pRecorder.get(), true));
+            ORVStreamPlayParam rec;
+            rec.hwnd = Wnd(0x77);
+            rec.stCommonParam.smalleagleeye_ability = bEagle;
+            rec.stLogInfo.iHandle = 31;
+            if (bPlay) {
+                EXPECT_TRUE(m_pOrv->Play(rec));
+            }
+            return *m_pOrv;
+        }
+        m_pThird.reset(new CPlayThirdFileStream(m_pRecorder.get(), true));
+        ThirdStreamPlayParam rec;
+        rec.hwnd = Wnd(0x77);
+        rec.stLogInfo.iHandle = 32;
+        if (bPlay) {
+            EXPECT_TRUE(m_pThird->Play(rec, SVAC_X509CertInfo()));
+        }
+        return *m_pThird;
+    }
+    // A family's player that played and was stopped (it keeps its resource).
+    CDecodeProcessStream& MakeStopped(Family e) {
+        CDecodeProcessStream& player = Make(e);
+        player.Stop();
+        return player;
+    }
+    void Mark(Family e) { m_uMark = Peer().JournalMark(PeerKind(e)); }
+    // The client requests the peer received since the mark.
+    std::vector<Sent> SentSince(Family e) const {
+        std::vector<Sent> vec;
+        const std::vector<vidratest::JournalLine> lines = Peer().Journal(PeerKind(e));
+        for (std::size_t i = m_uMark; i < lines.size(); ++i)
+            if (lines[i].strDir == "recv" && lines[i].strChannel == "ctod")
+                vec.push_back({Element(lines[i].strText, "event"), lines[i].strText});
+        return vec;
+    }
+    std::vector<std::string> EventsSince(Family e) const {
+        std::vector<std::string> vec;
+        for (const Sent& s : SentSince(e)) vec.push_back(s.strEvent);
+        return vec;
+    }
+    bool Refuse(Family e, const std::string& strEvent, int iAfter = 0) const {
+        return Peer().Fault(PeerKind(e), strEvent, (iAfter > 0 ? "after " + std::to_string(iAfter) + " " : "") + kRefuse);
+    }
+
+    std::unique_ptr<vidratest::CRecorder> m_pRecorder{new vidratest::CRecorder()};
+    std::unique_ptr<CPlayORVRealStream> m_pOrv;
+    std::unique_ptr<CPlayThirdFileStream> m_pThird;
+    std::size_t m_uMark = 0;
+};
+
+// ---- the regular rows, walked from the family tables
+
+struct ControlRow {
+    const char* szName;
+    std::string strGuard;
+    // Calls the operation with default arguments; true when the result is the
+    // guard value (void: always).
+    std::function<bool(CDecodeProcessStream&)> callIsGuardValue;
+    // Calls it; true when the result is the failure value for that reply code.
+    std::function<bool(CDecodeProcessStream&, std::uint32_t)> callIsFailValue;
+};
+
+// Whether call() gives value() (a void call: it ran).
+template <typename R, typename Call, typename Value>
+bool ResultIs(Call call, Value value) {
+    if constexpr (std::is_void_v<R>) {
+        call();
+        return true;
+    } else {
+        return call() == static_cast<R>(value());
+    }
+}
+
+#define REPLY_CODE static_cast<int>(uReplyCode)
+#define VIDRA_TEST_CONTROL_ROW(Cls, ret, name, params, guard, call, guardValue, failValue)                 \
+    {#name, #guard,                                                                                        \
+     [](CDecodeProcessStream& p) {                                                                         \
+         return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
+                              [] { return guardValue; });                                                  \
+     },                                                                                                    \
+     [](CDecodeProcessStream& p, [[maybe_unused]] std::uint32_t uReplyCode) {                              \
+         return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
+                              [&] { return failValue; });                                                  \
+     }},
+#define VIDRA_TEST_ORV_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayORVStreamBase, __VA_ARGS__)
+#define VIDRA_TEST_THIRD_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayThirdStreamBase, __VA_ARGS__)
+const std::vector<ControlRow>& Rows(Family e) {
+    static const std::vector<ControlRow> orv = {VIDRA_ORV_STREAM_CONTROLS(VIDRA_TEST_ORV_ROW)};
+    static const std::vector<ControlRow> third = {VIDRA_THIRD_STREAM_CONTROLS(VIDRA_TEST_THIRD_ROW)};
+    return e == kOrv ? orv : third;
+}
+#undef VIDRA_TEST_THIRD_ROW
+#undef VIDRA_TEST_ORV_ROW
+#undef VIDRA_TEST_CONTROL_ROW
+#undef REPLY_CODE
+
+int CountGuardLines(const vidratest::LogCapture& log) {
+    int iCount = 0;
+    for (const vidratest::LogLine& l : log.Lines())
+        if (l.level == 4 && l.text.find("please make sure already play!") != std::string::npos) ++iCount;
+    return iCount;
+}
+
+TEST_F(StreamControls, EveryRegularRowGuardsForwardsAndPassesTheRefusalOn) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        ASSERT_FALSE(Rows(e).empty());
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        for (const ControlRow& row : Rows(e)) {
+            SCOPED_TRACE(row.szName);
+            Mark(e);
+            vidratest::LogCapture log;
+            Base::Error::SetLastError(kSentinel);
+            EXPECT_TRUE(row.callIsGuardValue(stopped) || row.strGuard == "NONE");
+            if (row.strGuard == "NONE") {
+                EXPECT_EQ(1u, SentSince(e).size()) << "sent whatever the state";
+                continue;
+            }
+            EXPECT_TRUE(SentSince(e).empty());
+            const bool bQuiet = row.strGuard == "QUIET";
+            EXPECT_EQ(bQuiet ? kSentinel : kNotPlaying, Base::Error::GetLastError());
+            EXPECT_EQ(e == kOrv && !bQuiet ? 1 : 0, CountGuardLines(log));
+        }
+        CDecodeProcessStream& playing = Make(e);
+        for (const ControlRow& row : Rows(e)) {
+            SCOPED_TRACE(row.szName);
+            Mark(e);
+            row.callIsGuardValue(playing);
+            EXPECT_EQ(1u, SentSince(e).size()) << "one request while playing";
+            ASSERT_TRUE(Peer().Fault(PeerKind(e), "*", kRefuse));
+            Mark(e);
+            EXPECT_TRUE(row.callIsFailValue(playing, kRefusal)) << "the manager's failure value";
+            EXPECT_EQ(1u, SentSince(e).size());
+            ASSERT_TRUE(Peer().Ok(PeerKind(e), "clear"));
+        }
+    }
+}
+
+TEST_F(StreamControls, TheOtherVendorRefusalsSendNothingAndStoreTheirCode) {
+    struct Row {
+        const char* szName;
+        std::uint32_t uCode;
+        bool bLine;
+        std::function<bool(CPlayThirdStreamBase&)> callIsResult;
+    };
+#define VIDRA_DP_REFUSAL_CODE_TEST(code) VIDRA_DP_REFUSAL_CODE_##code
+#define VIDRA_TEST_REFUSAL_ROW(ret, name, params, code, line, result)                                            \
+    {#name, VIDRA_DP_REFUSAL_CODE_TEST(code), VIDRA_DP_REFUSAL_LINE_##line, [](CPlayThirdStreamBase& p) {        \
+         return CallWithDefaults(p, &CPlayThirdStreamBase::name) == static_cast<ret>(result);                    \
+     }},
+    const std::vector<Row> rows = {VIDRA_THIRD_STREAM_REFUSALS(VIDRA_TEST_REFUSAL_ROW)};
+#undef VIDRA_TEST_REFUSAL_ROW
+#undef VIDRA_DP_REFUSAL_CODE_TEST
+    for (bool bPlay : {false, true}) {
+        Make(kThird, bPlay);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.szName);
+            Mark(kThird);
+            vidratest::LogCapture log;
+            Base::Error::SetLastError(kSentinel);
+            EXPECT_TRUE(row.callIsResult(*m_pThird));
+            EXPECT_EQ(row.uCode != 0 ? row.uCode : kSentinel, Base::Error::GetLastError());
+            int iLines = 0;
+            for (const vidratest::LogLine& l : log.Lines())
+                if (l.text.find(std::string(row.szName) + " is error, is not support.") != std::string::npos) ++iLines;
+            EXPECT_EQ(row.bLine ? 1 : 0, iLines);
+            EXPECT_TRUE(SentSince(kThird).empty());
+        }
+    }
+    // The stored engine and refused-input flag still change.
+    EXPECT_FALSE(m_pThird->SetDecodeEngineEx(2));
+    EXPECT_EQ(2, m_pThird->GetDecodeEngineEx());
+    m_pThird->RefusedInput(true);
+    EXPECT_TRUE(m_pThird->m_bRefusedInput.load());
+    EXPECT_TRUE(SentSince(kThird).empty());
+}
+
+TEST_F(StreamControls, QueriesWriteTheirOutValuesOnlyWhereTheyShould) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        unsigned uWidth = 5, uHeight = 5, uRate = 5;
+        std::uint64_t ullValue = 5;
+        EXPECT_FALSE(stopped.GetPictureSize(uWidth, uHeight));
+        EXPECT_EQ(0u, uWidth);
+        EXPECT_EQ(0u, uHeight);
+        EXPECT_FALSE(stopped.GetFrameRate(uRate));
+        EXPECT_EQ(0xFFFFFFFFu, uRate);
+        EXPECT_FALSE(stopped.GetBufferValue(1, ullValue));
+        EXPECT_EQ(5u, ullValue);
+
+        CDecodeProcessStream& playing = Make(e);
+        const char* szKind = PeerKind(e);
+        ASSERT_TRUE(Peer().SetReply(szKind, "get_pic_size", "width", "640"));
+        ASSERT_TRUE(Peer().SetReply(szKind, "get_pic_size", "heigh", "360"));
+        ASSERT_TRUE(Peer().SetReply(szKind, "get_frame_rate", "frame_rate", "30"));
+        ASSERT_TRUE(Peer().SetReply(szKind, "buffer_value", "buffer_value", "77"));
+        ASSERT_TRUE(Peer().SetReply(szKind, "get_osd", "osd", "1234"));
+        ASSERT_TRUE(Peer().SetReply(szKind, "get_played_time", "played_time", "99"));
+        EXPECT_TRUE(playing.GetPictureSize(uWidth, uHeight));
+        EXPECT_EQ(640u, uWidth);
+        EXPECT_EQ(360u, uHeight);
+        EXPECT_TRUE(playing.GetFrameRate(uRate));
+        EXPECT_EQ(30u, uRate);
+        EXPECT_TRUE(playing.GetBufferValue(2, ullValue));
+        EXPECT_EQ(77u, ullValue);
+        EXPECT_EQ(1234, playing.GetOSDTime());
+        EXPECT_EQ(99u, playing.GetPlayedTime());
+        // A refused query leaves the out-values as they were.
+        ASSERT_TRUE(Peer().Fault(szKind, "*", kRefuse, true));
+        uWidth = uHeight = uRate = 3;
+        ullValue = 3;
+        EXPECT_FALSE(playing.GetPictureSize(uWidth, uHeight));
+        EXPECT_FALSE(playing.GetFrameRate(uRate));
+        EXPECT_FALSE(playing.GetBufferValue(2, ullValue));
+        EXPECT_EQ(3u, uWidth + uHeight + uRate - 6);
+        EXPECT_EQ(3u, ullValue);
+    }
+}
+
+TEST_F(StreamControls, OwnDeviceTimeZoneInputAndEagleEye) {
+    // Without a decode resource RefusedInput only keeps the flag.
+    CPlayORVStreamBase& fresh = static_cast<CPlayORVStreamBase&>(Make(kOrv, false));
+    Mark(kOrv);
+    fresh.RefusedInput(true);
+    EXPECT_TRUE(fresh.m_bRefusedInput.load());
+    EXPECT_TRUE(SentSince(kOrv).empty());
+
+    CPlayORVStreamBase& player = static_cast<CPlayORVStreamBase&>(Make(kOrv));
+    Mark(kOrv);
+    player.RefusedInput(false);
+    ASSERT_EQ(1u, SentSince(kOrv).size());
+    EXPECT_EQ("refused_inputdata", SentSince(kOrv)[0].strEvent);
+
+    // A null out-pointer is refused before anything is sent.
+    Mark(kOrv);
+    Base::Error::SetLastError(kSentinel);
+    EXPECT_EQ(static_cast<int>(kInvalidParam), player.GetSupplementaryTimeZone(nullptr));
+    EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
+    EXPECT_TRUE(SentSince(kOrv).empty());
+    int iZone = 99;
+    ASSERT_TRUE(Peer().SetReply("orv", "get_supplementary_timezone", "ivalue", "-5"));
+    EXPECT_EQ(0, player.GetSupplementaryTimeZone(&iZone));
+    EXPECT_EQ(-5, iZone);
+    ASSERT_TRUE(Refuse(kOrv, "get_supplementary_timezone"));
+    iZone = 99;
+    EXPECT_EQ(static_cast<int>(kRefusal), player.GetSupplementaryTimeZone(&iZone));
+    EXPECT_EQ(99, iZone);
+
+    // The engine is kept also when the request is refused.
+    ASSERT_TRUE(Refuse(kOrv, "set_decode_engine_ex"));
+    EXPECT_FALSE(player.SetDecodeEngineEx(3));
+    EXPECT_EQ(3, player.GetDecodeEngineEx());
+
+    // Playing without the small-eagle-eye ability is refused like not playing.
+    CPlayORVStreamBase& plain = static_cast<CPlayORVStreamBase&>(Make(kOrv, true, false));
+    Mark(kOrv);
+    vidratest::LogCapture log;
+    EXPECT_FALSE(plain.SetSmallEagleEyeMode(1));
+    EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+    EXPECT_EQ(1, CountGuardLines(log));
+    EXPECT_TRUE(SentSince(kOrv).empty());
+}
+
+// ---- speed levels
+
+TEST_F(StreamControls, SetSpeedToStepsToTheLevelAndReportsWhatIsMissing) {
+    struct Row {
+        const char* szCase;
+        int iFrom, iSpeed;
+        int iRefuseFastAfter;  // -1: no refusal
+        int iResult;
+        std::vector<std::string> events;
+        std::uint32_t uErr;  // 0: pErr untouched
+        int iLevelAfter;
+    };
+    const std::vector<std::string> three = {"fast", "fast", "fast", "set_decode_frame_type"};
+    const std::vector<Row> rows = {
+        {"8 is out of range", 0, 8, -1, 0, {}, kInvalidParam, 0},
+        {"-8 is out of range", 0, -8, -1, 0, {}, kInvalidParam, 0},
+        {"0 to 3", 0, 3, -1, 3, three, 0, 3},
+        {"3 to 3", 3, 3, -1, 0, {"set_decode_frame_type"}, 0, 3},
+        {"2 to -1", 2, -1, -1, -3, {"slow", "slow", "slow", "set_decode_frame_type"}, 0, -1},
+        {"second step refused", 0, 3, 1, 2, {"fast", "fast"}, kRefusal, 1},
+    };
+    for (Family e : {kOrv, kThird}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << NameOf(e) << ": " << row.szCase);
+            CDecodeProcessStream& player = Make(e);
+            player.m_iPlaySpeed = row.iFrom;
+            if (row.iRefuseFastAfter >= 0) {
+                ASSERT_TRUE(Refuse(e, "fast", row.iRefuseFastAfter));
+            }
+            Mark(e);
+            int iErr = -1;
+            EXPECT_EQ(row.iResult, player.SetSpeedTo(row.iSpeed, 2, 1, &iErr));
+            EXPECT_EQ(row.events, EventsSince(e));
+            EXPECT_EQ(row.uErr != 0 ? static_cast<int>(row.uErr) : -1, iErr);
+            EXPECT_EQ(row.iLevelAfter, player.GetPlaySpeed());
+            if (!row.events.empty() && row.events.back() == "set_decode_frame_type") {
+                EXPECT_EQ("2", SentSince(e).back()["type"]);
+            }
+            ASSERT_TRUE(Peer().Ok(PeerKind(e), "clear"));
+        }
+        // Not playing: 0 and kNotPlaying, also in pErr.
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        int iErr = 0;
+        EXPECT_EQ(0, stopped.SetSpeedTo(2, 0, 0, &iErr));
+        EXPECT_EQ(static_cast<int>(kNotPlaying), iErr);
+    }
+}
+
+TEST_F(StreamControls, FastAndSlowStopAtTheirLimits) {
+    struct Row {
+        int iLevel;
+        bool bFaster;
+        bool bSends;
+        int iLevelAfter;
+    } rows[] = {{7, true, false, 7}, {8, true, false, 8}, {-7, false, false, -7}, {8, false, true, 7},
+                {6, true, true, 7},  {-6, false, true, -7}};
+    for (Family e : {kOrv, kThird}) {
+        CDecodeProcessStream& player = Make(e);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << NameOf(e) << " level " << row.iLevel << (row.bFaster ? " fast" : " slow"));
+            player.m_iPlaySpeed = row.iLevel;
+            player.m_bPause = true;
+            Mark(e);
+            Base::Error::SetLastError(kSentinel);
+            vidratest::LogCapture log;
+            EXPECT_EQ(row.bSends, row.bFaster ? player.Fast(4, 1) : player.Slow(4, 1));
+            int iLimitLines = 0;
+            for (const vidratest::LogLine& l : log.Lines())
+                if (l.level == 4 && l.text.find(std::string(row.bFaster ? "Fast" : "Slow") +
+                                                " is error.play speed is out limit.") != std::string::npos &&
+                    l.text.find("decode_type=4,throw_frame=1,m_iPlaySpeed=" + std::to_string(row.iLevel) +
+                                ",rangeSpeed=7") != std::string::npos)
+                    ++iLimitLines;
+            EXPECT_EQ(row.bSends ? 0 : 1, iLimitLines);
+            EXPECT_EQ(row.bSends ? kSentinel : kSpeedOutOfRange, Base::Error::GetLastError());
+            EXPECT_EQ(row.bSends ? 1u : 0u, SentSince(e).size());
+            EXPECT_EQ(row.iLevelAfter, player.GetPlaySpeed());
+            EXPECT_EQ(!row.bSends, player.IsPause()) << "a step ends the pause";
+        }
+    }
+}
+
+TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
+    CDecodeProcessStream& player = Make(kThird);
+    Mark(kThird);
+    EXPECT_TRUE(player.Pause(true));
+    EXPECT_TRUE(player.Pause(true));
+    EXPECT_EQ(std::vector<std::string>{"pause"}, EventsSince(kThird));
+    // Resuming sends the speed steps again; the level stays.
+    player.Pause(false);
+    player.Fast(0, 0);
+    player.Fast(0, 0);
+    player.Pause(true);
+    Mark(kThird);
+    EXPECT_TRUE(player.Pause(false));
+    EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast"}), EventsSince(kThird));
+    EXPECT_EQ(2, player.GetPlaySpeed());
+    // Normal from a paused level 2.
+    player.Pause(true);
+    Mark(kThird);
+    EXPECT_TRUE(player.Normal(false));
+    EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast", "slow", "slow", "set_decode_frame_type",
+                                        "normal_play"}),
+              EventsSince(kThird));
+    EXPECT_EQ(0, player.GetPlaySpeed());
+    EXPECT_FALSE(player.IsPause());
+    EXPECT_FALSE(player.IsFrame());
+    // Reverse play from a paused level 3: resume (and its steps), level 0 without steps.
+    player.m_iPlaySpeed = 3;
+    player.m_bPause = true;
+    player.m_bFrame = true;
+    Mark(kThird);
+    EXPECT_TRUE(player.ReversePlay(true, Wnd(0x55), 0));
+    EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast", "fast", "normal_play"}), EventsSince(kThird));
+    EXPECT_EQ("1", SentSince(kThird).back()["reserve"]);
+    EXPECT_EQ(0, player.GetPlaySpeed());
+    EXPECT_FALSE(player.IsFrame());
+    EXPECT_FALSE(player.m_bReversePlay.load()) << "the other-vendor player does not keep the direction";
+    // Back to normal play is refused while the direction is reversed.
+    player.m_bReversePlay = true;
+    Mark(kThird);
+    EXPECT_FALSE(player.Normal(false));
+    EXPECT_EQ(kNotSupported, Base::Error::GetLastError());
+    EXPECT_EQ(std::vector<std::string>{"set_decode_frame_type"}, EventsSince(kThird));
+}
+
+TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
+    CDecodeProcessStream& player = Make(kOrv);
+    Mark(kOrv);
+    EXPECT_TRUE(player.Pause(true));
+    EXPECT_TRUE(player.Pause(true));
+    EXPECT_EQ((std::vector<std::string>{"pause", "pause"}), EventsSince(kOrv));
+    // A refused frame step still leaves stepping mode on.
+    ASSERT_TRUE(Refuse(kOrv, "frame"));
+    EXPECT_FALSE(player.Frame());
+    EXPECT_FALSE(player.IsPause());
+    EXPECT_TRUE(player.IsFrame());
+    EXPECT_TRUE(player.Frame());
+    EXPECT_TRUE(player.IsPause());
+    EXPECT_TRUE(player.ReversePlay(true, Wnd(0x66), 0));
+    EXPECT_TRUE(player.m_bReversePlay.load());
+    EXPECT_FALSE(player.IsPause());
+    EXPECT_FALSE(player.IsFrame());
+    player.m_iPlaySpeed = -2;
+    Mark(kOrv);
+    EXPECT_TRUE(player.Normal(true));
+    EXPECT_EQ((std::vector<std::string>{"fast", "fast", "set_decode_frame_type", "normal_play"}), EventsSince(kOrv));
+    EXPECT_EQ(0, player.GetPlaySpeed());
+}
+
+TEST_F(StreamControls, TheCustomHighSpeedTakesItsPlaceAmongTheLevels) {
+    CDecodeProcessStream& player = Make(kOrv);
+    struct Level {
+        int iCustom;  // given to SetCustomHighSpeed (0: none)
+        int iLevel, iFaster, iSlower;
+        bool bTop;
+    } levels[] = {
+        {64, 5, 8, 4, false}, {64, 8, 6, 5, false}, {64, 6, 7, 8, false}, {0, 7, 7, 6, true},
+        {0, -4, -3, -4, false}, {0, -5, -4, -6, false}, {0, -7, -6, -8, false}, {256, 8, 8, 7, true},
+        {256, 7, 8, 6, false},  {32, 4, 8, 3, false},   {63, 5, 6, 8, false},
+    };
+    for (const Level& row : levels) {
+        SCOPED_TRACE(testing::Message() << "custom " << row.iCustom << " level " << row.iLevel);
+        player.m_iPlaySpeed = 0;
+        ASSERT_TRUE(player.SetCustomHighSpeed(row.iCustom));
+        player.m_iPlaySpeed = row.iLevel;
+        EXPECT_EQ(row.iFaster, player.GetFasterSpeed());
+        EXPECT_EQ(row.iSlower, player.GetSlowerSpeed());
+        EXPECT_EQ(row.bTop, player.IsTopSpeed());
+        EXPECT_EQ(row.iCustom, player.GetCustomSpeedValue());
+    }
+    // Below 32: refused, though the value is kept.
+    EXPECT_FALSE(player.SetCustomHighSpeed(31));
+    EXPECT_EQ(kSpeedOutOfRange, Base::Error::GetLastError());
+    EXPECT_EQ(31, player.GetCustomSpeedValue());
+    // Leaving the custom speed from level 8 steps down to 7.
+    player.m_iPlaySpeed = 8;
+    Mark(kOrv);
+    EXPECT_TRUE(player.SetCustomHighSpeed(0));
+    EXPECT_EQ(7, player.GetPlaySpeed());
+    EXPECT_EQ(std::vector<std::string>{"slow"}, EventsSince(kOrv));
+}
+
+// ---- decode frame type
+
+TEST_F(StreamControls, DefaultDecodeTypeFollowsTheFamilyTable) {
+    struct Row {
+        Family e;
+        int iLevel;
+        unsigned uThrown;
+        std::vector<std::string> requests;  // "throw n" / "type t"
+    };
+    const std::vector<Row> rows = {
+        {kOrv, 4, 0, {"type 1"}},          {kThird, 4, 0, {"type 1"}},
+        {kOrv, 3, 0, {"throw 2", "type 4"}}, {kThird, 3, 1, {"throw 2", "type 0"}},
+        {kOrv, 3, 2, {"type 4"}},          {kThird, 3, 2, {"type 0"}},
+        {kOrv, 2, 1, {"throw 1", "type 4"}}, {kThird, 2, 1, {"type 0"}},
+        {kThird, 2, 0, {"throw 1", "type 0"}}, {kOrv, 1, 0, {"throw 1", "type 3"}},
+        {kThird, 1, 0, {"throw 1", "type 0"}}, {kOrv, 0, 0, {"throw 0", "type 0"}},
+        {kOrv, 0, 2, {"type 0"}},          {kThird, 0, 2, {"type 0"}},
+        {kOrv, 5, 0, {}},                  {kThird, 8, 0, {}},
+        {kOrv, -1, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << NameOf(row.e) << " level " << row.iLevel << " B " << row.uThrown);
+        CDecodeProcessStream& player = Make(row.e);
+        player.m_iPlaySpeed = row.iLevel;
+        player.m_uThrowBFrameNum = row.uThrown;
+        Mark(row.e);
+        EXPECT_TRUE(player.DefaultDecodeType());
+        std::vector<std::string> got;
+        for (const Sent& s : SentSince(row.e))
+            got.push_back(s.strEvent == "throw_bframe" ? "throw " + s["bframe_num"]
+                                                       : "type " + s["type"]);
+        EXPECT_EQ(row.requests, got);
+        EXPECT_EQ(row.uThrown, player.m_uThrowBFrameNum) << "the count is not changed";
+    }
+    // A refused throw ends it before the type request.
+    CDecodeProcessStream& player = Make(kOrv);
+    player.m_iPlaySpeed = 3;
+    ASSERT_TRUE(Refuse(kOrv, "throw_bframe"));
+    Mark(kOrv);
+    EXPECT_FALSE(player.DefaultDecodeType());
+    EXPECT_EQ(std::vector<std::string>{"throw_bframe"}, EventsSince(kOrv));
+}
+
+TEST_F(StreamControls, UserDefinedDecodeTypeBoundsAndThrownFrames) {
+    struct Row {
+        Family e;
+        int iType, iThrow;
+        bool bResult;
+        std::vector<std::string> events;
+    } rows[] = {
+        {kOrv, 7, 0, true, {"throw_bframe", "set_decode_frame_type"}},
+        {kThird, 7, 0, false, {}},
+        {kThird, 6, 0, true, {"throw_bframe", "set_decode_frame_type"}},
+        {kOrv, -1, -1, true, {}},
+        {kThird, -1, -1, true, {}},
+        {kOrv, 1, 3, false, {}},
+        {kThird, 1, 3, false, {}},
+        {kOrv, 2, -1, true, {"set_decode_frame_type"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << NameOf(row.e) << " " << row.iType << "," << row.iThrow);
+        CDecodeProcessStream& player = Make(row.e);
+        Mark(row.e);
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_EQ(row.bResult, player.UserDefinedDecodeType(row.iType, row.iThrow));
+        EXPECT_EQ(row.events, EventsSince(row.e));
+        if (!row.bResult) {
+            EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
+        }
+    }
+    // A refused type request: passed over by the own-device player only.
+    for (Family e : {kOrv, kThird}) {
+        CDecodeProcessStream& player = Make(e);
+        ASSERT_TRUE(Refuse(e, "set_decode_frame_type"));
+        EXPECT_EQ(e == kOrv, player.UserDefinedDecodeType(1, 0));
+    }
+}
+
+TEST_F(StreamControls, ThrowBFrameKeepsOnlyAConfirmedCount) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        Mark(e);
+        EXPECT_FALSE(stopped.ThrowBFrame(2));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        EXPECT_EQ(0u, stopped.m_uThrowBFrameNum);
+        EXPECT_TRUE(SentSince(e).empty());
+        CDecodeProcessStream& player = Make(e);
+        ASSERT_TRUE(Refuse(e, "throw_bframe"));
+        EXPECT_FALSE(player.ThrowBFrame(1));
+        EXPECT_EQ(0u, player.m_uThrowBFrameNum);
+        EXPECT_TRUE(player.ThrowBFrame(2));
+        EXPECT_EQ(2u, player.m_uThrowBFrameNum);
+        // Level 3 then throws nothing more.
+        player.m_iPlaySpeed = 3;
+        Mark(e);
+        EXPECT_TRUE(player.DefaultDecodeType());
+        EXPECT_EQ(std::vector<std::string>{"set_decode_frame_type"}, EventsSince(e));
+    }
+}
+
+// ---- regions, display regions and windows
+
+std::string RegionText(const std::string& strPoints) {
+    return "<region><point>" + strPoints + "</point></region>";
+}
+
+TEST_F(StreamControls, RegionPointListsGiveTheirFirstFourNumbers) {
+    struct Row {
+        std::string strText;
+        int ai[4];
+    } rows[] = {
+        {RegionText("1,2;3,4"), {1, 2, 3, 4}},
+        {RegionText("12,0,0,0,99"), {12, 0, 0, 0}},
+        {RegionText("-3, 7x,,5"), {-3, 7, 0, 5}},
+        {RegionText("8"), {8, 0, 0, 0}},
+        {"<region>no points</region>", {0, 0, 0, 0}},
+        {"</point>5,5<point>", {0, 0, 0, 0}},
+        {RegionText("99999999999,1"), {2147483647, 1, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.strText);
+        int ai[4] = {9, 9, 9, 9};
+        RegionPointNumbers(row.strText, ai);
+        EXPECT_EQ(std::vector<int>(row.ai, row.ai + 4), std::vector<int>(ai, ai + 4));
+    }
+}
+
+TEST_F(StreamControls, SetRegionSwitchesTheOutlineOnlyWhenTheRequestSucceeds) {
+    struct Step {
+        const char* szCase;
+        std::string strText;
+        bool bRefuse;
+        const char* szRegionSent;  // "" nothing sent
+        bool bOpenAfter;
+    };
+    const std::vector<Step> steps = {
+        {"a point opens", RegionText("0,0,5,0"), false, "100", true},
+        {"still open", RegionText("3,3,3,3"), false, "", true},
+        {"zeros close", RegionText("0,0,0,0"), false, "200", false},
+        {"closed stays closed", RegionText("0,0,0,0"), false, "", false},
+        {"a refused open", RegionText("12,0,0,0"), true, "100", false},
+        {"is tried again", RegionText("12,0,0,0"), false, "100", true},
+        {"a refused close", "<region/>", true, "200", true},
+        {"is tried again", "<region/>", false, "200", false},
+    };
+    for (Family e : {kOrv, kThird}) {
+        CDecodeProcessStream& player = Make(e);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << NameOf(e) << ": " << step.szCase);
+            if (step.bRefuse) {
+                ASSERT_TRUE(Refuse(e, "draw_graph"));
+            }
+            Mark(e);
+            EXPECT_TRUE(player.SetRegion(7, step.strText));
+            EXPECT_EQ(step.strText, player.GetRegion(7));
+            const std::vector<Sent> sent = SentSince(e);
+            ASSERT_EQ(*step.szRegionSent ? 1u : 0u, sent.size());
+            if (!sent.empty()) {
+                EXPECT_EQ("draw_graph", sent[0].strEvent);
+                EXPECT_EQ(step.szRegionSent, sent[0]["region_num"]);
+            }
+            EXPECT_EQ(step.bOpenAfter, player.m_bGetRegion);
+        }
+        EXPECT_EQ("", player.GetRegion(8));
+    }
+    // Before play the own-device DrawGraph refuses: the text is kept, the
+    // outline waits for the next call.
+    CDecodeProcessStream& stopped = MakeStopped(kOrv);
+    vidratest::LogCapture log;
+    EXPECT_TRUE(stopped.SetRegion(1, RegionText("4,4,4,4")));
+    EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+    EXPECT_EQ(1, CountGuardLines(log));
+    EXPECT_FALSE(stopped.m_bGetRegion);
+}
+
+TEST_F(StreamControls, TheDecodeProcessReadsARegionWhileSetRegionWaits) {
+    CDecodeProcessStream& player = Make(kOrv);
+    const std::string strText = RegionText("9,9,9,9");
+    ASSERT_TRUE(Peer().Fault("orv", "draw_graph", "delay 1500"));
+    Mark(kOrv);
+    auto pending = std::async(std::launch::async, [&] { return player.SetRegion(4, strText); });
+    ASSERT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>draw_graph</event>", std::chrono::seconds(5), nullptr,
+                                   m_uMark));
+    ASSERT_TRUE(Peer().Cue("orv", "get_region", static_cast<long>(player.m_idResource.load()), "region_num=4"));
+    vidratest::JournalLine answer;
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "dtoc", "9,9,9,9", std::chrono::milliseconds(1000), &answer, m_uMark))
+        << "answered before the drawing request's reply";
+    EXPECT_EQ(std::future_status::timeout, pending.wait_for(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(pending.get());
+    EXPECT_TRUE(player.m_bGetRegion);
+}
+
+TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
+    struct Row {
+        const char* szCase;
+        Family e;
+        bool bEx;
+        float f[4];
+        bool bResult;
+        std::uint32_t uCode;            // when refused
+        std::vector<std::string> events;
+        const char* szRegion;           // the region text sent (last request)
+        const char* szHwnd;
+    };
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const std::vector<std::string> sizeAndSet = {"get_pic_size", "set_display_region"};
+    const std::vector<Row> rows = {
+        {"own inverted: whole picture", kOrv, false, {0.5f, 0, 0.2f, 1}, true, 0, sizeAndSet, "0,0,100,50", "0"},
+        {"other inverted: no rectangle", kThird, false, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
+        {"16 pixels wide", kOrv, false, {0, 0, 0.16f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"17 pixels wide", kOrv, false, {0, 0, 0.17f, 1}, true, 0, sizeAndSet, "0,0,17,50", "0"},
+        {"other 17 pixels", kThird, false, {0.1f, 0.2f, 0.27f, 1}, true, 0, sizeAndSet, "10,10,27,50", "51"},
+        {"16 pixels high", kThird, false, {0, 0, 1, 0.32f}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"own Ex out of range", kOrv, true, {0, 0, 1.2f, 1}, false, kInvalidParam, {}, "", ""},
+        {"other Ex out of range", kThird, true, {0, 0, 1.2f, 1}, false, kInvalidParam, {}, "", ""},
+        {"own Ex inverted resets", kOrv, true, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
+        {"other Ex inverted is too small", kThird, true, {0.5f, 0, 0.2f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"own Ex pixels", kOrv, true, {0.25f, 0.5f, 0.75f, 1}, true, 0, sizeAndSet, "25,25,75,50", "51"},
+        {"NaN", kOrv, false, {kNan, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"infinite", kThird, false, {0, 0, kInf, 1}, false, kInvalidParam, {}, "", ""},
+        {"NaN in Ex", kOrv, true, {0, kNan, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"negative", kThird, true, {-0.1f, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szCase);
+        CDecodeProcessStream& player = Make(row.e);
+        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "width", "100"));
+        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "heigh", "50"));
+        Mark(row.e);
+        Base::Error::SetLastError(kSentinel);
+        const bool bResult = row.bEx ? player.SetDisplayRegionEx(3, row.f[0], row.f[1], row.f[2], row.f[3], Wnd(51), 1)
+                                     : player.SetDisplayRegion(row.f[0], row.f[1], row.f[2], row.f[3], Wnd(51));
+        EXPECT_EQ(row.bResult, bResult);
+        if (!row.bResult) {
+            EXPECT_EQ(row.uCode, Base::Error::GetLastError());
+        }
+        const std::vector<Sent> sent = SentSince(row.e);
+        EXPECT_EQ(row.events, EventsSince(row.e));
+        if (*row.szRegion && !sent.empty()) {
+            std::string strRegion = sent.back()["region"];
+            // Floats go as decimal texts: compare their integer parts.
+            std::string strInts;
+            for (std::size_t i = 0; i < strRegion.size();) {
+                const std::size_t uComma = strRegion.find(',', i);
+                const std::string strPart = strRegion.substr(i, uComma - i);
+                strInts += (strInts.empty() ? "" : ",") + std::to_string(static_cast<long>(std::stod(strPart)));
+                i = uComma == std::string::npos ? strRegion.size() : uComma + 1;
+            }
+            EXPECT_EQ(row.szRegion, strInts);
+            EXPECT_EQ(row.szHwnd, sent.back()["hwnd"]);
+            EXPECT_EQ(row.bEx ? "3" : "0", sent.back()["region_num"]);
+        }
+    }
+}
+
+TEST_F(StreamControls, ExtraDisplayWindowsAreKeptPerRegion) {
+    struct Step {
+        const char* szCase;
+        unsigned uRegion;
+        std::uintptr_t uWnd;
+        bool bEnable;
+        bool bResult;
+        std::uint32_t uCode;  // when refused
+        const char* szEnableSent;  // "" nothing sent
+        std::size_t uEntries;
+    };
+    const std::vector<Step> steps = {
+        {"shown", 3, 0x90, true, true, 0, "1", 1},
+        {"shown again: nothing", 3, 0x90, true, true, 0, "", 1},
+        {"another window", 3, 0x91, false, false, kInvalidParam, "", 1},
+        {"hidden", 3, 0x90, false, true, 0, "0", 0},
+        {"no entry, hide: nothing", 4, 0x90, false, true, 0, "", 0},
+        {"region 0", 0, 0x90, true, false, kInvalidParam, "", 0},
+        {"no window", 5, 0, true, false, kInvalidParam, "", 0},
+    };
+    for (Family e : {kOrv, kThird}) {
+        CDecodeProcessStream& player = Make(e);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << NameOf(e) << ": " << step.szCase);
+            Mark(e);
+            Base::Error::SetLastError(kSentinel);
+            EXPECT_EQ(step.bResult, player.DisplayOnAnotherWindow(step.uRegion, Wnd(step.uWnd), step.bEnable));
+            if (!step.bResult) {
+                EXPECT_EQ(step.uCode, Base::Error::GetLastError());
+            }
+            const std::vector<Sent> sent = SentSince(e);
+            ASSERT_EQ(*step.szEnableSent ? 1u : 0u, sent.size());
+            if (!sent.empty()) {
+                EXPECT_EQ(step.szEnableSent, sent[0]["enable"]);
+                EXPECT_EQ(std::to_string(step.uRegion), sent[0]["region_num"]);
+            }
+            std::vector<DisplayParam> vec;
+            player.GetDisplayParam(vec);
+            EXPECT_EQ(step.uEntries, vec.size());
+        }
+        // A refused show keeps no entry.
+        ASSERT_TRUE(Refuse(e, "set_display_region"));
+        EXPECT_FALSE(player.DisplayOnAnotherWindow(6, Wnd(0x92), true));
+        std::vector<DisplayParam> vec;
+        player.GetDisplayParam(vec);
+        EXPECT_TRUE(vec.empty());
+    }
+    // Not playing: the own-device player still shows, the other-vendor one refuses.
+    EXPECT_TRUE(MakeStopped(kOrv).DisplayOnAnotherWindow(3, Wnd(0x90), true));
+    EXPECT_FALSE(MakeStopped(kThird).DisplayOnAnotherWindow(3, Wnd(0x90), true));
+    EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+}
+
+TEST_F(StreamControls, RegisterDrawFunWithoutAWindowUsesThePlayWindowOnlyForTheOtherVendor) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& player = Make(e);
+        Mark(e);
+        EXPECT_TRUE(player.RegisterDrawFun(true, 2, false, nullptr));
+        EXPECT_TRUE(player.RegisterDrawFun(false, 3, true, Wnd(0x33)));
+        const std::vector<Sent> sent = SentSince(e);
+        ASSERT_EQ(2u, sent.size());
+        EXPECT_EQ(e == kOrv ? "0" : "119", sent[0]["hwnd"]);
+        EXPECT_EQ("1", sent[0]["reg_type"]);
+        EXPECT_EQ("0", sent[0]["draw_type"]);
+        EXPECT_EQ("2", sent[0]["region_num"]);
+        EXPECT_EQ("51", sent[1]["hwnd"]);
+        EXPECT_EQ("0", sent[1]["reg_type"]);
+    }
+}
+
+TEST_F(StreamControls, DigitalZoomStatesFollowOnlyConfirmedRequests) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& player = Make(e);
+        ASSERT_TRUE(WaitFor([&] { return !m_pRecorder->States().empty(); }));
+        const std::size_t uBefore = m_pRecorder->States().size();
+        ASSERT_TRUE(Refuse(e, "enter_digital_zoom"));
+        EXPECT_FALSE(player.EnterDigitalZoom(Wnd(0x44), true));
+        ASSERT_TRUE(Refuse(e, "leave_digital_zoom"));
+        EXPECT_FALSE(player.LeaveDigitalZoom());
+        EXPECT_TRUE(player.EnterDigitalZoom(Wnd(0x44), true));
+        EXPECT_TRUE(player.LeaveDigitalZoom());
+        ASSERT_TRUE(WaitFor([&] { return m_pRecorder->States().size() >= uBefore + 2; }));
+        std::vector<std::int32_t> states = m_pRecorder->States();
+        states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(uBefore));
+        EXPECT_EQ((std::vector<std::int32_t>{17, 18}), states);
+    }
+}
+
+// ---- private data
+
+TEST_F(StreamControls, PrivateDataSequencesPerFamily) {
+    struct Row {
+        const char* szCase;
+        Family e;
+        std::function<bool(CDecodeProcessStream&)> call;
+        int iRefuseAt;  // 0: none, n: the n-th request is refused
+        bool bResult;
+        std::vector<std::string> requests;  // "event type[/shape] open"
+    };
+    auto open = [](int t) { return [t](CDecodeProcessStream& p) { return p.OpenRenderPrivateData(t); }; };
+    auto close = [](int t) { return [t](CDecodeProcessStream& p) { return p.CloseRenderPrivateData(t); }; };
+    const std::vector<Row> rows = {
+        {"own open 16", kOrv, open(16), 0, true,
+         {"render_private_data 16 1", "render_private_data_ex 16/15 1", "show_private_data_on_capture 16 1"}},
+        {"own close 16", kOrv, close(16), 0, true, {"render_private_data 16 0", "show_private_data_on_capture 16 0"}},
+        {"own open 32", kOrv, open(32), 0, true, {"render_private_data 32 1", "render_private_data_ex 32/7 1"}},
+        {"own close 32", kOrv, close(32), 0, true, {"render_private_data 32 0"}},
+        {"other open 16", kThird, open(16), 0, true,
+         {"render_private_data 32 1", "render_private_data_ex 32/1 1", "render_private_data_ex 32/2 1",
+          "render_private_data_ex 32/4 1"}},
+        {"other close 16", kThird, close(16), 0, true, {"render_private_data 32 0"}},
+        {"other open 32", kThird, open(32), 0, true, {"render_private_data 32 1"}},
+        {"other fire", kThird, [](CDecodeProcessStream& p) { return static_cast<CPlayThirdStreamBase&>(p).OpenFireDetcet(); },
+         0, true,
+         {"render_private_data 16 1", "render_private_data_ex 16/1 1", "render_private_data_ex 16/2 1",
+          "render_private_data_ex 16/4 1", "render_private_data_ex 16/8 1", "show_private_data_on_capture 16 1"}},
+        {"type 64 unchanged", kOrv, [](CDecodeProcessStream& p) { return p.RenderPrivateData(64, true); }, 0, true,
+         {"render_private_data 64 1"}},
+        {"own second refused", kOrv, open(16), 2, false,
+         {"render_private_data 16 1", "render_private_data_ex 16/15 1"}},
+        {"other second refused", kThird, open(16), 2, false,
+         {"render_private_data 32 1", "render_private_data_ex 32/1 1"}},
+        {"POS", kThird, [](CDecodeProcessStream& p) { return p.OpenPOS(); }, 0, true, {"render_private_data 4 1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szCase);
+        CDecodeProcessStream& player = Make(row.e);
+        if (row.iRefuseAt > 0) {
+            ASSERT_TRUE(Refuse(row.e, "*", row.iRefuseAt - 1));
+        }
+        Mark(row.e);
+        EXPECT_EQ(row.bResult, row.call(player));
+        std::vector<std::string> got;
+        for (const Sent& s : SentSince(row.e))
+            got.push_back(s.strEvent + " " + s["type"] + (s["shape"].empty() ? "" : "/" + s["shape"]) + " " + s["open"]);
+        EXPECT_EQ(row.requests, got);
+        ASSERT_TRUE(Peer().Ok(PeerKind(row.e), "clear"));
+    }
+    // Stopped: the own-device player guards, the other-vendor player sends.
+    CDecodeProcessStream& own = MakeStopped(kOrv);
+    Mark(kOrv);
+    vidratest::LogCapture log;
+    EXPECT_FALSE(own.OpenPOS());
+    EXPECT_FALSE(own.OpenRenderPrivateData(8));
+    EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+    EXPECT_EQ(2, CountGuardLines(log));
+    EXPECT_TRUE(SentSince(kOrv).empty());
+    CDecodeProcessStream& other = MakeStopped(kThird);
+    Mark(kThird);
+    other.OpenPOS();
+    other.OpenRenderPrivateData(16);
+    EXPECT_EQ(5u, SentSince(kThird).size());
+}
+
+}  // namespace

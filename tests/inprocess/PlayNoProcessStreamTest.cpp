@@ -1,0 +1,406 @@
+// CPlayNoProcessStream over a scripted plugin: start and stop, the input loop,
+// run-time information and the first frame, the controls, and the overlay
+// store with its draw callbacks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "core/CallBackRecorder.h"
+#include "inprocess/PlayNoProcessStream.h"
+#include "inprocess/ScriptedPlugin.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+#include "vidra/ResultCodes.h"
+
+namespace {
+
+using namespace VIDRA;
+using vidratest::WaitFor;
+
+// A run-time information record as the player library hands it.
+struct RunTimeRecord {
+    unsigned char aby[64] = {};
+    RunTimeRecord(std::int32_t iType, std::int32_t iStamp = 0) {
+        std::memcpy(aby + 8, &iStamp, 4);
+        std::memcpy(aby + 16, &iType, 4);
+    }
+    KP_RUNTIME_INFO* Get() { return reinterpret_cast<KP_RUNTIME_INFO*>(aby); }
+};
+
+class PlayNoProcessStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CCallBackManager::Instance().Init();
+        m_pPlayer.reset(new CPlayNoProcessStream(&m_rec, true));
+        m_pPlayer->Wrapper().SetPluginForTest(&m_plugin);
+    }
+    void TearDown() override {
+        m_pPlayer.reset();
+        CCallBackManager::Instance().UnInit();
+    }
+    PlayStreamParam Param(int iType = 0) {
+        PlayStreamParam param;
+        param.enumType = iType;
+        param.head_data = m_abyHead;
+        param.head_data_size = sizeof(m_abyHead);
+        param.stLogInfo.iHandle = 42;
+        param.stLogInfo.traceid = "t";
+        param.hwnd = reinterpret_cast<HWND>(0x10);
+        return param;
+    }
+    bool Start(int iType = 0) {
+        const bool bOk = m_pPlayer->Play(Param(iType), SVAC_X509CertInfo());
+        m_plugin.ClearCalls();
+        return bOk;
+    }
+    bool StateSeen(std::int32_t iState) {
+        return WaitFor([&] {
+            for (std::int32_t s : m_rec.States())
+                if (s == iState) return true;
+            return false;
+        });
+    }
+    int StatesCounted(std::int32_t iState) {
+        int iCount = 0;
+        for (std::int32_t s : m_rec.States()) iCount += s == iState ? 1 : 0;
+        return iCount;
+    }
+
+    unsigned char m_abyHead[40] = {'W', 'Z', 'T', 'B'};
+    vidratest::CRecorder m_rec;
+    vidratest::ScriptedPlugin m_plugin;
+    std::unique_ptr<CPlayNoProcessStream> m_pPlayer;
+};
+
+TEST_F(PlayNoProcessStreamTest, StartSendsStateOneRegistersTheOverlayAndStopUndoesIt) {
+    ASSERT_TRUE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+    EXPECT_TRUE(m_pPlayer->IsPlay());
+    EXPECT_TRUE(StateSeen(1));
+    EXPECT_EQ("SetDrawCallback(0,f)", m_plugin.Calls().back());
+    int iId = 0;
+    m_pPlayer->DrawGraph(0, iId, "<a/>");
+    m_pPlayer->DisplayOnAnotherWindow(2, reinterpret_cast<HWND>(0x20), true);
+    m_plugin.ClearCalls();
+    m_pPlayer->Stop();
+    EXPECT_FALSE(m_pPlayer->IsPlay());
+    EXPECT_EQ((std::vector<std::string>{"SetDrawCallback(0,null)", "Stop"}), m_plugin.Calls());
+    EXPECT_EQ(0, m_pPlayer->GetGraphNum(0));
+    std::vector<DisplayParam> vecDisplay;
+    m_pPlayer->GetDisplayParam(vecDisplay);
+    EXPECT_TRUE(vecDisplay.empty());
+    // A second Stop does nothing.
+    m_plugin.ClearCalls();
+    m_pPlayer->Stop();
+    EXPECT_TRUE(m_plugin.Calls().empty());
+}
+
+TEST_F(PlayNoProcessStreamTest, FailedStartSendsNothingAndDoesNotPlay) {
+    m_plugin.Fail("OpenStream");
+    vidratest::LogCapture log;
+    EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+    EXPECT_FALSE(m_pPlayer->IsPlay());
+    EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail."));
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_rec.Count() > 0; }, std::chrono::milliseconds(50)));
+}
+
+// The input loop: a live stream gives up at once, a recorded one retries until
+// the library takes the chunk, the refuse flag is set or play stops.
+TEST_F(PlayNoProcessStreamTest, InputRetryRefuseAndStop) {
+    unsigned char aby[8] = {};
+    ASSERT_TRUE(Start(0));
+    m_plugin.Fail("InputStreamData");
+    EXPECT_EQ(2, static_cast<int>(m_pPlayer->InputStreamData(aby, 8)));
+    EXPECT_EQ(1, m_plugin.Count("InputStreamData"));
+
+    ASSERT_TRUE(Start(1));
+    for (int k : {1, 3}) {
+        m_plugin.ClearCalls();
+        m_plugin.FailAfter("InputStreamData", 0);
+        std::thread release([&] {
+            WaitFor([&] { return m_plugin.Count("InputStreamData") >= k; });
+            m_plugin.Fail("InputStreamData", false);
+            m_plugin.FailAfter("InputStreamData", 1000);
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(0, static_cast<int>(m_pPlayer->InputStreamData(aby, 8)));
+        release.join();
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(15 * (k - 1)));
+    }
+    // Blocked, then refused from another thread.
+    m_plugin.FailAfter("InputStreamData", 0);
+    std::atomic<int> iResult{-1};
+    std::thread input([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
+    ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 3; }));
+    m_pPlayer->RefusedInput(true);
+    input.join();
+    EXPECT_EQ(2, iResult.load());
+    // Blocked, then stopped: it ends too, and the player may go after it.
+    m_pPlayer->RefusedInput(false);
+    m_plugin.ClearCalls();
+    std::thread input2([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
+    ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 2; }));
+    m_pPlayer->Stop();
+    input2.join();
+    EXPECT_EQ(2, iResult.load());
+    m_pPlayer.reset();
+}
+
+TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {
+    ASSERT_TRUE(Start());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(5).Get(), m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(3).Get(), m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 0).Get(), m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(nullptr, m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(5).Get(), nullptr);
+    ASSERT_TRUE(StateSeen(13));
+    std::int32_t iKeyError = 0;
+    for (const vidratest::Delivery& d : m_rec.Deliveries())
+        if (d.iState == 11) iKeyError = d.iErrCode;
+    EXPECT_EQ(static_cast<std::int32_t>(kRunTimeKeyError), iKeyError);
+    EXPECT_EQ(1, StatesCounted(11));
+    EXPECT_EQ(0, m_plugin.Count("IdleAutoRefresh"));
+    // A slow stream (1000 / 200 = 5 below the threshold 15) switches idle
+    // refresh on, a fast one off again.
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 40).Get(), m_pPlayer.get());
+    EXPECT_TRUE(WaitFor([&] { return m_plugin.Count("IdleAutoRefresh") == 2; }));
+
+    struct { std::uint32_t uType, uCode; } codes[] = {
+        {0, 0x0E4803E8u}, {5, 0x0E4803EDu}, {128, 0x0E480468u}, {6, 0x0E480063u}, {7, 0x0E480063u}, {16, 0x0E4803F8u}};
+    for (const auto& c : codes) EXPECT_EQ(c.uCode, CPlayNoProcessStream::TransRunTimeInfoError(c.uType)) << c.uType;
+}
+
+// Run-time information and the display callback race for the first frame:
+// exactly one state 15 and one display-buffer call per start.
+TEST_F(PlayNoProcessStreamTest, FirstFrameIsTakenOncePerStart) {
+    const int kRounds = 1000;
+    int iStates = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_TRUE(Start());
+        std::atomic<bool> bGo{false};
+        std::thread a([&] {
+            while (!bGo) {}
+            CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(8).Get(), m_pPlayer.get());
+        });
+        std::thread b([&] {
+            while (!bGo) {}
+            CPlayNoProcessStream::DisplayCallBackFun(nullptr, m_pPlayer.get());
+        });
+        bGo = true;
+        a.join();
+        b.join();
+        CPlayNoProcessStream::DisplayCallBackFun(nullptr, m_pPlayer.get());
+        ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("SetDisplayBuf") >= 1; })) << "round " << i;
+        m_pPlayer->Stop();  // joins the worker
+        ASSERT_EQ(1, m_plugin.Count("SetDisplayBuf")) << "round " << i;
+        ++iStates;
+        // The manager drops a message equal to a pending one, so each round
+        // waits for its own delivery.
+        ASSERT_TRUE(WaitFor([&] { return StatesCounted(15) == iStates; })) << "round " << i;
+    }
+    // Re-armed by the throw flag 0, disarmed by 3.
+    ASSERT_TRUE(Start());
+    m_pPlayer->SetThrowErrStreamFlag(3);
+    CPlayNoProcessStream::DisplayCallBackFun(nullptr, m_pPlayer.get());
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return StatesCounted(15) > iStates; }, std::chrono::milliseconds(50)));
+    m_pPlayer->SetThrowErrStreamFlag(0);
+    m_plugin.m_uDisplayBufFrameNum = 11;
+    CPlayNoProcessStream::DisplayCallBackFun(nullptr, m_pPlayer.get());
+    EXPECT_EQ(11u, m_pPlayer->DisplayBufFrameNum());
+    EXPECT_TRUE(WaitFor([&] { return StatesCounted(15) == iStates + 1; }));
+}
+
+// ---- controls
+
+TEST_F(PlayNoProcessStreamTest, PlayingCheckedControlsFailWithoutPluginCalls) {
+    struct Case {
+        const char* szName;
+        std::function<bool(CPlayNoProcessStream&)> call;  // true when the failure value came back
+    } cases[] = {
+        {"Pause", [](CPlayNoProcessStream& p) { return !p.Pause(true); }},
+        {"Fast", [](CPlayNoProcessStream& p) { return !p.Fast(0, 0); }},
+        {"Slow", [](CPlayNoProcessStream& p) { return !p.Slow(0, 0); }},
+        {"Frame", [](CPlayNoProcessStream& p) { return !p.Frame(); }},
+        {"Normal", [](CPlayNoProcessStream& p) { return !p.Normal(false); }},
+        {"ReversePlay", [](CPlayNoProcessStream& p) { return !p.ReversePlay(true, nullptr, 0); }},
+        {"GetOSDTime", [](CPlayNoProcessStream& p) { return p.GetOSDTime() == -1; }},
+        {"GetPlayedTime", [](CPlayNoProcessStream& p) { return p.GetPlayedTime() == 0; }},
+        {"SetPlayedTime", [](CPlayNoProcessStream& p) { return !p.SetPlayedTime(1); }},
+        {"GetRemainBuffer", [](CPlayNoProcessStream& p) { return p.GetRemainBuffer() == ~std::uint64_t{0}; }},
+        {"GetBufferValue", [](CPlayNoProcessStream& p) { std::uint64_t v; return !p.GetBufferValue(1, v); }},
+        {"ThrowBFrame", [](CPlayNoProcessStream& p) { return !p.ThrowBFrame(1); }},
+        {"SetDisplayBuf", [](CPlayNoProcessStream& p) { return !p.SetDisplayBuf(3); }},
+        {"RefreshPlay", [](CPlayNoProcessStream& p) { return !p.RefreshPlay(); }},
+        {"GetPictureSize", [](CPlayNoProcessStream& p) { unsigned w = 5, h = 5; return !p.GetPictureSize(w, h) && w == 0 && h == 0; }},
+        {"GetFrameRate", [](CPlayNoProcessStream& p) { unsigned r = 0; return !p.GetFrameRate(r) && r == 0xFFFFFFFFu; }},
+        {"SetDisplayRegion", [](CPlayNoProcessStream& p) { return !p.SetDisplayRegion(0, 0, 1, 1, nullptr); }},
+        {"EnterDigitalZoom", [](CPlayNoProcessStream& p) { return !p.EnterDigitalZoom(nullptr, false); }},
+        {"LeaveDigitalZoom", [](CPlayNoProcessStream& p) { return !p.LeaveDigitalZoom(); }},
+        {"Snapshot", [](CPlayNoProcessStream& p) { return !p.Snapshot(SnapshotParam()); }},
+        {"OpenSound", [](CPlayNoProcessStream& p) { return !p.OpenSound(false); }},
+        {"SetVolume", [](CPlayNoProcessStream& p) { return !p.SetVolume(3); }},
+        {"AddToSyncGroup", [](CPlayNoProcessStream& p) { return !p.AddToSyncGroup(1); }},
+        {"SetSupplementaryTimeZone", [](CPlayNoProcessStream& p) { return p.SetSupplementaryTimeZone(1) == 0; }},
+        {"GetCurPlayTime", [](CPlayNoProcessStream& p) { return p.GetCurPlayTime() == 0; }},
+        {"SetRotate", [](CPlayNoProcessStream& p) { return !p.SetRotate(0, 90); }},
+        {"SetSpeedTo", [](CPlayNoProcessStream& p) { int e = 0; return p.SetSpeedTo(3, 0, 0, &e) == 0 && e == static_cast<int>(kNotPlaying); }},
+        {"Tptm_Interface", [](CPlayNoProcessStream& p) { std::string s; int n; return !p.Tptm_Interface("{}", 2, s, n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        Base::Error::SetLastError(0);
+        EXPECT_TRUE(c.call(*m_pPlayer));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+    }
+    EXPECT_TRUE(m_plugin.Calls().empty());
+}
+
+TEST_F(PlayNoProcessStreamTest, SpeedLevelsStayInRange) {
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(m_pPlayer->Fast(0, 0));
+    EXPECT_FALSE(m_pPlayer->Fast(0, 0));
+    EXPECT_EQ(kSpeedOutOfRange, Base::Error::GetLastError());
+    EXPECT_EQ(7, m_pPlayer->GetPlaySpeed());
+    EXPECT_EQ(-7, m_pPlayer->SetSpeedTo(0, 0, 0, nullptr));
+    EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+    EXPECT_EQ(3, m_pPlayer->SetSpeedTo(3, 0, 0, nullptr));
+    EXPECT_EQ(-5, m_pPlayer->SetSpeedTo(-2, 0, 0, nullptr));
+    int iErr = 0;
+    EXPECT_EQ(0, m_pPlayer->SetSpeedTo(8, 0, 0, &iErr));
+    EXPECT_EQ(static_cast<int>(kInvalidParam), iErr);
+    // The second of three steps fails: two steps are left, and the error is
+    // the library's own.
+    m_pPlayer->SetSpeedTo(0, 0, 0, nullptr);
+    m_plugin.FailAfter("Fast", 1);
+    Base::Error::SetLastError(0x0E480005u);
+    iErr = 0;
+    EXPECT_EQ(2, m_pPlayer->SetSpeedTo(3, 0, 0, &iErr));
+    EXPECT_EQ(static_cast<int>(Base::Error::GetLastError()), iErr);
+    m_plugin.FailAfter("Fast", 1000);
+    // Normal brings the level back through Slow steps.
+    ASSERT_EQ(4, m_pPlayer->SetSpeedTo(5, 0, 0, nullptr));
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->Normal(false));
+    EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+    EXPECT_EQ(5, m_plugin.Count("Slow"));
+    EXPECT_EQ(1, m_plugin.Count("Play"));
+    EXPECT_EQ(1, m_plugin.Count("SetPlayHandle"));
+    // Pause with the value held makes no call.
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->Pause(false));
+    EXPECT_TRUE(m_plugin.Calls().empty());
+}
+
+TEST_F(PlayNoProcessStreamTest, DefaultDecodeTypeByLevel) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        int iLevel;
+        unsigned uThrown;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, 0, {"ThrowBFrameNum(0)", "SetDecodeFrameType(0)"}},
+        {0, 1, {"SetDecodeFrameType(0)"}},
+        {2, 0, {"ThrowBFrameNum(1)", "SetDecodeFrameType(0)"}},
+        {3, 1, {"ThrowBFrameNum(2)", "SetDecodeFrameType(0)"}},
+        {4, 0, {"SetDecodeFrameType(1)"}},
+        {5, 0, {}},
+        {-3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iLevel);
+        m_pPlayer->SetPlaySpeed(c.iLevel);
+        m_pPlayer->m_uThrowBFrameNum = c.uThrown;
+        m_plugin.ClearCalls();
+        EXPECT_TRUE(m_pPlayer->DefaultDecodeType());
+        EXPECT_EQ(c.calls, m_plugin.Calls());
+    }
+}
+
+TEST_F(PlayNoProcessStreamTest, DisplayRegionsAndOtherWindows) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0.5f, 0.5f, 0.25f, 0.25f, nullptr));
+    EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0, 0, 1, 1, nullptr));
+    EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, 0.01f, 0.01f, nullptr));
+    EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
+    for (float fBad : {-0.1f, 1.5f, std::nanf("")}) {
+        EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, fBad, 1, nullptr));
+        EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
+    }
+    EXPECT_EQ((std::vector<std::string>{"SetDisplayRegion(0,0,0,0,0,1)", "GetPictureSize",
+                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize"}),
+              m_plugin.Calls());
+
+    const HWND w = reinterpret_cast<HWND>(0x30);
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->DisplayOnAnotherWindow(2, w, true));
+    EXPECT_TRUE(m_pPlayer->DisplayOnAnotherWindow(2, w, true));
+    EXPECT_FALSE(m_pPlayer->DisplayOnAnotherWindow(2, reinterpret_cast<HWND>(0x31), true));
+    EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
+    EXPECT_TRUE(m_pPlayer->DisplayOnAnotherWindow(2, w, false));
+    EXPECT_FALSE(m_pPlayer->DisplayOnAnotherWindow(0, w, true));
+    EXPECT_FALSE(m_pPlayer->DisplayOnAnotherWindow(2, nullptr, true));
+    EXPECT_EQ((std::vector<std::string>{"SetDisplayRegion(2,0,0,0,0,1)", "SetDisplayRegion(2,0,0,0,0,0)"}),
+              m_plugin.Calls());
+
+    EXPECT_TRUE(m_pPlayer->EnterDigitalZoom(w, true));
+    EXPECT_TRUE(m_pPlayer->LeaveDigitalZoom());
+    EXPECT_TRUE(StateSeen(17));
+    EXPECT_TRUE(StateSeen(18));
+}
+
+TEST_F(PlayNoProcessStreamTest, FisheyeSubPortAndPrivateDataSequences) {
+    ASSERT_TRUE(Start());
+    m_plugin.Fail("FishEyeGetSubPort");
+    EXPECT_EQ(-1, m_pPlayer->FishEyeSetParam(FishEyeCorrectType(0), FishEyePlaceType(0), nullptr, 1));
+    m_plugin.Fail("FishEyeGetSubPort", false);
+    m_plugin.Fail("FishEyeSetWnd");
+    EXPECT_EQ(0, m_pPlayer->FishEyeSetParam(FishEyeCorrectType(0), FishEyePlaceType(0), nullptr, 0));
+    m_plugin.ClearCalls();
+    m_plugin.FailAfter("RenderPrivateDataEx", 1);
+    EXPECT_FALSE(m_pPlayer->OpenRenderPrivateData(16));
+    EXPECT_EQ((std::vector<std::string>{"RenderPrivateData", "RenderPrivateDataEx", "RenderPrivateDataEx"}),
+              m_plugin.Calls());
+}
+
+// ---- overlay store
+
+TEST_F(PlayNoProcessStreamTest, OverlayStoreIdsAndThinning) {
+    int iId = 0;
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<g1/>"));
+    EXPECT_EQ(1, iId);
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<g1/>"));
+    EXPECT_EQ(1, iId);
+    EXPECT_TRUE(m_pPlayer->DrawGraph(1, iId, "<g1/>"));
+    EXPECT_EQ(2, iId);
+    m_pPlayer->SetRegion(0, "<r/>");
+    m_pPlayer->SetRegion(1, "<r/>");
+    EXPECT_EQ(4, m_pPlayer->GetGraphNum(7));
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<r/>"));  // the region shape's own text
+    EXPECT_EQ(-1, iId);
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<g3/>"));
+    EXPECT_EQ(3, iId);
+    EXPECT_EQ("", m_pPlayer->GetRegion(0));
+    EXPECT_FALSE(m_pPlayer->ModGraph(0, 99, "<x/>", true));
+    EXPECT_EQ(kGraphKeyNotFound, Base::Error::GetLastError());
+    EXPECT_TRUE(m_pPlayer->ModGraph(0, 3, "", false));
+    EXPECT_TRUE(m_pPlayer->RegisterDrawFun(true, 0, false, nullptr));  // graphs go, regions stay
+    EXPECT_EQ(2, m_pPlayer->GetGraphNum(0));
+    EXPECT_TRUE(m_pPlayer->RegisterDrawFun(false, 0, true, nullptr));  // regions go
+    EXPECT_EQ(0, m_pPlayer->GetGraphNum(0));
+    ASSERT_TRUE(Start());
+    m_pPlayer->Stop();
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<after/>"));
+    EXPECT_EQ(4, iId);  // ids go on after Stop
+}
+
+}  // namespace
