@@ -353,6 +353,9 @@ TEST_F(PictureFile, VolumeRotateAndPlayWindow) {
     // A new play window is the one a later Normal sends.
     ASSERT_TRUE(m_pOrv->SetPlayHandle(Wnd(0x77), false));
     EXPECT_EQ(m_pOrv->m_hPlayWnd, Wnd(0x77));
+    const std::size_t uMark = Peer().JournalMark("orv");
+    ASSERT_TRUE(m_pOrv->Normal(false));
+    EXPECT_EQ(Element(LastOf("orv", "normal_play", uMark), "hwnd"), std::to_string(0x77));
     ASSERT_TRUE(Peer().Fault("orv", "set_play_hwnd", "fail 5"));
     EXPECT_FALSE(m_pOrv->SetPlayHandle(Wnd(0x99), false));
     EXPECT_EQ(m_pOrv->m_hPlayWnd, Wnd(0x77));
