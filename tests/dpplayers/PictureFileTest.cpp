@@ -648,6 +648,8 @@ TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
     unsigned char soi[2] = {};
     jpeg.read(reinterpret_cast<char*>(soi), 2);
     EXPECT_TRUE(soi[0] == 0xFF && soi[1] == 0xD8);
+    // The notice follows the reply on the other pipe: it comes first, then the cued ones.
+    ASSERT_TRUE(WaitFor([&] { return m_recorder.States() == std::vector<std::int32_t>({14}); }));
     ASSERT_TRUE(Peer().Cue("third", "firstFrame_decode", lId, "errModule=114"));
     ASSERT_TRUE(Peer().Cue("third", "get_region", lId, "region_num=3"));
     ASSERT_TRUE(Peer().Cue("third", "on_third_file_display_end", lId));
