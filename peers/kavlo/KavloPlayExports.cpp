@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "KavloEnter.h"
 #include "KavloPort.h"
 #include "KavloPorts.h"
 #include "KavloTest.h"
@@ -28,14 +29,6 @@ namespace kavlo {
 thread_local bool t_bNotPerformed = false;
 }  // namespace kavlo
 
-// Opens an export: the gate, then the port (pPort), or the failure value.
-#define KAVLO_ENTER(type, fail, name, port, ...)                                  \
-    kavlo::t_bNotPerformed = false;                                               \
-    kavlo::CCallGate gate(#name, port, kavlo::Args(__VA_ARGS__));                 \
-    if (gate.Scripted()) return gate.Result<type>();                              \
-    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(port);                    \
-    if (!pPort) return fail
-
 namespace {
 
 void ToSystemTime(std::int64_t llMs, KP_SYSTEM_TIME* pTime) {
@@ -51,8 +44,10 @@ void ToSystemTime(std::int64_t llMs, KP_SYSTEM_TIME* pTime) {
     pTime->dwMilliseconds = static_cast<DWORD>(llMs % 1000);
 }
 
+}  // namespace
+
 // The shown picture as a BMP or JPEG file image, optionally cropped.
-bool PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<std::uint8_t>* pFile) {
+bool kavlo::PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<std::uint8_t>* pFile) {
     std::vector<std::uint8_t> pixels;
     int iWidth = 0, iHeight = 0;
     if (!port.CurrentPicture(&pixels, &iWidth, &iHeight)) return false;
@@ -74,6 +69,8 @@ bool PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<st
     }
     return true;
 }
+
+namespace {
 
 BOOL CopyOut(CKavloPort& port, const std::vector<std::uint8_t>& file, BYTE* pBuf, DWORD dwBufSize, DWORD* pdwSize) {
     if (file.size() > dwBufSize) return port.Fail(kavlo::kErrorBufferSmall);
@@ -636,7 +633,7 @@ extern "C" BOOL Vornex_GetBMP(LONG nPort, BYTE* pBmpBuf, DWORD dwBufSize, DWORD*
                 static_cast<void*>(pdwBmpSize));
     if (pBmpBuf == nullptr || pdwBmpSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, false, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, false, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pBmpBuf, dwBufSize, pdwBmpSize);
 }
 
@@ -645,7 +642,7 @@ extern "C" BOOL Vornex_GetJPEG(LONG nPort, BYTE* pJpegBuf, DWORD dwBufSize, DWOR
                 static_cast<void*>(pdwJpegSize));
     if (pJpegBuf == nullptr || pdwJpegSize == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, true, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, true, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pJpegBuf, dwBufSize, pdwJpegSize);
 }
 
@@ -653,7 +650,7 @@ static BOOL CropPicture(CKavloPort& port, KP_PICTURE_INFO* pPicInfo, bool bJpeg)
     if (pPicInfo == nullptr || pPicInfo->pBuf == nullptr || pPicInfo->pCropRect == nullptr)
         return port.Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(port, bJpeg, pPicInfo->pCropRect, &file)) return FALSE;
+    if (!kavlo::PictureFile(port, bJpeg, pPicInfo->pCropRect, &file)) return FALSE;
     return CopyOut(port, file, pPicInfo->pBuf, pPicInfo->dwBufSize, &pPicInfo->dwPicSize);
 }
 
@@ -674,7 +671,7 @@ extern "C" BOOL Vornex_GetD3DCapture(LONG nPort, DWORD nType, KP_D3D_CAPTURE_INF
         pstCapture->pdwPicSize == nullptr || nType > 1)
         return pPort->Fail(kavlo::kErrorParameter);
     std::vector<std::uint8_t> file;
-    if (!PictureFile(*pPort, nType == 0, nullptr, &file)) return FALSE;
+    if (!kavlo::PictureFile(*pPort, nType == 0, nullptr, &file)) return FALSE;
     return CopyOut(*pPort, file, pstCapture->pBuf, pstCapture->dwBufSize, pstCapture->pdwPicSize);
 }
 
@@ -750,23 +747,6 @@ extern "C" BOOL Vornex_SetGlobalBaseTime(LONG nPort, KP_SYSTEM_TIME* pstBaseTime
     KAVLO_ENTER(BOOL, FALSE, Vornex_SetGlobalBaseTime, nPort, "%d,%p", nPort, static_cast<void*>(pstBaseTime));
     if (pstBaseTime == nullptr || pstBaseTime->dwMonth < 1 || pstBaseTime->dwMonth > 12)
         return pPort->Fail(kavlo::kErrorParameter);
-    return TRUE;
-}
-
-// The record is read whole (its 112 bytes and every font name it points at),
-// as a library drawing the watermark would.
-extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%d,%p,%d", nPort, static_cast<void*>(pstWatermarkFont),
-                nReserved);
-    if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
-    KP_WATERMARK_FONT font;
-    std::memcpy(&font, pstWatermarkFont, sizeof(font));
-    if (font.count > 0 && (font.ppStrings == nullptr || font.pnLengths == nullptr)) return pPort->Fail(kavlo::kErrorParameter);
-    for (DWORD i = 0; i < font.count; ++i) {
-        if (font.ppStrings[i] == nullptr || font.pnLengths[i] < 0 ||
-            std::strlen(font.ppStrings[i]) != static_cast<std::size_t>(font.pnLengths[i]))
-            return pPort->Fail(kavlo::kErrorParameter);
-    }
     return TRUE;
 }
 

@@ -24,6 +24,10 @@
 //                                          returns the bytes needed (buf may be null)
 //   KavloTest_ClearLog()
 //   KavloTest_CallbackThreads(port, out, n) ids of the port's display and decode threads
+//   KavloTest_LastWatermark(rec, buf, size) the last record Vornex_SetWatermarkFont took (its
+//                                          pointer fields null) and its strings, each ended by
+//                                          "\n"; the bytes of the strings, -1 when none was taken
+// Values answered in thousandths: "FecViewParam", "FecSpecialViewParam", "PanoramaSphereViewParam".
 #pragma once
 
 #include <dlfcn.h>
@@ -31,6 +35,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/VornexTypes.h"
 #include "vidra/WinTypes.h"
 
 #define KAVLO_TEST_FUNCTION_LIST(X)                                                             \
@@ -47,7 +52,8 @@
     X(KavloTest_CallCount, int, (const char* szFunction))                                       \
     X(KavloTest_CallLog, std::size_t, (char* pBuf, std::size_t uSize))                          \
     X(KavloTest_ClearLog, void, (void))                                                         \
-    X(KavloTest_CallbackThreads, int, (LONG nPort, long long* pIds, int iCount))
+    X(KavloTest_CallbackThreads, int, (LONG nPort, long long* pIds, int iCount))                \
+    X(KavloTest_LastWatermark, long long, (KP_WATERMARK_FONT* pstFont, char* pNames, std::size_t uSize))
 
 extern "C" {
 #define KAVLO_TEST_DECLARE(name, result, params) result name params;

@@ -10,6 +10,7 @@
 #include "base/TimeUtil.h"
 #include "core/WriteLogLine.h"
 #include "plugins/ORV_Dll_Loader.h"
+#include "plugins/PlayOrvPluginLog.h"
 #include "plugins/VornexConvert.h"
 #include "plugins/WatermarkFontParser.h"
 #include "securec/Securec.h"
@@ -20,15 +21,6 @@ constexpr std::uint32_t kErrNullArgument = 0x0E480001;
 constexpr std::uint32_t kErrPlayerCall = 0x0E480063;
 
 }  // namespace
-
-#define ORV_INFO(...) Log(::VIDRA::kLogInfo, __func__, __LINE__, nullptr, __VA_ARGS__)
-#define ORV_WARN_CODE(code, ...)                                  \
-    do {                                                          \
-        const std::uint32_t uOrvCode_ = (code);                   \
-        Log(::VIDRA::kLogWarn, __func__, __LINE__, &uOrvCode_, __VA_ARGS__); \
-    } while (0)
-// The pointer and its name as the log lines print it.
-#define ORV_FN(name) Orv_##name, "Orv_" #name
 
 // ---------------------------------------------------------------- helpers
 
@@ -81,14 +73,6 @@ bool CPlayOrvPlugin::FailNullArgument(const char* szOp) {
     return false;
 }
 
-bool CPlayOrvPlugin::NotOfferedYet(const char* szOp) {
-    Base::Error::SetLastError(kErrPlayerCall);
-    const std::uint32_t uCode = kErrPlayerCall;
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is not offered, is failed.",
-        m_iHandle, Port(), szOp);
-    return false;
-}
-
 template <typename Pfn, typename... Args>
 bool CPlayOrvPlugin::CallPlayer(const char* szOp, const std::atomic<Pfn>& pointer, const char* szPointer,
                                 const char* szEnding, Args... args) {
@@ -126,8 +110,8 @@ CPlayOrvPlugin::CPlayOrvPlugin() {
 }
 
 CPlayOrvPlugin::~CPlayOrvPlugin() {
-    if (m_thSnapTime.joinable()) m_thSnapTime.join();
-    if (m_thRemoveDisplayCB.joinable()) m_thRemoveDisplayCB.join();
+    EndSnapSeries();
+    CompleteYuvRemoval();
     {
         // A GetConfigValue from the player's display thread, which runs until
         // the port is freed, must not start a refresh on a dying object.
@@ -568,7 +552,8 @@ bool CPlayOrvPlugin::Play(HWND hWnd) {
 
 bool CPlayOrvPlugin::Stop() {
     LogCalled(__func__);
-    if (m_thSnapTime.joinable()) m_thSnapTime.join();
+    EndSnapSeries();
+    CompleteYuvRemoval();
     JoinConfigRefresh();
     if (PFN_Vornex_SetDisplayCallBackEx pfn = Orv_Vornex_SetDisplayCallBackEx.load()) pfn(m_lPlayPort, nullptr, nullptr);
     if (PFN_Vornex_SetRunTimeInfoCallBackEx pfn = Orv_Vornex_SetRunTimeInfoCallBackEx.load()) {
@@ -989,68 +974,6 @@ bool CPlayOrvPlugin::SetDisplayEngine(UINT nDisplayEngine) {
     return true;
 }
 
-// ------------------------------------------------ draw callback and fisheye
-
-bool CPlayOrvPlugin::SetDrawCallback(UINT nRegionNum, PluginDrawCB pfnDraw, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%u] SetDrawCallback is Called.", m_iHandle, Port(), nRegionNum);
-    if (CVpConfig::m_iIsOpenDrawCallbak.load() == 0 || pfnDraw == nullptr) {
-        // Unregistered on the player and forgotten here, so that the draw
-        // relay of OpenFile does not go on calling the old function either.
-        m_cbDraw.Clear();
-        return CallPlayer(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(nRegionNum),
-                          static_cast<VORNEX_DRAW_CB>(nullptr), static_cast<void*>(nullptr));
-    }
-    if (!CallPlayer(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(nRegionNum),
-                    &CPlayOrvPlugin::DrawRelay, static_cast<void*>(this)))
-        return false;
-    m_cbDraw.Set(pfnDraw, pUser);
-    return true;
-}
-
-bool CPlayOrvPlugin::FishEyeDisable() {
-    LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_FEC_Disable), kSucceed);
-}
-
-// ------------------------------------------------------ not offered yet
-
-bool CPlayOrvPlugin::SR_SetConfig(UINT, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SR_Capture(UINT, const char*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SR_Rotate(KP_SR_TRANSFORM_LIST*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::VIE_SetModuConfig(int, bool) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::VIE_SetRegion(LONG, RECT*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::VIE_GetModuConfig(int*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::VIE_SetParaConfig(VIDRA::VIE_MODULE_PARAM*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam*, PluginSnapshotCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetDisplayCallBackYUV(PluginDisplayYUVCB, bool, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetEncTypeChangeCallBack(PluginEncTypeChangeCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetDecodeDataCallBack(PluginDecodeDataCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetRunTimeInfoCallBackEx(int, PluginRunTimeInfoCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetAdditionDataCallBack(int, PluginAdditionDataCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::SetDisplayCallBack(PluginDisplayCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::RegisterAudioPlayDBCallBack(int, PluginAudioPlayDBCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeGetSubPort(UINT*, int, int) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetCallBack(UINT, PluginFishEyeCB, void*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeEnable() { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeDelPort(UINT) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetConfig(bool) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetParam(UINT, VIDRA::FishEyeFecParam*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeGetParam(UINT, VIDRA::FishEyeFecParam*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeCapture(UINT, UINT, const char*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetCurrentPTZPort(UINT) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeGetCurrentPTZPort(float, float, UINT*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetPTZOutLineShowMode(int) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeGetViewParam(UINT, int, float*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetViewParam(UINT, int, float) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeGetSpecialViewParam(UINT, int, int, float*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSet3DModelParam(UINT, int, float) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetCorrectEffect(UINT, int, float) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetDisplayRegion(UINT, UINT, UINT, RECT*, HWND, bool) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyePTZ2WindowEx(UINT, UINT, VIDRA::FishEyetagPTZParam, VIDRA::FishEyetagPTZParam, VIDRA::FishEyetagPTZParam, float*, float*) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeScan(UINT, float, float*, float*, int) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::FishEyeSetWnd(UINT, HWND) { return NotOfferedYet(__func__); }
-bool CPlayOrvPlugin::TptmInterface(int, const char*, int, char*, int*) { return NotOfferedYet(__func__); }
-
 // --------------------------------------------------------- watermark font
 
 bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
@@ -1082,7 +1005,8 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         if (pfn != nullptr) {
             SetLastErr(m_lPlayPort, &uPlayerError, &uLibraryError);
         } else {
-            Base::Error::SetLastError(kErrPlayerCall);
+            uLibraryError = kErrNullArgument;
+            Base::Error::SetLastError(kErrNullArgument);
         }
         ORV_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.", m_iHandle,
                       static_cast<int>(uPlayerError), m_lPlayPort);

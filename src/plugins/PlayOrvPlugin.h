@@ -24,11 +24,27 @@
 // after the destructor has returned. While the object lives the player library
 // stays loaded (ORV_Dll_Loader::AddPlayerObject).
 //
-// Slots 67 to 75, 78 to 86, 88 to 104 and 107 are not offered yet:
-// they log a warning and fail with 0x0E480063.
+// Slots 67 to 108 (callback registration, snapshots, 3D view and enhancement,
+// fisheye, pass-through, watermark font) live in PlayOrvPluginCallbacks.cpp,
+// PlayOrvPluginSnapshots.cpp and PlayOrvPluginViews.cpp. Their hand-through
+// steps fail a null pointer argument or an unbound table function with
+// 0x0E480001 before the call line.
+//
+// Snapshots: m_mutexSnap guards the latest request (m_stSnapParam with the
+// result pair m_cbSnap), the frame request and the series stop flag; each
+// picture works on its own copy taken under it. m_mutexSnapThread guards the
+// series thread object (join, start) and is taken before m_mutexSnap. Stop and
+// the destructor signal the series to end (it checks before each picture and
+// waits on m_cvSnapStop between pictures) and join it. The removal of the YUV
+// relay after a frame snapshot is a pending flag, completed by the next
+// SnapShot, SetDisplayCallBackYUV or Stop call or by the destructor, never on
+// the player's display thread; m_mutexYuv serialises every YUV registration
+// with it, and is never taken by the YUV relay (a registration waits for a
+// running relay to return).
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -58,6 +74,49 @@ private:
     static void DrawRelay(LONG nPort, HDC hDc, void* pUser);
     static void ZoomDrawRelay(LONG nPort, HDC hDc, void* pUser);
 
+    // Relays registered with the player library, the plugin as user value.
+    static void DisplayCallBackYUV(KP_DISPLAY_INFO_YUV* pstDisplayInfo);
+    static void EncTypeChangeCallBack(LONG nPort, void* pUser);
+    static void DecodeDataCallBack(LONG nPort, char* pBuf, LONG nSize, KP_FRAME_INFO* pFrameInfo, void* pUser,
+                                   LONG nReserved1, LONG nReserved2);
+    static void RunTimeInfoCallBack(LONG nPort, KP_RUNTIME_INFO* pRunTimeInfo, void* pUser);
+    static void AdditionDataCallBack(LONG nPort, KP_ADDITION_DATA_INFO* pAdditionInfo, void* pUser);
+    static void DisplayCallBackEx(KP_DISPLAY_INFO* pstDisplayInfo);
+    static void AudioPlayDBCallBack(LONG nPort, KP_AUDIO_DB_INFO* pAudioDbInfo, void* pUser);
+
+    // One registration: the pair stored before the call (bStoreBefore) or
+    // after its success when bStoreAfter; an unbound function fails with
+    // 0x0E480001 and no call.
+    template <typename Function, typename Pfn, typename... Args>
+    bool Register(const char* szOp, CPluginCallbackPair<Function>& pair, Function pfn, void* pUser, bool bStoreBefore,
+                  bool bStoreAfter, const std::atomic<Pfn>& pointer, const char* szPointer, Args... args);
+    // The common hand-through steps: a missing argument (bArgsGiven false)
+    // or an unbound function fails with 0x0E480001 before logCalled runs;
+    // then one call and its outcome line, which carries the text that
+    // outcome() gives after the port.
+    template <typename Pfn, typename CalledLine, typename Outcome, typename... Args>
+    bool HandThroughShowing(const char* szOp, bool bArgsGiven, const std::atomic<Pfn>& pointer, const char* szPointer,
+                     CalledLine logCalled, Outcome outcome, Args... args);
+    template <typename Pfn, typename CalledLine, typename... Args>
+    bool HandThrough(const char* szOp, bool bArgsGiven, const std::atomic<Pfn>& pointer, const char* szPointer,
+                     CalledLine logCalled, Args... args);
+
+    // Snapshots. A request is copied whole before it is used.
+    struct SnapRequest {
+        PluginSnapshotParam stParam;
+        PluginSnapshotCB pfn = nullptr;
+        void* pUser = nullptr;
+    };
+    bool SnapShotOnce(const SnapRequest& request);
+    void SnapShotTime(SnapRequest request);
+    void SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo);
+    std::string MakePicName(const char* szFolder, const char* szKey, const char* szExtension);
+    std::uint32_t WritePicFile(const BYTE* pBuf, int iSize, const char* szPath);
+    void EndSnapSeries();
+    // Completes a pending removal of the YUV relay (see the contract).
+    void CompleteYuvRemoval();
+    bool RegisterYuv(PluginDisplayYUVCB pfn, bool bEnable, void* pUser, bool bStorePair);
+
     long Port() const { return static_cast<long>(m_lPlayPort); }
     std::string TraceInfo() const;
     void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
@@ -70,7 +129,6 @@ private:
     std::uint32_t StoreFailure(bool bUnbound);
     // A null pointer argument: the warning "<op> is failed." with 0x0E480001.
     bool FailNullArgument(const char* szOp);
-    bool NotOfferedYet(const char* szOp);
     // One player call on the port with the outcome lines "<pointer> is
     // <szEnding>." and "<pointer> is failed.".
     template <typename Pfn, typename... Args>
@@ -88,12 +146,14 @@ private:
     std::atomic<bool> m_bPlayReady{false};
     std::thread m_thConfigRefresh;  // guarded by m_mutexRefresh
     bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
-    PluginSnapshotParam m_stSnapParam;
-    UINT m_uPicIndex = 0;
-    std::thread m_thSnapTime;
+    PluginSnapshotParam m_stSnapParam;   // guarded by m_mutexSnap
+    SnapRequest m_stFrameRequest;        // the armed frame snapshot; guarded by m_mutexSnap
+    bool m_bSnapStop = false;            // the series is to end; guarded by m_mutexSnap
+    std::atomic<int> m_iPicIndex{0};
+    std::thread m_thSnapTime;            // guarded by m_mutexSnapThread
     std::atomic<bool> m_bSnapByFrame{false};
     std::atomic<bool> m_bDisplayCallBack{false};
-    std::thread m_thRemoveDisplayCB;
+    std::atomic<bool> m_bRemoveYuvPending{false};
     // The eleven kept callback pairs (function and user value each).
     CPluginCallbackPair<PluginSnapshotCB> m_cbSnap;
     CPluginCallbackPair<PluginDisplayYUVCB> m_cbDisplayYUV;
@@ -115,4 +175,8 @@ private:
     mutable std::mutex m_mutexTrace;
     std::mutex m_mutexRefresh;
     std::mutex m_mutexConfigValue;
+    std::mutex m_mutexSnapThread;
+    std::mutex m_mutexSnap;
+    std::condition_variable m_cvSnapStop;
+    std::mutex m_mutexYuv;
 };

@@ -1,0 +1,314 @@
+// The 3D-view, enhancement, fisheye, panorama and watermark functions of the
+// simulated player library. The rendering itself is not simulated: what a
+// setter is given is kept per port (or per fisheye sub-port) and what a getter
+// answers comes from that or from a value a test set (KavloTest_SetValue,
+// numbers in thousandths where a float is answered). The capture functions
+// write the picture on display as a real JPEG (type 0) or BMP (type 1) file.
+// SetWatermarkFont keeps a deep copy of the record and its strings for tests.
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "KavloEnter.h"
+#include "KavloPort.h"
+#include "KavloTest.h"
+#include "SyntheticMedia.h"
+#include "plugins/VornexFunctionList.h"
+
+using kavlo::CKavloPort;
+
+namespace {
+
+struct ViewState {
+    int iModuFlags = 0;
+    UINT uNextSubPort = 1;
+    std::map<UINT, std::vector<BYTE>> mapSubPorts;  // the first 64 bytes of each sub-port's parameters
+    UINT uCurrentPTZPort = 0;
+    std::map<int, float> mapSphere;
+};
+
+struct ViewStates {
+    std::mutex mutex;
+    std::map<LONG, ViewState> mapPorts;
+    bool bWatermark = false;
+    KP_WATERMARK_FONT stWatermark{};
+    std::vector<std::string> vecWatermarkNames;
+};
+
+ViewStates& States() {
+    static ViewStates* s_pStates = new ViewStates();  // lives as long as the library
+    return *s_pStates;
+}
+
+constexpr std::size_t kFecNamedBytes = 64;
+
+bool ScriptedFloat(LONG nPort, const char* szName, float* pfValue) {
+    long long llValue = 0;
+    if (!kavlo::ScriptedValue(nPort, szName, &llValue, nullptr)) return false;
+    *pfValue = static_cast<float>(llValue) / 1000.0f;
+    return true;
+}
+
+BOOL Capture(CKavloPort& port, UINT nType, const char* szFileName) {
+    if (szFileName == nullptr || nType > 1) return port.Fail(kavlo::kErrorParameter);
+    std::vector<std::uint8_t> file;
+    if (!kavlo::PictureFile(port, nType == 0, nullptr, &file)) return FALSE;
+    std::string strPath = szFileName;
+    for (char& c : strPath)
+        if (c == '\\') c = '/';
+    return kmedia::WriteBytes(file, strPath) ? TRUE : port.Fail(kavlo::kErrorEncode);
+}
+
+}  // namespace
+
+#define KAVLO_PORT_STATE                                  \
+    std::lock_guard<std::mutex> lockStates(States().mutex); \
+    ViewState& state = States().mapPorts[nPort]
+
+// A known sub-port of the port, or failure with the parameter error.
+#define KAVLO_SUB_PORT(sub)                                                    \
+    KAVLO_PORT_STATE;                                                          \
+    auto itSub = state.mapSubPorts.find(sub);                                  \
+    if (itSub == state.mapSubPorts.end()) return pPort->Fail(kavlo::kErrorParameter)
+
+// ---- 3D view ----------------------------------------------------------------
+
+extern "C" BOOL Vornex_SR_SetConfig(LONG nPort, UINT nCfgType, void* pConfig) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SR_SetConfig, nPort, "%d,%u,%p", nPort, nCfgType, pConfig);
+    return pConfig != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+}
+
+extern "C" BOOL Vornex_SR_Rotate(LONG nPort, KP_SR_TRANSFORM_LIST* pstTransformList) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SR_Rotate, nPort, "%d,%u", nPort,
+                pstTransformList != nullptr ? pstTransformList->nTransformCount : 0u);
+    if (pstTransformList == nullptr || (pstTransformList->nTransformCount > 0 && pstTransformList->pTransform == nullptr))
+        return pPort->Fail(kavlo::kErrorParameter);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_SR_Capture(LONG nPort, UINT nCfgType, const char* szFileName) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SR_Capture, nPort, "%d,%u,%s", nPort, nCfgType,
+                szFileName != nullptr ? szFileName : "(null)");
+    return Capture(*pPort, nCfgType, szFileName);
+}
+
+// ---- enhancement ------------------------------------------------------------
+
+extern "C" BOOL Vornex_VIE_SetModuConfig(LONG nPort, int nModuFlag, BOOL bEnable) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_VIE_SetModuConfig, nPort, "%d,%d,%d", nPort, nModuFlag, bEnable);
+    KAVLO_PORT_STATE;
+    state.iModuFlags = bEnable != 0 ? (state.iModuFlags | nModuFlag) : (state.iModuFlags & ~nModuFlag);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_VIE_GetModuConfig(LONG nPort, int* pnModuFlag) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_VIE_GetModuConfig, nPort, "%d", nPort);
+    if (pnModuFlag == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KAVLO_PORT_STATE;
+    *pnModuFlag = state.iModuFlags;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_VIE_SetRegion(LONG nPort, LONG nRegNum, RECT* pRect) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_VIE_SetRegion, nPort, "%d,%d,%ld,%ld,%ld,%ld", nPort, nRegNum,
+                pRect != nullptr ? static_cast<long>(pRect->left) : -1L,
+                pRect != nullptr ? static_cast<long>(pRect->top) : -1L,
+                pRect != nullptr ? static_cast<long>(pRect->right) : -1L,
+                pRect != nullptr ? static_cast<long>(pRect->bottom) : -1L);
+    return pRect != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+}
+
+extern "C" BOOL Vornex_VIE_SetParaConfig(LONG nPort, KP_VIE_PARA_CONFIG* pstParaConfig) {
+    std::string strFields;
+    if (pstParaConfig != nullptr) {
+        const int* piField = &pstParaConfig->moduFlag;
+        for (std::size_t i = 0; i < sizeof(KP_VIE_PARA_CONFIG) / sizeof(int); ++i)
+            strFields += (i == 0 ? "" : ",") + std::to_string(piField[i]);
+    }
+    KAVLO_ENTER(BOOL, FALSE, Vornex_VIE_SetParaConfig, nPort, "%d,%s", nPort, strFields.c_str());
+    return pstParaConfig != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+}
+
+// ---- fisheye ----------------------------------------------------------------
+
+extern "C" BOOL Vornex_FEC_GetPort(LONG nPort, UINT* pnSubPort, int emPlaceType, int emCorrectType) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetPort, nPort, "%d,%d,%d", nPort, emPlaceType, emCorrectType);
+    if (pnSubPort == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KAVLO_PORT_STATE;
+    const UINT uSub = state.uNextSubPort++;
+    state.mapSubPorts[uSub].assign(kFecNamedBytes, 0);
+    *pnSubPort = uSub;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_DelPort(LONG nPort, UINT nSubPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_DelPort, nPort, "%d,%u", nPort, nSubPort);
+    KAVLO_SUB_PORT(nSubPort);
+    state.mapSubPorts.erase(itSub);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_SetParam(LONG nPort, UINT nSubPort, VIDRA::FishEyeFecParam* pstParam) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_SetParam, nPort, "%d,%u", nPort, nSubPort);
+    if (pstParam == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KAVLO_SUB_PORT(nSubPort);
+    std::memcpy(itSub->second.data(), pstParam, kFecNamedBytes);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_GetParam(LONG nPort, UINT nSubPort, VIDRA::FishEyeFecParam* pstParam) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetParam, nPort, "%d,%u", nPort, nSubPort);
+    if (pstParam == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KAVLO_SUB_PORT(nSubPort);
+    std::memcpy(pstParam, itSub->second.data(), kFecNamedBytes);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_SetCurrentPTZPort(LONG nPort, UINT nSubPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_SetCurrentPTZPort, nPort, "%d,%u", nPort, nSubPort);
+    KAVLO_SUB_PORT(nSubPort);
+    state.uCurrentPTZPort = nSubPort;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_GetCurrentPTZPort(LONG nPort, float fPositionX, float fPositionY, UINT* pnSubPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetCurrentPTZPort, nPort, "%d,%f,%f", nPort, static_cast<double>(fPositionX),
+                static_cast<double>(fPositionY));
+    if (pnSubPort == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KAVLO_PORT_STATE;
+    *pnSubPort = state.uCurrentPTZPort;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_GetViewParam(LONG nPort, UINT nSubPort, int enViewParamType, float* pfValue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetViewParam, nPort, "%d,%u,%d", nPort, nSubPort, enViewParamType);
+    if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return ScriptedFloat(nPort, "FecViewParam", pfValue) ? TRUE : pPort->Fail(kavlo::kErrorNoData);
+}
+
+extern "C" BOOL Vornex_FEC_GetSpecialViewParam(LONG nPort, UINT nSubPort, int enSVType, int enVPType, float* pfValue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetSpecialViewParam, nPort, "%d,%u,%d,%d", nPort, nSubPort, enSVType, enVPType);
+    if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return ScriptedFloat(nPort, "FecSpecialViewParam", pfValue) ? TRUE : pPort->Fail(kavlo::kErrorNoData);
+}
+
+// The window point is worked out from the three points so that a test sees
+// which point went where: x from the first, y from the second, plus the third.
+extern "C" BOOL Vornex_FEC_PTZ2WindowEx(LONG nPort, UINT nSubPortF, UINT nSubPortS, KP_FEC_PTZ_POINT stRefOrigin,
+                                        KP_FEC_PTZ_POINT stRefWindow, KP_FEC_PTZ_POINT stWindow, float* pfXWindow,
+                                        float* pfYWindow) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_PTZ2WindowEx, nPort, "%d,%u,%u,%g,%g,%g,%g,%g,%g", nPort, nSubPortF, nSubPortS,
+                static_cast<double>(stRefOrigin.fPTZPositionX), static_cast<double>(stRefOrigin.fPTZPositionY),
+                static_cast<double>(stRefWindow.fPTZPositionX), static_cast<double>(stRefWindow.fPTZPositionY),
+                static_cast<double>(stWindow.fPTZPositionX), static_cast<double>(stWindow.fPTZPositionY));
+    if (pfXWindow == nullptr || pfYWindow == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    *pfXWindow = stRefOrigin.fPTZPositionX + stWindow.fPTZPositionX;
+    *pfYWindow = stRefWindow.fPTZPositionY + stWindow.fPTZPositionY;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_Scan(LONG nPort, UINT nSubPort, float fAngle, float* pfWindowX, float* pfWindowY,
+                                int nPlaceType) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_Scan, nPort, "%d,%u,%g,%d", nPort, nSubPort, static_cast<double>(fAngle),
+                nPlaceType);
+    if (pfWindowX == nullptr || pfWindowY == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    *pfWindowX = std::cos(fAngle);
+    *pfWindowY = std::sin(fAngle);
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_FEC_Capture(LONG nPort, UINT nSubPort, UINT nType, const char* szFileName) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_Capture, nPort, "%d,%u,%u,%s", nPort, nSubPort, nType,
+                szFileName != nullptr ? szFileName : "(null)");
+    {
+        KAVLO_SUB_PORT(nSubPort);
+    }
+    return Capture(*pPort, nType, szFileName);
+}
+
+// Setters whose effect is not simulated: the call log shows what they got.
+#define KAVLO_FEC_ACCEPT(name, params, format, ...)                 \
+    extern "C" BOOL name params {                                   \
+        KAVLO_ENTER(BOOL, FALSE, name, nPort, format, __VA_ARGS__); \
+        return TRUE;                                                \
+    }
+
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetWnd, (LONG nPort, UINT nSubPort, HWND hWnd), "%d,%u,%p", nPort, nSubPort,
+                 static_cast<void*>(hWnd))
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetCallBack, (LONG nPort, UINT nSubPort, VORNEX_FEC_CB pfnFec, void* pUser), "%d,%u,%p,%p",
+                 nPort, nSubPort, reinterpret_cast<void*>(pfnFec), pUser)
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetConfig, (LONG nPort, int nConfig), "%d,%d", nPort, nConfig)
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetPTZOutLineShowMode, (LONG nPort, int nPTZShowMode), "%d,%d", nPort, nPTZShowMode)
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetViewParam, (LONG nPort, UINT nSubPort, int enViewParamType, float fValue), "%d,%u,%d,%g",
+                 nPort, nSubPort, enViewParamType, static_cast<double>(fValue))
+KAVLO_FEC_ACCEPT(Vornex_FEC_Set3DModelParam, (LONG nPort, UINT nSubPort, int enType, float fValue), "%d,%u,%d,%g",
+                 nPort, nSubPort, enType, static_cast<double>(fValue))
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetCorrectEffect, (LONG nPort, UINT nSubPort, int nCorrectEffect, float fValue),
+                 "%d,%u,%d,%g", nPort, nSubPort, nCorrectEffect, static_cast<double>(fValue))
+KAVLO_FEC_ACCEPT(Vornex_FEC_SetDisplayRegion,
+                 (LONG nPort, UINT nSubPort, UINT nType, UINT nRegionNum, RECT* pSrcRect, HWND hDestWnd, BOOL bEnable),
+                 "%d,%u,%u,%u,%p,%p,%d", nPort, nSubPort, nType, nRegionNum, static_cast<void*>(pSrcRect),
+                 static_cast<void*>(hDestWnd), bEnable)
+
+// ---- panorama ---------------------------------------------------------------
+
+extern "C" BOOL Vornex_SetPanoramaSphereViewParam(LONG nPort, int nParamType, float fValue, int nReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetPanoramaSphereViewParam, nPort, "%d,%d,%g,%d", nPort, nParamType,
+                static_cast<double>(fValue), nReserved);
+    KAVLO_PORT_STATE;
+    state.mapSphere[nParamType] = fValue;
+    return TRUE;
+}
+
+extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, float* pfValue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPanoramaSphereViewParam, nPort, "%d,%d", nPort, nParamType);
+    if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    if (ScriptedFloat(nPort, "PanoramaSphereViewParam", pfValue)) return TRUE;
+    KAVLO_PORT_STATE;
+    auto it = state.mapSphere.find(nParamType);
+    if (it == state.mapSphere.end()) return pPort->Fail(kavlo::kErrorNoData);
+    *pfValue = it->second;
+    return TRUE;
+}
+
+// ---- watermark --------------------------------------------------------------
+
+// The record is read whole (its 112 bytes and every string it points at), as a
+// library drawing the watermark would, and copied deep.
+extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%d,%p,%d", nPort, static_cast<void*>(pstWatermarkFont),
+                nReserved);
+    if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    KP_WATERMARK_FONT font;
+    std::memcpy(&font, pstWatermarkFont, sizeof(font));
+    if (font.count > 0 && (font.ppStrings == nullptr || font.pnLengths == nullptr))
+        return pPort->Fail(kavlo::kErrorParameter);
+    std::vector<std::string> vecNames;
+    for (DWORD i = 0; i < font.count; ++i) {
+        if (font.ppStrings[i] == nullptr || font.pnLengths[i] < 0 ||
+            std::strlen(font.ppStrings[i]) != static_cast<std::size_t>(font.pnLengths[i]))
+            return pPort->Fail(kavlo::kErrorParameter);
+        vecNames.emplace_back(font.ppStrings[i], static_cast<std::size_t>(font.pnLengths[i]));
+    }
+    font.ppStrings = nullptr;
+    font.pnLengths = nullptr;
+    std::lock_guard<std::mutex> lock(States().mutex);
+    States().bWatermark = true;
+    States().stWatermark = font;
+    States().vecWatermarkNames = std::move(vecNames);
+    return TRUE;
+}
+
+extern "C" long long KavloTest_LastWatermark(KP_WATERMARK_FONT* pstFont, char* pNames, std::size_t uSize) {
+    std::lock_guard<std::mutex> lock(States().mutex);
+    if (!States().bWatermark) return -1;
+    if (pstFont != nullptr) *pstFont = States().stWatermark;
+    std::string strNames;
+    for (const std::string& strName : States().vecWatermarkNames) strNames += strName + "\n";
+    if (pNames != nullptr && uSize > 0)
+        std::memcpy(pNames, strNames.data(), strNames.size() < uSize ? strNames.size() : uSize);
+    return static_cast<long long>(strNames.size());
+}
