@@ -2,7 +2,7 @@
 // pipe, in this process) and stream-pipe throughput, each measured beside a
 // raw socketpair that moves the same framed bytes in the same run.
 //
-//   vidra_bench_pipes [--benchmark_filter=...]
+//   vidra_pipes_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/uio.h>

@@ -3,7 +3,7 @@
 // end, an interleaved measurement prints the time ratio per input
 // (ours / pugixml) and our throughput.
 //
-//   bench_xml [--benchmark_repetitions=5] [--benchmark_min_time=...]
+//   vidra_xml_bench [--benchmark_repetitions=5] [--benchmark_min_time=...]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

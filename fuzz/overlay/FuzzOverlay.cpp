@@ -11,7 +11,7 @@
 #include "gdi/WinGdi.h"
 #include "overlay/SharpDrawing.h"
 #include "overlay/SharpParser.h"
-#include "support/LsanSuppressions.cpp"
+#include "support/SanitizerSuppressions.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

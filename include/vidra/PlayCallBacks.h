@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <string>
 
+#include "vidra/VidraExport.h"
+
 namespace VIDRA {
 
-class CPlayStateCallBack {
+class VIDRA_API CPlayStateCallBack {
 public:
     // A stream state (the library's numbering of stream states), an error code or
     // state-specific value, and a picture path or information text.
@@ -29,7 +31,7 @@ protected:
     ~CPlayStateCallBack() = default;
 };
 
-class CLocalFilePlayStateCallBack {
+class VIDRA_API CLocalFilePlayStateCallBack {
 public:
     // A file state of the ordinary file messages.
     virtual void OnFilePlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) = 0;

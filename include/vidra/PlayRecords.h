@@ -107,7 +107,7 @@ struct PlayStreamParam {
     bool FrameSmoothDrag = false;
 };
 
-// Picture format of a snapshot; other values are refused with 0x0E410001.
+// Picture format of a snapshot; other values are refused with kInvalidParam.
 enum SnapshotType : std::int32_t {
     SNAPSHOT_JPEG = 0,
     SNAPSHOT_BMP = 1,

@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "vidra/ResultCodes.h"
+#include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
@@ -23,13 +25,13 @@ namespace VIDRA {
 // Receives the percent done and the user value; false asks Translate to stop.
 typedef bool (*PercentCallBack)(int iPercent, void* pUser);
 
-// Translate's result when the conversion library stops making progress (its
-// percent does not rise for the stall time) before it reports 100.
-constexpr int kTranslateNoProgress = 0x0E410060;
+// Translate gives kTranslateNoProgress (ResultCodes.h) when the conversion
+// library stops making progress (its percent does not rise for the stall time)
+// before it reports 100.
 
 class CVideoFormatTransferImpl;
 
-class CVideoFormatTransfer {
+class VIDRA_API CVideoFormatTransfer {
 public:
     CVideoFormatTransfer();
     ~CVideoFormatTransfer();

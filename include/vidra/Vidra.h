@@ -4,7 +4,9 @@
 
 // VIDRA_PUBLIC_HEADERS: keep this list complete; tests compile a client that
 // includes only this file.
+#include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
+#include "vidra/ResultCodes.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayLocalFile.h"

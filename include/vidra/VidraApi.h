@@ -15,32 +15,33 @@
 #pragma once
 
 #include "vidra/PlayRecords.h"
+#include "vidra/VidraExport.h"
 
 namespace VIDRA {
 
 // Starts the library; true on every path. A second call while started only
 // logs ("VidraInit Already Init.").
-bool VidraInit(version decode_version);
+VIDRA_API bool VidraInit(version decode_version);
 
 // Stops the library: play-state delivery, both decode processes (each is asked
 // to exit and waited for, and ended when it does not), the player library.
-void VidraUninit();
+VIDRA_API void VidraUninit();
 
 // type 0 watches the own-device decode process, 1 the other-vendor one. The
 // decode_version argument is not read: a restart uses the version of the
 // VidraInit that started the library. bNotLaunched is set when the other-vendor
 // process had not been launched at its first check. False when the library has
 // not finished its start or for any other type.
-bool VidraRestart(int type, version decode_version, bool& bNotLaunched);
+VIDRA_API bool VidraRestart(int type, version decode_version, bool& bNotLaunched);
 
-// "1.0.0.0"; a static text that the caller must not free or change.
-const char* GetLibVersion();
+// The library's version, "1.0.0.0"; a static text that the caller must not free or change.
+VIDRA_API const char* GetLibVersion();
 
 // Always true.
-bool IsExeRunIn32();
+VIDRA_API bool IsExeRunIn32();
 
 // The process ids of the own-device and the other-vendor decode process; 0 for
 // a process that is not running under the library.
-void VidraGetDecodeProgressPid(int& iOrvPid, int& iThirdPid);
+VIDRA_API void VidraGetDecodeProgressPid(int& iOrvPid, int& iThirdPid);
 
 }  // namespace VIDRA

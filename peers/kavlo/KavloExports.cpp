@@ -17,6 +17,7 @@ extern thread_local bool t_bNotPerformed;
 #define KAVLO_DEFINE_DEFAULT(pointer, name, result, params)         \
     extern "C" __attribute__((weak)) result name params {           \
         kavlo::CCallGate gate(#name, 0, std::string());             \
+        if (gate.Scripted()) return gate.Result<result>();          \
         kavlo::t_bNotPerformed = true;                              \
         return result();                                            \
     }

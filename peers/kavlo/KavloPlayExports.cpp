@@ -100,6 +100,40 @@ BOOL WriteFrameFile(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nTyp
 
 }  // namespace
 
+// The functions that take the port alone and hand one call to it.
+#define KAVLO_PORT_FORWARDS(X) \
+    X(Vornex_GetStreamOpenMode, BOOL, FALSE, static_cast<BOOL>(pPort->StreamOpenMode())) \
+    X(Vornex_CloseStream, BOOL, FALSE, pPort->CloseStream()) \
+    X(Vornex_CloseFile, BOOL, FALSE, pPort->CloseFile()) \
+    X(Vornex_Stop, BOOL, FALSE, pPort->Stop()) \
+    X(Vornex_Fast, BOOL, FALSE, pPort->Fast()) \
+    X(Vornex_Slow, BOOL, FALSE, pPort->Slow()) \
+    X(Vornex_SpeedNormal, BOOL, FALSE, pPort->Normal()) \
+    X(Vornex_OneByOne, BOOL, FALSE, pPort->OneByOne()) \
+    X(Vornex_OneByOneBack, BOOL, FALSE, pPort->OneByOneBack()) \
+    X(Vornex_ReversePlay, BOOL, FALSE, pPort->ReversePlay()) \
+    X(Vornex_RefreshPlay, BOOL, FALSE, pPort->Refresh()) \
+    X(Vornex_RefreshPlayEx, BOOL, FALSE, pPort->Refresh()) \
+    X(Vornex_GetPlayPos, float, -1.0f, pPort->PlayPos()) \
+    X(Vornex_GetDisplayBuf, BOOL, FALSE, static_cast<BOOL>(pPort->DisplayBuf())) \
+    X(Vornex_ResetSourceBuffer, BOOL, FALSE, pPort->ResetBuffer(1)) \
+    X(Vornex_GetFileTime, DWORD, 0xFFFFFFFFu, pPort->FileTimeSeconds()) \
+    X(Vornex_GetPlayedTime, DWORD, 0xFFFFFFFFu, pPort->PlayedTimeMs() / 1000) \
+    X(Vornex_GetPlayedTimeEx, DWORD, 0xFFFFFFFFu, pPort->PlayedTimeMs()) \
+    X(Vornex_GetPlayedFrames, BOOL, FALSE, static_cast<BOOL>(pPort->PlayedFrames())) \
+    X(Vornex_GetFileTotalFrames, BOOL, FALSE, static_cast<BOOL>(pPort->FileTotalFrames())) \
+    X(Vornex_GetCurrentFrameNum, BOOL, FALSE, static_cast<BOOL>(pPort->CurrentFrameNum())) \
+    X(Vornex_GetCurrentFrameRate, DWORD, 0xFFFFFFFFu, pPort->FrameRate()) \
+    X(Vornex_GetSourceBufferRemain, DWORD, 0, pPort->SourceBufferRemain())
+
+#define KAVLO_DEFINE_FORWARD(name, type, fail, call)            \
+    extern "C" type name(LONG nPort) {                          \
+        KAVLO_ENTER(type, fail, name, nPort, "%d", nPort);      \
+        return call;                                            \
+    }
+KAVLO_PORT_FORWARDS(KAVLO_DEFINE_FORWARD)
+#undef KAVLO_DEFINE_FORWARD
+
 // ---- ports and errors -------------------------------------------------------
 
 extern "C" BOOL Vornex_GetPort(LONG* pnPort) {
@@ -130,11 +164,6 @@ extern "C" BOOL Vornex_SetStreamOpenMode(LONG nPort, DWORD nMode) {
     return pPort->SetStreamOpenMode(nMode);
 }
 
-extern "C" BOOL Vornex_GetStreamOpenMode(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetStreamOpenMode, nPort, "%d", nPort);
-    return static_cast<BOOL>(pPort->StreamOpenMode());
-}
-
 extern "C" BOOL Vornex_OpenStream(LONG nPort, BYTE* pFileHeadBuf, DWORD nSize, DWORD nBufPoolSize) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_OpenStream, nPort, "%d,%p,%u,%u", nPort, static_cast<void*>(pFileHeadBuf), nSize,
                 nBufPoolSize);
@@ -146,19 +175,9 @@ extern "C" BOOL Vornex_InputData(LONG nPort, BYTE* pBuf, DWORD nSize) {
     return pPort->InputData(pBuf, nSize);
 }
 
-extern "C" BOOL Vornex_CloseStream(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_CloseStream, nPort, "%d", nPort);
-    return pPort->CloseStream();
-}
-
 extern "C" BOOL Vornex_OpenFile(LONG nPort, const char* szFileName) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_OpenFile, nPort, "%d,%s", nPort, szFileName != nullptr ? szFileName : "(null)");
     return pPort->OpenFile(szFileName);
-}
-
-extern "C" BOOL Vornex_CloseFile(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_CloseFile, nPort, "%d", nPort);
-    return pPort->CloseFile();
 }
 
 // The key's bytes are never written to the call log: its type and length only.
@@ -175,64 +194,14 @@ extern "C" BOOL Vornex_Play(LONG nPort, HWND hWnd) {
     return pPort->Play(hWnd);
 }
 
-extern "C" BOOL Vornex_Stop(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_Stop, nPort, "%d", nPort);
-    return pPort->Stop();
-}
-
 extern "C" BOOL Vornex_Pause(LONG nPort, DWORD nPause) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_Pause, nPort, "%d,%u", nPort, nPause);
     return pPort->Pause(nPause);
 }
 
-extern "C" BOOL Vornex_Fast(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_Fast, nPort, "%d", nPort);
-    return pPort->Fast();
-}
-
-extern "C" BOOL Vornex_Slow(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_Slow, nPort, "%d", nPort);
-    return pPort->Slow();
-}
-
-extern "C" BOOL Vornex_SpeedNormal(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SpeedNormal, nPort, "%d", nPort);
-    return pPort->Normal();
-}
-
-extern "C" BOOL Vornex_OneByOne(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_OneByOne, nPort, "%d", nPort);
-    return pPort->OneByOne();
-}
-
-extern "C" BOOL Vornex_OneByOneBack(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_OneByOneBack, nPort, "%d", nPort);
-    return pPort->OneByOneBack();
-}
-
-extern "C" BOOL Vornex_ReversePlay(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_ReversePlay, nPort, "%d", nPort);
-    return pPort->ReversePlay();
-}
-
-extern "C" BOOL Vornex_RefreshPlay(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_RefreshPlay, nPort, "%d", nPort);
-    return pPort->Refresh();
-}
-
-extern "C" BOOL Vornex_RefreshPlayEx(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_RefreshPlayEx, nPort, "%d", nPort);
-    return pPort->Refresh();
-}
-
 extern "C" BOOL Vornex_SetPlayPos(LONG nPort, float fRelativePos) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_SetPlayPos, nPort, "%d,%f", nPort, static_cast<double>(fRelativePos));
     return pPort->SetPlayPos(fRelativePos);
-}
-
-extern "C" float Vornex_GetPlayPos(LONG nPort) {
-    KAVLO_ENTER(float, -1.0f, Vornex_GetPlayPos, nPort, "%d", nPort);
-    return pPort->PlayPos();
 }
 
 extern "C" BOOL Vornex_SetPlayedTimeEx(LONG nPort, DWORD nTime) {
@@ -250,57 +219,12 @@ extern "C" BOOL Vornex_SetDisplayBuf(LONG nPort, DWORD nNum) {
     return pPort->SetDisplayBuf(nNum);
 }
 
-extern "C" BOOL Vornex_GetDisplayBuf(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetDisplayBuf, nPort, "%d", nPort);
-    return static_cast<BOOL>(pPort->DisplayBuf());
-}
-
 extern "C" BOOL Vornex_ResetBuffer(LONG nPort, DWORD nBufType) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_ResetBuffer, nPort, "%d,%u", nPort, nBufType);
     return pPort->ResetBuffer(nBufType);
 }
 
-extern "C" BOOL Vornex_ResetSourceBuffer(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_ResetSourceBuffer, nPort, "%d", nPort);
-    return pPort->ResetBuffer(1);
-}
-
 // ---- getters ----------------------------------------------------------------
-
-extern "C" DWORD Vornex_GetFileTime(LONG nPort) {
-    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetFileTime, nPort, "%d", nPort);
-    return pPort->FileTimeSeconds();
-}
-
-extern "C" DWORD Vornex_GetPlayedTime(LONG nPort) {
-    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetPlayedTime, nPort, "%d", nPort);
-    return pPort->PlayedTimeMs() / 1000;
-}
-
-extern "C" DWORD Vornex_GetPlayedTimeEx(LONG nPort) {
-    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetPlayedTimeEx, nPort, "%d", nPort);
-    return pPort->PlayedTimeMs();
-}
-
-extern "C" BOOL Vornex_GetPlayedFrames(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPlayedFrames, nPort, "%d", nPort);
-    return static_cast<BOOL>(pPort->PlayedFrames());
-}
-
-extern "C" BOOL Vornex_GetFileTotalFrames(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetFileTotalFrames, nPort, "%d", nPort);
-    return static_cast<BOOL>(pPort->FileTotalFrames());
-}
-
-extern "C" BOOL Vornex_GetCurrentFrameNum(LONG nPort) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetCurrentFrameNum, nPort, "%d", nPort);
-    return static_cast<BOOL>(pPort->CurrentFrameNum());
-}
-
-extern "C" DWORD Vornex_GetCurrentFrameRate(LONG nPort) {
-    KAVLO_ENTER(DWORD, 0xFFFFFFFFu, Vornex_GetCurrentFrameRate, nPort, "%d", nPort);
-    return pPort->FrameRate();
-}
 
 extern "C" BOOL Vornex_GetPictureSize(LONG nPort, LONG* pWidth, LONG* pHeight) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_GetPictureSize, nPort, "%d", nPort);
@@ -356,11 +280,6 @@ extern "C" BOOL Vornex_GetStreamInfo(LONG nPort, int* pnFirstValue, int* pnSecon
     *pnFirstValue = static_cast<int>(dwRate);  // frames per second
     *pnSecondValue = 1;                        // one video track
     return TRUE;
-}
-
-extern "C" DWORD Vornex_GetSourceBufferRemain(LONG nPort) {
-    KAVLO_ENTER(DWORD, 0, Vornex_GetSourceBufferRemain, nPort, "%d", nPort);
-    return pPort->SourceBufferRemain();
 }
 
 extern "C" DWORD Vornex_GetBufferValue(LONG nPort, DWORD nBufType) {
@@ -772,4 +691,12 @@ extern "C" int KavloTest_FramesShown(LONG nPort) {
 extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount) {
     std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
     return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
+}
+
+// The extended engine record's layout is the library's own and no caller reads
+// into it: the port is checked and the record left as it is.
+extern "C" BOOL Vornex_GetEngineSupportEx(LONG nPort, KP_ENGINE_SUPPORT_EX* pstEngineSupport) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetEngineSupportEx, nPort, "%d,%p", nPort, static_cast<void*>(pstEngineSupport));
+    if (pstEngineSupport == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return TRUE;
 }

@@ -49,6 +49,11 @@ BOOL CKavloPort::Fail(DWORD dwError) {
     return FALSE;
 }
 
+BOOL CKavloPort::FailLocked(DWORD dwError) {
+    m_dwLastError = dwError;
+    return FALSE;
+}
+
 void CKavloPort::SetError(DWORD dwError) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_dwLastError = dwError;
@@ -80,10 +85,7 @@ void CKavloPort::Invoke(std::unique_lock<std::mutex>& lock, unsigned uRun, int i
 BOOL CKavloPort::Register(int iSlot, void* pfn, void* pUser, long long llExtra) {
     if (iSlot < 0 || iSlot >= kSlotCount) return Fail(kErrorParameter);
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_bReleased) {
-        m_dwLastError = kErrorBadPort;
-        return FALSE;
-    }
+    if (m_bReleased) return FailLocked(kErrorBadPort);
     m_callbacks[iSlot].pfn = pfn;
     m_callbacks[iSlot].pUser = pUser;
     m_callbacks[iSlot].llExtra = llExtra;
@@ -136,6 +138,7 @@ void CKavloPort::DropData() {
     m_parser.Reset();
     m_frames.clear();
     m_uDropped = 0;
+    m_llOriginTs = -1;
     m_uFileKeyType = 0;
     m_lShown = -1;
     m_lCursor = 0;
@@ -167,10 +170,7 @@ void CKavloPort::Release() {
 BOOL CKavloPort::SetStreamOpenMode(DWORD nMode) {
     if (nMode > 1) return Fail(kErrorParameter);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::None) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::None) return FailLocked(kErrorOrder);
     m_nStreamMode = nMode;
     return TRUE;
 }
@@ -185,10 +185,7 @@ BOOL CKavloPort::OpenStream(const BYTE* pHead, DWORD nSize, DWORD nBufPoolSize) 
     if (pHead == nullptr || nSize < 4) return Fail(kErrorParameter);
     if (!kmedia::DetectHeader(pHead, nSize, &eKind) || eKind == kmedia::HeaderKind::Brisal) return Fail(kErrorFormat);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::None) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::None) return FailLocked(kErrorOrder);
     DropData();
     m_eSource = Source::Stream;
     m_nPoolSize = nBufPoolSize == 0 ? kDefaultPoolSize : nBufPoolSize;
@@ -204,6 +201,7 @@ void CKavloPort::IngestLocked() {
     kmedia::ParsedFrame parsed;
     bool bAdded = false;
     while (m_parser.Next(&parsed)) {
+        if (m_llOriginTs < 0) m_llOriginTs = static_cast<std::int64_t>(parsed.header.ullTimestampMs);
         Frame frame;
         frame.header = parsed.header;
         frame.payload = std::move(parsed.payload);
@@ -216,17 +214,11 @@ void CKavloPort::IngestLocked() {
 BOOL CKavloPort::InputData(const BYTE* pBuf, DWORD nSize) {
     if (pBuf == nullptr || nSize == 0) return Fail(kErrorParameter);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::Stream) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::Stream) return FailLocked(kErrorOrder);
     std::size_t uPending = m_parser.Buffered();
     for (long l = std::max<long>(m_lCursor, 0); l < static_cast<long>(m_frames.size()); ++l)
         uPending += kmedia::kFrameHeaderSize + m_frames[l].payload.size();
-    if (uPending + nSize > m_nPoolSize) {
-        m_dwLastError = kErrorBufferFull;
-        return FALSE;
-    }
+    if (uPending + nSize > m_nPoolSize) return FailLocked(kErrorBufferFull);
     m_parser.Feed(pBuf, nSize);
     IngestLocked();
     return TRUE;
@@ -234,10 +226,7 @@ BOOL CKavloPort::InputData(const BYTE* pBuf, DWORD nSize) {
 
 BOOL CKavloPort::CloseStream() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::Stream) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::Stream) return FailLocked(kErrorOrder);
     EndThreads(lock);
     DropData();
     return TRUE;
@@ -270,10 +259,7 @@ BOOL CKavloPort::OpenFile(const char* szFileName) {
     kmedia::CFrameParser parser;
     parser.Feed(data.data() + kmedia::kHeaderSize, data.size() - kmedia::kHeaderSize);
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_eSource == Source::Stream) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource == Source::Stream) return FailLocked(kErrorOrder);
     // A file opened on a port that holds one replaces it, as the player
     // library does: its play ends first.
     if (m_eSource == Source::File) EndThreads(lock);
@@ -293,10 +279,7 @@ BOOL CKavloPort::OpenFile(const char* szFileName) {
 
 BOOL CKavloPort::CloseFile() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::File) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::File) return FailLocked(kErrorOrder);
     EndThreads(lock);
     DropData();
     return TRUE;
@@ -321,10 +304,7 @@ BOOL CKavloPort::SetSecretKey(LONG lKeyType, const char* pKey, LONG lKeyBits) {
 
 BOOL CKavloPort::Play(HWND hWnd) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bReleased || m_eSource == Source::None) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_bReleased || m_eSource == Source::None) return FailLocked(kErrorOrder);
     m_settings.hWnd = hWnd;
     if (m_bReverse || !m_bPlaying) {
         m_bReverse = false;
@@ -349,40 +329,21 @@ BOOL CKavloPort::Stop() {
 
 BOOL CKavloPort::Pause(DWORD nPause) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (!m_bPlaying) return FailLocked(kErrorOrder);
     m_bPaused = nPause != 0;
     m_clock.Reanchor();
     m_cvState.notify_all();
     return TRUE;
 }
 
-BOOL CKavloPort::Fast() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
-    if (!m_clock.Faster()) {
-        m_dwLastError = kErrorLimit;
-        return FALSE;
-    }
-    m_cvState.notify_all();
-    return TRUE;
-}
+BOOL CKavloPort::Fast() { return ChangeSpeed(true); }
 
-BOOL CKavloPort::Slow() {
+BOOL CKavloPort::Slow() { return ChangeSpeed(false); }
+
+BOOL CKavloPort::ChangeSpeed(bool bFaster) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
-    if (!m_clock.Slower()) {
-        m_dwLastError = kErrorLimit;
-        return FALSE;
-    }
+    if (!m_bPlaying) return FailLocked(kErrorOrder);
+    if (!(bFaster ? m_clock.Faster() : m_clock.Slower())) return FailLocked(kErrorLimit);
     m_cvState.notify_all();
     return TRUE;
 }
@@ -396,10 +357,7 @@ BOOL CKavloPort::Normal() {
 
 BOOL CKavloPort::OneByOne() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (!m_bPlaying) return FailLocked(kErrorOrder);
     if (m_bReverse) {
         m_bReverse = false;
         if (m_lShown >= 0) m_lCursor = m_lShown + 1;
@@ -412,14 +370,8 @@ BOOL CKavloPort::OneByOne() {
 
 BOOL CKavloPort::OneByOneBack() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
-    if (m_lShown <= 0) {
-        m_dwLastError = kErrorLimit;
-        return FALSE;
-    }
+    if (!m_bPlaying) return FailLocked(kErrorOrder);
+    if (m_lShown <= 0) return FailLocked(kErrorLimit);
     m_bReverse = true;
     m_lCursor = m_lShown - 1;
     m_bPaused = true;
@@ -430,10 +382,7 @@ BOOL CKavloPort::OneByOneBack() {
 
 BOOL CKavloPort::ReversePlay() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bReleased || m_eSource == Source::None) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_bReleased || m_eSource == Source::None) return FailLocked(kErrorOrder);
     if (!m_bReverse) {
         m_bReverse = true;
         m_lCursor = m_lShown >= 0 ? m_lShown - 1 : static_cast<long>(m_frames.size()) - 1;
@@ -449,10 +398,7 @@ BOOL CKavloPort::ReversePlay() {
 
 BOOL CKavloPort::Refresh() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bPlaying || m_lShown < 0) {
-        m_dwLastError = kErrorNoData;
-        return FALSE;
-    }
+    if (!m_bPlaying || m_lShown < 0) return FailLocked(kErrorNoData);
     m_lCursor = m_lShown;
     ++m_iSteps;
     m_cvState.notify_all();
@@ -470,10 +416,7 @@ void CKavloPort::SeekLocked(long lIndex) {
 BOOL CKavloPort::SetPlayPos(float fRelativePos) {
     if (!(fRelativePos >= 0.0f && fRelativePos <= 1.0f)) return Fail(kErrorParameter);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::File) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::File) return FailLocked(kErrorOrder);
     const std::int64_t llFirst = static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs);
     const std::int64_t llLast = static_cast<std::int64_t>(m_frames.back().header.ullTimestampMs);
     const std::int64_t llTarget = llFirst + static_cast<std::int64_t>(static_cast<double>(llLast - llFirst) * fRelativePos);
@@ -487,15 +430,9 @@ BOOL CKavloPort::SetPlayPos(float fRelativePos) {
 
 BOOL CKavloPort::SetPlayedTimeEx(DWORD nTimeMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::File) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::File) return FailLocked(kErrorOrder);
     const std::uint64_t ullTarget = m_frames.front().header.ullTimestampMs + nTimeMs;
-    if (ullTarget > m_frames.back().header.ullTimestampMs) {
-        m_dwLastError = kErrorLimit;
-        return FALSE;
-    }
+    if (ullTarget > m_frames.back().header.ullTimestampMs) return FailLocked(kErrorLimit);
     long lIndex = 0;
     while (m_frames[lIndex].header.ullTimestampMs < ullTarget) ++lIndex;
     SeekLocked(lIndex);
@@ -504,10 +441,7 @@ BOOL CKavloPort::SetPlayedTimeEx(DWORD nTimeMs) {
 
 BOOL CKavloPort::SetCurrentFrameNum(DWORD nFrameNum) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_eSource != Source::File) {
-        m_dwLastError = kErrorOrder;
-        return FALSE;
-    }
+    if (m_eSource != Source::File) return FailLocked(kErrorOrder);
     for (long l = 0; l < static_cast<long>(m_frames.size()); ++l) {
         if (m_frames[l].header.uNumber == nFrameNum) {
             SeekLocked(l);
@@ -588,7 +522,7 @@ void CKavloPort::DecodeLoop(unsigned uRun) {
         const kmedia::FrameHeader header = m_frames[lFound].header;
         std::vector<std::uint8_t> payload = m_frames[lFound].payload;
         const std::string strKey = m_strKey;
-        const std::int64_t llFirstTs = static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs);
+        const std::int64_t llFirstTs = m_llOriginTs;
         const bool bFileEncrypted = m_uFileKeyType != 0;
         bool bKeyError = false;
         if (header.IsEncrypted()) {
@@ -698,7 +632,7 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
     const Frame& frame = m_frames[uIndex];
     const kmedia::FrameHeader header = frame.header;
     const bool bKeyError = frame.bKeyError;
-    const std::int64_t llFirstTs = static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs);
+    const std::int64_t llFirstTs = m_llOriginTs;
     m_lCursor = static_cast<long>(uIndex) + (m_bReverse ? -1 : 1);
     if (m_iSteps > 0) --m_iSteps;
     if (m_bHold && m_iGrants > 0) --m_iGrants;
@@ -861,8 +795,8 @@ DWORD CKavloPort::PlayedTimeMs() {
     long long llMs = 0;
     if (ScriptedValue(m_nPort, "PlayedTimeEx", &llMs, nullptr)) return static_cast<DWORD>(llMs);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_frames.empty() || m_lShown < 0) return 0;
-    return static_cast<DWORD>(m_llShownTimeMs - static_cast<std::int64_t>(m_frames.front().header.ullTimestampMs));
+    if (m_lShown < 0) return 0;
+    return static_cast<DWORD>(m_llShownTimeMs - m_llOriginTs);
 }
 
 DWORD CKavloPort::PlayedFrames() {

@@ -213,6 +213,8 @@ private:
         int iInFlight = 0;
     };
 
+    BOOL FailLocked(DWORD dwError);  // Fail with m_mutex held
+    BOOL ChangeSpeed(bool bFaster);
     bool OnLibraryThread(int iSlot) const;
     void EndThreads(std::unique_lock<std::mutex>& lock);
     void DropData();
@@ -241,6 +243,7 @@ private:
     std::uint32_t m_uFileKeyType = 0;
     std::deque<Frame> m_frames;  // a stream keeps a bounded history for stepping back
     std::size_t m_uDropped = 0;  // stream frames dropped from the front of m_frames
+    std::int64_t m_llOriginTs = -1;  // time of the first frame fed since the open (stamps count from it)
     std::string m_strKey;
     LONG m_lKeyType = 0;
 

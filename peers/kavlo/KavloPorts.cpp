@@ -9,9 +9,11 @@ namespace kavlo {
 namespace {
 
 std::mutex g_mutexPorts;
+// Index = port. Destroyed when the library is unloaded: a port still held
+// then is dropped (its threads, if any, keep their own reference).
 std::array<std::shared_ptr<CKavloPort>, kMaxPorts + 1>& Table() {
-    static auto* pTable = new std::array<std::shared_ptr<CKavloPort>, kMaxPorts + 1>;  // index = port
-    return *pTable;
+    static std::array<std::shared_ptr<CKavloPort>, kMaxPorts + 1> table;
+    return table;
 }
 
 }  // namespace

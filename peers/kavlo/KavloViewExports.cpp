@@ -6,6 +6,7 @@
 // write the picture on display as a real JPEG (type 0) or BMP (type 1) file.
 // SetWatermarkFont keeps a deep copy of the record and its strings for tests.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -39,8 +40,8 @@ struct ViewStates {
 };
 
 ViewStates& States() {
-    static ViewStates* s_pStates = new ViewStates();  // lives as long as the library
-    return *s_pStates;
+    static ViewStates s_states;  // given back when the library is unloaded
+    return s_states;
 }
 
 constexpr std::size_t kFecNamedBytes = 64;
@@ -276,11 +277,27 @@ extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, fl
 
 // ---- watermark --------------------------------------------------------------
 
+// The call log shows bytes 16 to 111 in hex (the two pointers before them
+// differ from run to run) and the names.
+static std::string WatermarkArgs(LONG nPort, const KP_WATERMARK_FONT* pFont, int nReserved) {
+    std::string strArgs = std::to_string(nPort) + ",";
+    if (pFont == nullptr) return strArgs + "(null)," + std::to_string(nReserved);
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(pFont);
+    char szHex[3];
+    for (std::size_t i = 16; i < sizeof(KP_WATERMARK_FONT); ++i) {
+        std::snprintf(szHex, sizeof(szHex), "%02x", pBytes[i]);
+        strArgs += szHex;
+    }
+    for (DWORD i = 0; pFont->ppStrings != nullptr && i < pFont->count && i < 64; ++i)
+        strArgs += std::string(",") + (pFont->ppStrings[i] != nullptr ? pFont->ppStrings[i] : "(null)");
+    return strArgs + "," + std::to_string(nReserved);
+}
+
 // The record is read whole (its 112 bytes and every string it points at), as a
 // library drawing the watermark would, and copied deep.
 extern "C" BOOL Vornex_SetWatermarkFont(LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%d,%p,%d", nPort, static_cast<void*>(pstWatermarkFont),
-                nReserved);
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetWatermarkFont, nPort, "%s",
+                WatermarkArgs(nPort, pstWatermarkFont, nReserved).c_str());
     if (pstWatermarkFont == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     KP_WATERMARK_FONT font;
     std::memcpy(&font, pstWatermarkFont, sizeof(font));

@@ -49,9 +49,11 @@ struct Control {
     std::vector<LogEntry> vecLog;
 };
 
+// Destroyed when the library is unloaded; by then no port plays (the
+// library's callers end play before they unload it).
 Control& TheControl() {
-    static Control* pControl = new Control;  // never destroyed: exports may run during exit
-    return *pControl;
+    static Control control;
+    return control;
 }
 
 bool Matches(const Script& script, const char* szFunction, LONG nPort) {
@@ -63,7 +65,7 @@ bool Matches(const Script& script, const char* szFunction, LONG nPort) {
 long long CurrentThreadId() { return static_cast<long long>(syscall(SYS_gettid)); }
 
 std::string Args(const char* szFormat, ...) {
-    char szBuf[512];
+    char szBuf[2048];
     va_list args;
     va_start(args, szFormat);
     std::vsnprintf(szBuf, sizeof(szBuf), szFormat, args);
@@ -124,21 +126,10 @@ extern "C" void KavloTest_Reset(void) {
     control.cv.notify_all();
 }
 
-extern "C" void KavloTest_ScriptResult(const char* szFunction, LONG nPort, int iCount, long long llResult,
-                                       DWORD dwError) {
-    if (szFunction == nullptr || iCount <= 0) return;
-    auto& control = TheControl();
-    std::lock_guard<std::mutex> lock(control.mutex);
-    kavlo::Script script;
-    script.strFunction = szFunction;
-    script.nPort = nPort;
-    script.iRemaining = iCount;
-    script.llResult = llResult;
-    script.dwError = dwError;
-    control.vecScripts.push_back(script);
-}
+namespace {
 
-extern "C" int KavloTest_BlockNext(const char* szFunction, LONG nPort, int iCount) {
+// Adds a script; the latch of a blocking one (0 for a result script).
+int AddScript(const char* szFunction, LONG nPort, int iCount, bool bBlock, long long llResult, DWORD dwError) {
     if (szFunction == nullptr || iCount <= 0) return 0;
     auto& control = TheControl();
     std::lock_guard<std::mutex> lock(control.mutex);
@@ -146,11 +137,26 @@ extern "C" int KavloTest_BlockNext(const char* szFunction, LONG nPort, int iCoun
     script.strFunction = szFunction;
     script.nPort = nPort;
     script.iRemaining = iCount;
-    script.bBlock = true;
-    script.iLatch = control.iNextLatch++;
-    control.mapLatches[script.iLatch];
+    script.bBlock = bBlock;
+    script.llResult = llResult;
+    script.dwError = dwError;
+    if (bBlock) {
+        script.iLatch = control.iNextLatch++;
+        control.mapLatches[script.iLatch];
+    }
     control.vecScripts.push_back(script);
     return script.iLatch;
+}
+
+}  // namespace
+
+extern "C" void KavloTest_ScriptResult(const char* szFunction, LONG nPort, int iCount, long long llResult,
+                                       DWORD dwError) {
+    AddScript(szFunction, nPort, iCount, false, llResult, dwError);
+}
+
+extern "C" int KavloTest_BlockNext(const char* szFunction, LONG nPort, int iCount) {
+    return AddScript(szFunction, nPort, iCount, true, 0, 0);
 }
 
 extern "C" BOOL KavloTest_WaitBlocked(int iLatch, int iCount, DWORD dwTimeoutMs) {

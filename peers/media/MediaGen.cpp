@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     std::string strOut;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
+        if (strArg == "--help") {
+            Usage("writes a synthetic stream or record file");
+            return 0;
+        }
         const char* szValue = i + 1 < argc ? argv[i + 1] : nullptr;
         if (szValue == nullptr) return Usage(("missing value for " + strArg).c_str());
         unsigned long long ull = 0;

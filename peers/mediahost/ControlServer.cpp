@@ -13,7 +13,8 @@
 namespace mediahost {
 
 namespace {
-constexpr std::size_t kMaxLineBytes = 1u << 20;
+// Room for a command that carries a whole message (up to 16 MiB) inline.
+constexpr std::size_t kMaxLineBytes = (16u << 20) + 4096u;
 }  // namespace
 
 CControlServer::~CControlServer() {

@@ -219,6 +219,24 @@ ControlReply CMediahost::OnControl(const std::string& strLine) {
         bool bSent = pChannel->Send(vecArgs.size() > 1 ? vecArgs[1] : "");
         return {ReplyTextOf(bSent, bSent ? "" : "not connected"), nullptr};
     }
+    if (strCmd == "bytes") {
+        std::vector<std::string> vecArgs = SplitWords(strRest, 3);
+        CMessageChannel* pChannel = vecArgs.empty() ? nullptr : ChannelByName(vecArgs[0]);
+        std::string strBytes;
+        std::int64_t iSize = 0;
+        bool bParsed = pChannel != nullptr && vecArgs.size() > 1;
+        if (bParsed && vecArgs[1].compare(0, 5, "fill:") == 0) {
+            bParsed = ParseInt64(vecArgs[1].substr(5), iSize) && iSize >= 0 && iSize <= (64ll << 20);
+            if (bParsed) strBytes.resize(static_cast<std::size_t>(iSize));
+            for (std::size_t i = 0; i < strBytes.size(); ++i) strBytes[i] = static_cast<char>(i % 251);
+        } else if (bParsed) {
+            bParsed = ParseHexBytes(vecArgs[1], strBytes);
+        }
+        if (!bParsed) return {"err usage: bytes <ctod|dtoc> <hex>|fill:<n> [close]", nullptr};
+        const bool bSent = pChannel->SendBytes(strBytes);
+        if (vecArgs.size() > 2 && vecArgs[2] == "close") pChannel->Shutdown();
+        return {ReplyTextOf(bSent, bSent ? "" : "not connected"), nullptr};
+    }
     if (strCmd == "stream") {
         std::vector<std::string> vecArgs = SplitWords(strRest, 4);
         std::int64_t iType = 0;

@@ -26,6 +26,9 @@
 //   request <event> <resource_id> [element=value ...]   send a peer request
 //   raw <ctod|dtoc> <text>               send text as one message
 //   close <ctod|dtoc>                    close that pipe
+//   bytes <ctod|dtoc> <hex>|fill:<n> [close]
+//                                        send bytes unframed (fill: n bytes,
+//                                        byte i = i % 251), then maybe close
 //   stream <id> <type> fill <n> | hex <bytes> | text <text>
 //                                        one typed message on the incoming pipe
 //                                        (fill: n bytes, byte i = i % 251)

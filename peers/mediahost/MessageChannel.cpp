@@ -48,6 +48,17 @@ bool CMessageChannel::Send(const std::string& strText) {
     return true;
 }
 
+bool CMessageChannel::SendBytes(const std::string& strBytes) {
+    m_journal.Note(m_szName, "send bytes " + std::to_string(strBytes.size()));
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    int iFd = m_iFd.load();
+    if (iFd < 0 || m_bShutdown.load() || !WriteAll(iFd, strBytes.data(), strBytes.size())) {
+        m_journal.Note(m_szName, "send failed");
+        return false;
+    }
+    return true;
+}
+
 int CMessageChannel::Read(std::string& strText, int iTimeoutMs, int iStopFd) {
     int iFd = m_iFd.load();
     if (iFd < 0) return -1;

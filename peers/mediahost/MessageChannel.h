@@ -31,6 +31,10 @@ public:
     // Journals "send" and writes one message; false when not connected or broken.
     bool Send(const std::string& strText);
 
+    // Writes bytes as they are, with no length before them (journaled as a
+    // note with their count); false when not connected or broken.
+    bool SendBytes(const std::string& strBytes);
+
     // The next whole message: 1 read (journaled "recv"), 0 timeout, -1 the pipe
     // closed, broke (a length over the limit) or the stop fd fired.
     int Read(std::string& strText, int iTimeoutMs, int iStopFd);

@@ -1,6 +1,7 @@
 // FmtLog.h — the base library's log formatter.
 //
-// fmtlog::MakeStringFormat formats like snprintf into a std::string of any
+// fmtlog::MakeStringFormat (the log layer's olog::MakeStringFormat under the base
+// library's name) formats like snprintf into a std::string of any
 // length. The format must be a literal of the caller's (the attribute lets the
 // compiler check it); text from outside is passed as a "%s" argument, never as
 // the format. Thread-safe; no state.

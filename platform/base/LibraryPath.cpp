@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "win/NativePath.h"
+
 namespace Base {
 namespace {
 
@@ -58,17 +60,9 @@ std::string GetLibraryPath(const char* szModuleName, int /*iReserved*/) {
     return FolderOf(ctx.found);
 }
 
-std::string ToNativePath(const std::string& strPath) {
-    std::string out = strPath;
-    for (char& c : out) {
-        if (c == '\\') c = '/';
-    }
-    return out;
-}
-
 namespace FileUtil {
 void MakeFullPathDir(const std::string& strPath) {
-    std::string path = ToNativePath(strPath);
+    std::string path = Win::ToNativePath(strPath);
     if (path.empty()) return;
     for (std::string::size_type pos = 1; pos <= path.size(); ++pos) {
         if (pos == path.size() || path[pos] == '/') {

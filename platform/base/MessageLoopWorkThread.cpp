@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/ThreadJoin.h"
+
 namespace Base {
 
 CMessageLoopWorkThread::~CMessageLoopWorkThread() { Stop(); }
@@ -16,10 +18,7 @@ bool CMessageLoopWorkThread::Start() {
     // An earlier thread that quit from inside a task: collect it, outside the
     // lock (its own Stop takes the lock on its way out).
     if (finished.joinable()) {
-        if (finished.get_id() == std::this_thread::get_id())
-            finished.detach();
-        else
-            finished.join();
+        JoinUnlessCurrent(finished);
         m_loopThreadId = std::thread::id();
     }
     std::lock_guard<std::mutex> lock(m_threadMutex);
@@ -47,7 +46,9 @@ void CMessageLoopWorkThread::JoinThread() {
     if (m_loopThreadId.load() == std::this_thread::get_id()) return;
     std::lock_guard<std::mutex> lock(m_threadMutex);
     if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id()) return;
+    ++m_iJoining;
     m_thread.join();
+    --m_iJoining;
     m_loopThreadId = std::thread::id();
 }
 

@@ -29,12 +29,16 @@ public:
     // True when the thread runs (also when it was running already).
     bool Start();
     void Stop() override;
+    // For tests of a Stop that races another: how many Stops are joining the
+    // thread right now.
+    int JoiningCount() const { return m_iJoining.load(); }
 
 private:
     void JoinThread();
 
     std::mutex m_threadMutex;
     std::thread m_thread;
+    std::atomic<int> m_iJoining{0};
     std::atomic<std::thread::id> m_loopThreadId{};  // the thread that runs the loop (read without the lock)
 };
 

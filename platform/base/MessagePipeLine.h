@@ -11,7 +11,8 @@
 // a Read on a pipe that is not connected does nothing. A Read handed to the
 // reader thread may deliver until Close: an owner closes the pipe before it
 // tears down what its listener uses. The listener's OnPipeError runs once
-// when the connection breaks (end of file, over-long message, failed write).
+// when the connection breaks (end of file, over-long message, failed write;
+// with WatchForBreak also a close while no read is asked for).
 //
 // Threads: any thread may call any method; listener calls for one pipe run one
 // at a time and in message order. After Close or the destructor returns no
@@ -41,6 +42,8 @@ public:
 
     bool TransMessage(const std::string& strMessage);
     void Read();
+    // Between reads, a close by the peer is noticed at once (see CPipeLine).
+    void WatchForBreak() { EnableBreakWatch(); }
 
 protected:
     std::size_t FrameHeaderBytes() const override;

@@ -4,7 +4,8 @@
 //
 // A pipe name "\\.\pipe\NAME" is a Unix domain stream socket NAME in the pipe
 // folder: $VIDRA_PIPE_DIR, else $XDG_RUNTIME_DIR/vidra, else /tmp/vidra-<uid>,
-// created with mode 0700.
+// created with mode 0700; it must be a directory (not a link) of this user,
+// and is closed to other users when it is not yet.
 //
 // Message pipe: each message is a 4-byte little-endian length, then that many
 // bytes (at most kMaxMessageBytes).
@@ -16,9 +17,11 @@
 // Header-only, no state; the functions are safe on any thread.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,8 +60,43 @@ inline void EncodeStreamHeader(unsigned char (&hdr)[kStreamHeaderBytes], std::ui
     PutU64(hdr + 8, uSize);
 }
 
-// The folder that holds the pipe sockets (created 0700 when missing).
-inline std::string PipeFolder() {
+// The pipe folder must be a directory of this user that no one else may
+// enter: another user who made it first (the /tmp fallback has a predictable
+// name) or a link could otherwise see or replace the sockets. A folder of ours
+// with group or other access is tightened to 0700. False, with the reason in
+// strWhy, when the folder cannot be used.
+inline bool SecurePipeFolder(const std::string& strDir, std::string& strWhy) {
+    if (::mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST) {
+        strWhy = "cannot be created (errno " + std::to_string(errno) + ")";
+        return false;
+    }
+    // Opened without following a link, so that the checks and the tightening
+    // apply to the very folder that was looked at.
+    const int fd = ::open(strDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        const bool bLink = ::lstat(strDir.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        strWhy = bLink ? "is a symbolic link" : "is not a directory (errno " + std::to_string(errno) + ")";
+        return false;
+    }
+    struct stat st;
+    bool bOk = ::fstat(fd, &st) == 0;
+    if (!bOk) {
+        strWhy = "cannot be examined (errno " + std::to_string(errno) + ")";
+    } else if (st.st_uid != ::geteuid()) {
+        strWhy = "belongs to another user (uid " + std::to_string(static_cast<unsigned long>(st.st_uid)) + ")";
+        bOk = false;
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) {
+        strWhy = "cannot be closed to other users (errno " + std::to_string(errno) + ")";
+        bOk = false;
+    }
+    ::close(fd);
+    return bOk;
+}
+
+// The folder that holds the pipe sockets (created 0700 when missing), or ""
+// when it is refused (SecurePipeFolder; the reason in *pstrWhy).
+inline std::string PipeFolder(std::string* pstrWhy = nullptr) {
     std::string dir;
     const char* env = std::getenv("VIDRA_PIPE_DIR");
     if (env != nullptr && *env != '\0') {
@@ -68,13 +106,18 @@ inline std::string PipeFolder() {
     } else {
         dir = "/tmp/vidra-" + std::to_string(static_cast<unsigned long>(getuid()));
     }
-    ::mkdir(dir.c_str(), 0700);
+    std::string strWhy;
+    if (!SecurePipeFolder(dir, strWhy)) {
+        if (pstrWhy != nullptr) *pstrWhy = "pipe folder " + dir + " " + strWhy;
+        return std::string();
+    }
     return dir;
 }
 
 // "\\.\pipe\NAME" (or a bare NAME) -> socket path in the pipe folder. Any
 // '/' or '\' left in NAME is replaced by '_' so a name cannot leave the folder.
-inline std::string SocketPathForPipe(const std::string& strPipeName) {
+// "" when the pipe folder is refused (the reason in *pstrWhy).
+inline std::string SocketPathForPipe(const std::string& strPipeName, std::string* pstrWhy = nullptr) {
     static const std::string kPrefix = "\\\\.\\pipe\\";
     std::string name = strPipeName.compare(0, kPrefix.size(), kPrefix) == 0 ? strPipeName.substr(kPrefix.size())
                                                                             : strPipeName;
@@ -82,7 +125,8 @@ inline std::string SocketPathForPipe(const std::string& strPipeName) {
         if (c == '/' || c == '\\') c = '_';
     }
     if (name.empty() || name == "." || name == "..") name = "_" + name;
-    return PipeFolder() + "/" + name;
+    const std::string strFolder = PipeFolder(pstrWhy);
+    return strFolder.empty() ? std::string() : strFolder + "/" + name;
 }
 
 }  // namespace PipeFraming

@@ -13,10 +13,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "base/FmtLog.h"
 #include "base/PipeFraming.h"
 #include "base/ThreadCallMarks.h"
+#include "base/ThreadJoin.h"
 #include "olog/OLog.h"
+#include "olog/WriteLogLine.h"
 
 namespace Base {
 
@@ -40,14 +41,8 @@ int RemainingMs(std::uint64_t uDeadline) {
     return left > 1000000u ? 1000000 : static_cast<int>(left);
 }
 
-void PipeLog(int iLevel, const char* szFunc, int iLine, const std::string& strText) {
-    static const char* const kTags[] = {"VidraDebug", "VidraDebug", "VidraDebug", "VidraInfo", "VidraWarn",
-                                        "VidraError"};
-    std::string line = fmtlog::MakeStringFormat("[%s line=%d] %s", szFunc, iLine, strText.c_str());
-    olog::LogEntry(iLevel, kTags[iLevel], line.c_str());
-}
-
-#define PIPE_LOG(level, ...) PipeLog(level, __FUNCTION__, __LINE__, fmtlog::MakeStringFormat(__VA_ARGS__))
+// Pipe lines carry no trace text.
+#define PIPE_LOG(level, ...) VIDRA_LOG(level, std::string(), __VA_ARGS__)
 
 bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -66,7 +61,10 @@ void SetBlocking(int fd) {
 }  // namespace
 
 CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
-    : m_strPipeName(strPipeName), m_strSocketPath(PipeFraming::SocketPathForPipe(strPipeName)), m_mode(mode) {
+    : m_strPipeName(strPipeName), m_strSocketPath(PipeFraming::SocketPathForPipe(strPipeName, &m_strRefused)),
+      m_mode(mode) {
+    if (m_strSocketPath.empty())
+        PIPE_LOG(olog::kError, "[pipe=%s] %s: pipe refused", m_strPipeName.c_str(), m_strRefused.c_str());
     m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_mode == PIPE_SERVER) {
         std::lock_guard<std::mutex> lock(m_connectMutex);
@@ -91,9 +89,10 @@ bool CPipeLine::IsConnect() const {
 
 bool CPipeLine::Listen() {
     if (m_fdListen >= 0) return true;
+    if (m_strSocketPath.empty()) return false;  // the pipe folder was refused
     sockaddr_un addr;
     if (!FillAddress(m_strSocketPath, addr)) {
-        PIPE_LOG(olog::kWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s] socket path too long", m_strSocketPath.c_str());
         return false;
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -103,7 +102,7 @@ bool CPipeLine::Listen() {
     struct stat st;
     if (::lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(m_strSocketPath.c_str());
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
-        PIPE_LOG(olog::kWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
         ::close(fd);
         return false;
     }
@@ -137,7 +136,7 @@ bool CPipeLine::PeerIsSameUser(int fd) const {
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     if (cred.uid == ::geteuid()) return true;
-    PIPE_LOG(olog::kWarn, "[pipe=%s, uid=%u, pid=%d] peer of another user refused", m_strPipeName.c_str(),
+    PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, uid=%u, pid=%d] peer of another user refused", m_strPipeName.c_str(),
              static_cast<unsigned>(cred.uid), static_cast<int>(cred.pid));
     return false;
 }
@@ -172,7 +171,7 @@ int CPipeLine::AcceptPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
 
 int CPipeLine::ConnectPeer(std::uint64_t uDeadline, std::uint64_t uGeneration) {
     sockaddr_un addr;
-    if (!FillAddress(m_strSocketPath, addr)) return -1;
+    if (m_strSocketPath.empty() || !FillAddress(m_strSocketPath, addr)) return -1;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -225,7 +224,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
         // down); wait for it (not holding the write lock, which a listener may
         // need) before the descriptor goes. A Close meanwhile takes over.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [&] { return !m_bReaderActive || SelfIsReaderLocked() || m_iClosing > 0; });
+        m_cv.wait(lock, [&] { return ((!m_bReaderActive || SelfIsReaderLocked()) && !m_bWatching) || m_iClosing > 0; });
         if (m_iClosing > 0) {
             if (m_fdConn < 0) m_fdConn = old;  // Close closes it
             return false;
@@ -242,7 +241,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
         fd = ConnectPeer(deadline, generation);
     }
     if (fd < 0) {
-        PIPE_LOG(olog::kDebug, "[pipe=%s] connect failed", m_strPipeName.c_str());
+        PIPE_LOG(VIDRA::kLogDebug, "[pipe=%s] connect failed", m_strPipeName.c_str());
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -253,6 +252,7 @@ bool CPipeLine::ConnectIn(const std::uint64_t* pGeneration) {
     m_fdConn = fd;
     m_bConnected = true;
     m_iPendingReads = 0;
+    m_uWatchHeldAt = ~0ull;
     m_cv.notify_all();
     return true;
 }
@@ -279,7 +279,9 @@ void CPipeLine::Close() {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const int self = CThreadCallMarks<CPipeLine>::CountOnThisThread(this);
-        m_cv.wait(lock, [&] { return (!m_bReaderActive || SelfIsReaderLocked()) && m_iInCallback <= self; });
+        m_cv.wait(lock, [&] {
+            return (!m_bReaderActive || SelfIsReaderLocked()) && !m_bWatching && m_iInCallback <= self;
+        });
     }
     std::lock_guard<std::mutex> connectLock(m_connectMutex);
     int fd;
@@ -309,12 +311,7 @@ void CPipeLine::Shutdown() {
         m_cv.notify_all();
         reader = std::move(m_readerThread);
     }
-    if (reader.joinable()) {
-        if (reader.get_id() == std::this_thread::get_id())
-            reader.detach();
-        else
-            reader.join();
-    }
+    Base::JoinUnlessCurrent(reader);
 }
 
 bool CPipeLine::WriteFrame(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
@@ -403,6 +400,52 @@ void CPipeLine::EnableAutoRead(bool bConnect) {
     StartReaderLocked();
 }
 
+void CPipeLine::EnableBreakWatch() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bWatchBreak = true;
+    StartReaderLocked();
+}
+
+bool CPipeLine::WatchDueLocked() const {
+    return m_bWatchBreak && m_bConnected && !m_bReaderActive && m_iPendingReads == 0 && !m_bAutoRead &&
+           m_iClosing == 0 && m_uWatchHeldAt != m_uFramesRead;
+}
+
+// Waits, without being the reader, until the idle connection has something to
+// say, and tells a close (or error) from bytes that came unasked. Peeking takes
+// nothing off the pipe, so it needs no reader role: a read asked for meanwhile
+// stays on its caller's thread. Unasked bytes stay for the next read, and the
+// watch pauses until a message has been read, so that it does not spin on them.
+void CPipeLine::WatchIdle(std::uint64_t uGeneration, int fd) {
+    pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {m_fdWake, POLLIN, 0}};
+    ssize_t n = -1;
+    errno = EAGAIN;
+    char c;
+    if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0) n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool bBroken = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // From here on the descriptor is not touched: Close and Connect may close it.
+    m_bWatching = false;
+    m_cv.notify_all();
+    if (m_uGeneration != uGeneration || m_fdConn != fd || !WatchDueLocked() || m_bDestroying) return;
+    if (n > 0) m_uWatchHeldAt = m_uFramesRead;
+    if (!bBroken) return;
+    // As the reader for the notice: the parse state is the reader's.
+    m_bReaderActive = true;
+    m_readerId = std::this_thread::get_id();
+    m_uHeaderGot = 0;
+    m_bInBody = false;
+    PIPE_LOG(olog::kDebug, "[pipe=%s] closed by the peer while idle", m_strPipeName.c_str());
+    MarkBrokenLocked();
+    ++m_iInCallback;
+    lock.unlock();
+    RunListenerCall([this] { DeliverBroken(); });
+    lock.lock();
+    --m_iInCallback;
+    m_bReaderActive = false;
+    m_cv.notify_all();
+}
+
 void CPipeLine::RequestRead() {
     std::uint64_t generation;
     int fd;
@@ -427,9 +470,18 @@ void CPipeLine::ReaderThreadMain() {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_cv.wait(lock, [&] {
                 return m_bDestroying || m_bAutoConnect ||
-                       (m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0));
+                       (m_bConnected && !m_bReaderActive && (m_bAutoRead || m_iPendingReads > 0)) ||
+                       WatchDueLocked();
             });
             if (m_bDestroying) return;
+            if (!m_bAutoConnect && WatchDueLocked()) {
+                m_bWatching = true;
+                generation = m_uGeneration;
+                fd = m_fdConn;
+                lock.unlock();
+                WatchIdle(generation, fd);
+                continue;
+            }
             if (m_bAutoConnect && !m_bConnected) {
                 m_bAutoConnect = false;
                 const std::uint64_t asked = m_uGeneration;
@@ -481,6 +533,7 @@ void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
             break;
         }
         if (result == kFrame) {
+            ++m_uFramesRead;
             if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
             ++m_iInCallback;
             lock.unlock();
@@ -519,7 +572,7 @@ CPipeLine::ReadResult CPipeLine::ReadFrame(int fd, bool bInline, std::uint64_t u
                 if (m_uHeaderGot < headerBytes) continue;
                 std::uint64_t body = 0;
                 if (!FrameBodyBytes(m_header, body)) {
-                    PIPE_LOG(olog::kWarn, "[pipe=%s, length=%llu] message over the limit, pipe broken",
+                    PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, length=%llu] message over the limit, pipe broken",
                              m_strPipeName.c_str(), static_cast<unsigned long long>(body));
                     return kBroken;
                 }

@@ -2,7 +2,9 @@
 // of the message pipe and the stream pipe (framing: base/PipeFraming.h).
 //
 // Mode 0 serves the pipe: the constructor binds and listens on the socket that
-// the name maps to (folder 0700, a stale socket file replaced), so a peer may
+// the name maps to (folder 0700, a stale socket file replaced; a folder that
+// is a link or another user's is refused with an error line, and the pipe then
+// never connects), so a peer may
 // connect before Connect is called; Connect then accepts it. Mode 1 opens a
 // pipe that the peer serves: Connect connects to it, retrying while the peer
 // has not bound yet. Either way Connect waits at most the connect bound
@@ -25,12 +27,18 @@
 // allocated for it) or a failed write mark the pipe broken: IsConnect is false,
 // writes fail, pending reads are dropped, and the listener's error slot is
 // called once. Writes never raise SIGPIPE; concurrent writers never interleave.
+// A pipe that reads only now and then (a request pipe between requests) may
+// watch for breaks while no read is asked for (EnableBreakWatch): the reader
+// thread then notices the peer's close at once instead of at the next read or
+// write. Bytes that arrive unasked are left for the next read (the watch
+// resumes once a message has been read).
 //
 // Threads: every method may be called from any thread. Close may be called
 // from inside a listener call (it then does not wait for that call). After
 // Close or the destructor returns, no listener call runs or will start for
 // what was read before; the destructor must not run inside a listener call of
-// its own pipe. Lock order: m_connectMutex, then m_writeMutex, then m_mutex;
+// its own pipe. Locks: m_connectMutex, m_writeMutex and m_mutex, in the order
+// of the library's Locking section (dpclient/DecodeProcessBaseMgr.h);
 // no lock is held while the listener runs, and no wait for a listener call
 // holds m_connectMutex or m_writeMutex (a listener may write, connect or close).
 #pragma once
@@ -90,6 +98,8 @@ protected:
     // From now on every message is delivered on the reader thread; with
     // bConnect the reader thread also connects the pipe first.
     void EnableAutoRead(bool bConnect);
+    // From now on the reader thread watches the idle connection for a break.
+    void EnableBreakWatch();
     // Close, then end the reader thread. Derived destructors call it first so
     // that no delivery reaches a half-destroyed object.
     void Shutdown();
@@ -106,6 +116,8 @@ private:
     bool PeerIsSameUser(int fd) const;
     bool WaitWake(int fd, std::uint64_t uDeadline);  // true when woken or fd ready
     void ServeReads(std::uint64_t uGeneration, int fd, bool bInline);
+    bool WatchDueLocked() const;
+    void WatchIdle(std::uint64_t uGeneration, int fd);
     ReadResult ReadFrame(int fd, bool bInline, std::uint64_t uDeadline);
     void MarkBrokenLocked();
     void StartReaderLocked();
@@ -116,6 +128,7 @@ private:
     void RunListenerCall(F&& call);
 
     const std::string m_strPipeName;
+    std::string m_strRefused;  // why the pipe folder was refused (set before m_strSocketPath)
     const std::string m_strSocketPath;
     const Mode m_mode;
 
@@ -136,6 +149,10 @@ private:
     int m_iPendingReads = 0;
     bool m_bAutoRead = false;
     bool m_bAutoConnect = false;
+    bool m_bWatchBreak = false;
+    bool m_bWatching = false;  // the reader thread polls/peeks the connection for the watch
+    std::uint64_t m_uFramesRead = 0;      // messages read so far
+    std::uint64_t m_uWatchHeldAt = ~0ull;  // m_uFramesRead when unasked bytes paused the watch
     bool m_bReaderActive = false;
     std::thread::id m_readerId;
     int m_iInCallback = 0;

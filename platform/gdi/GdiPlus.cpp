@@ -55,17 +55,19 @@ Graphics::Graphics(HDC hdc) : m_hdc(hdc), m_status(gdi::IsLiveDC(hdc) ? Ok : Inv
 }
 
 Graphics::~Graphics() {
-    if (m_status != InvalidParameter && gdi::IsLiveDC(m_hdc)) m_hdc->Log("~Graphics()");
+    if (m_status == Ok && gdi::IsLiveDC(m_hdc)) m_hdc->Log("~Graphics()");
 }
 
 Status Graphics::ResetTransform() {
+    if (m_status != Ok || !gdi::IsLiveDC(m_hdc)) return InvalidParameter;
     const double kIdentity[6] = {1, 0, 0, 1, 0, 0};
     for (int i = 0; i < 6; ++i) m_matrix[i] = kIdentity[i];
-    if (gdi::IsLiveDC(m_hdc)) m_hdc->Log("ResetTransform()");
+    m_hdc->Log("ResetTransform()");
     return Ok;
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+    if (m_status != Ok || !gdi::IsLiveDC(m_hdc)) return InvalidParameter;
     if (m_hdc->bLog) {
         char sz[80];
         std::snprintf(sz, sizeof sz, "TranslateTransform(%g,%g)", dx, dy);
@@ -76,6 +78,7 @@ Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
 }
 
 Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
+    if (m_status != Ok || !gdi::IsLiveDC(m_hdc)) return InvalidParameter;
     if (m_hdc->bLog) {
         char sz[80];
         std::snprintf(sz, sizeof sz, "RotateTransform(%g)", angle);
@@ -87,7 +90,6 @@ Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
 }
 
 Status Graphics::Apply(const double (&op)[6], MatrixOrder order) {
-    if (m_status == InvalidParameter) return InvalidParameter;
     cairo_matrix_t current;
     cairo_matrix_init(&current, m_matrix[0], m_matrix[1], m_matrix[2], m_matrix[3], m_matrix[4], m_matrix[5]);
     cairo_matrix_t change;
@@ -107,7 +109,7 @@ Status Graphics::Apply(const double (&op)[6], MatrixOrder order) {
 
 Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
                             const Brush* brush) {
-    if (m_status == InvalidParameter || !gdi::IsLiveDC(m_hdc) || string == nullptr || font == nullptr ||
+    if (m_status != Ok || !gdi::IsLiveDC(m_hdc) || string == nullptr || font == nullptr ||
         brush == nullptr)
         return InvalidParameter;
     std::size_t uLength = 0;

@@ -1,7 +1,16 @@
 #include "gdi/TextLayout.h"
 
+namespace {
+
+std::mutex& TextLock() {
+    static std::mutex* pMutex = new std::mutex;  // outlives every static destructor
+    return *pMutex;
+}
+
+}  // namespace
+
 CTextLayout::CTextLayout(cairo_t* pCairo, const std::string& strUtf8, const TextFont& font)
-    : m_pCairo(pCairo), m_pLayout(pango_cairo_create_layout(pCairo)) {
+    : m_lock(TextLock()), m_pCairo(pCairo), m_pLayout(pango_cairo_create_layout(pCairo)) {
     PangoFontDescription* pDesc = pango_font_description_new();
     pango_font_description_set_family(pDesc, font.strFamily.empty() ? "Sans" : font.strFamily.c_str());
     pango_font_description_set_absolute_size(pDesc, font.dPixelSize * PANGO_SCALE);

@@ -2,14 +2,19 @@
 // cairo context, shared by DrawTextW and Graphics::DrawString.
 //
 // The layout is made for the calling thread's default Pango font map (Pango's
-// font maps are per thread), so any thread may lay out text on a context it
-// uses. Line breaking, alignment and fallback to installed fonts (fontconfig)
-// are Pango's. Owned by its creator; destroyed with it.
+// font maps are per thread). The font faces and glyph caches below it
+// (cairo's, FreeType's) are shared by all threads and not safe to use from
+// several at once, so a layout holds one process-wide text lock from its
+// construction to its destruction: display threads of several players draw
+// their texts one after the other. No other lock is taken while it is held.
+// Line breaking, alignment and fallback to installed fonts (fontconfig) are
+// Pango's. Owned by its creator; destroyed with it.
 #pragma once
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <mutex>
 #include <string>
 
 struct TextFont {
@@ -42,6 +47,7 @@ public:
     void Show(double x, double y);
 
 private:
+    std::unique_lock<std::mutex> m_lock;
     cairo_t* m_pCairo;
     PangoLayout* m_pLayout;
 };

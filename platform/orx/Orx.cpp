@@ -10,8 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "base/LibraryPath.h"
 #include "olog/OLog.h"
+#include "olog/WriteLogLine.h"
+#include "win/NativePath.h"
 
 void ORX_Sleep(std::uint32_t uMilliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(uMilliseconds));
@@ -164,13 +165,13 @@ int ORX_ThreadDetached_Create(ORX_THREAD_FUNC pFunc, void* pArg) {
 
 void* ORX_LoadDSo(const char* szPath) {
     if (szPath == nullptr) return nullptr;
-    std::string path = Base::ToNativePath(szPath);
+    std::string path = Win::ToNativePath(szPath);
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         std::string text = "ORX_LoadDSo failed: ";
         text += why != nullptr ? why : path.c_str();
-        olog::LogEntry(olog::kDebug, "VidraDebug", text.c_str());
+        olog::LogEntry(olog::kDebug, VIDRA::LogTagOf(VIDRA::kLogDebug), text.c_str());
     }
     return handle;
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/LibraryPath.h"
+#include "win/NativePath.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ int RenameFile(const std::string& strFrom, const std::string& strTo, bool bRepla
 BOOL MoveFileWithProgress(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, LPPROGRESS_ROUTINE lpProgressRoutine,
                           LPVOID lpData, DWORD dwFlags) {
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return Fail(EINVAL);
-    const std::string strFrom = Base::ToNativePath(lpExistingFileName);
-    const std::string strTo = Base::ToNativePath(lpNewFileName);
+    const std::string strFrom = Win::ToNativePath(lpExistingFileName);
+    const std::string strTo = Win::ToNativePath(lpNewFileName);
     struct stat stFrom;
     if (::stat(strFrom.c_str(), &stFrom) != 0) return FALSE;
     if (!S_ISREG(stFrom.st_mode)) return Fail(EISDIR);

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/LibraryPath.h"
+#include "win/NativePath.h"
 #include "win/CommandLine.h"
 #include "win/EventObject.h"
 #include "win/ProcessObject.h"
@@ -71,14 +71,14 @@ BOOL CreateProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATT
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    program = Base::ToNativePath(program);
+    program = Win::ToNativePath(program);
     if (args.empty()) args.push_back(program);
     args[0] = program;
     std::vector<std::string> env;
     if (lpEnvironment != nullptr) env = EnvironmentBlock(static_cast<const char*>(lpEnvironment));
     int error = 0;
     auto process = Win::CProcessObject::Spawn(program, args, lpEnvironment != nullptr ? &env : nullptr,
-                                              lpCurrentDirectory != nullptr ? Base::ToNativePath(lpCurrentDirectory)
+                                              lpCurrentDirectory != nullptr ? Win::ToNativePath(lpCurrentDirectory)
                                                                             : std::string(),
                                               error);
     if (!process) {

@@ -6,23 +6,27 @@
 // decode version saved for restarts and GDI+'s start-up. One lifecycle lock
 // serialises the managers' UnInit/Init between VidraInit, VidraUninit and the
 // watchdogs; the watchdog checks the exit flag again under it, so that no
-// decode process is started once VidraUninit has begun.
+// decode process is started once VidraUninit has begun. VidraUninit ends the
+// two managers in parallel, so its wait is bounded by one manager's.
 #include "vidra/VidraApi.h"
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
+#include "VidraVersion.h"
 #include "api/VidraState.h"
 #include "base/LibraryPath.h"
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "gdi/GdiPlus.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 
 namespace VIDRA {
 
@@ -57,20 +61,48 @@ void WaitInitFinished(CDecodeProcessBaseMgr& mgr, bool bStopAtExit) {
     }
 }
 
-void StartGdiplus() {
+// szFunction: the entry point whose step this is (its lines carry its name).
+void StartGdiplus(const char* szFunction) {
     if (g_bGdiplusStarted) return;
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok) {
         g_bGdiplusStarted = true;
-        LOG_INFO(std::string(), "GdiplusStartup Succeed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup Succeed.");
     } else {
-        LOG_INFO(std::string(), "GdiplusStartup failed.");
+        VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "GdiplusStartup failed.");
     }
+}
+
+// Ends the two managers side by side: each may wait its whole bound for a
+// decode process that ignores "exit", and the managers share nothing, so the
+// shut-down takes one manager's waits, not the sum of both. szFunction: the
+// caller, whose step this is.
+void UnInitBothManagers(const char* szFunction) {
+    COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    std::thread thirdThread;
+    try {
+        thirdThread = std::thread([&third] { third.UnInit(); });
+    } catch (const std::system_error&) {
+        VIDRA_LOG_AS(szFunction, kLogWarn, std::string(),
+                     "no thread for the other-vendor manager's UnInit; ending the managers in turn.");
+    }
+    orv.UnInit();
+    if (thirdThread.joinable())
+        thirdThread.join();
+    else
+        third.UnInit();
 }
 
 }  // namespace
 
 bool IsVidraInit() { return g_bVidraInit.load(); }
+
+void ForgetGdiplusStart() {
+    if (g_bGdiplusStarted) Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    g_bGdiplusStarted = false;
+    g_gdiplusToken = 0;
+}
 
 bool VidraInit(version decode_version) {
     LOG_INFO(std::string(), "VidraInit is Called, decode_version:%d.", static_cast<int>(decode_version));
@@ -84,7 +116,7 @@ bool VidraInit(version decode_version) {
 
     CCallBackManager::Instance().Init();
     ORV_Dll_Loader::loadDll();  // a library that does not bind fails later, at its own calls
-    StartGdiplus();
+    StartGdiplus(__FUNCTION__);
 
     if (StartsDecodeProcesses(decode_version)) {
         const std::string strPath = LibraryFolder();
@@ -117,8 +149,7 @@ void VidraUninit() {
     CCallBackManager::Instance().UnInit();
     {
         std::lock_guard<std::mutex> lock(LifecycleLock());
-        COrvDecodeProcessMgr::Instance().UnInit();
-        CThirdDecodeProcessMgr::Instance().UnInit();
+        UnInitBothManagers(__FUNCTION__);
     }
     ORV_Dll_Loader::unloadDll();
     LOG_INFO(std::string(), "VidraUninit End.");
@@ -177,7 +208,7 @@ bool VidraRestart(int type, version /*decode_version*/, bool& bNotLaunched) {
     return true;
 }
 
-const char* GetLibVersion() { return "1.0.0.0"; }
+const char* GetLibVersion() { return VIDRA_VERSION_TEXT; }
 
 bool IsExeRunIn32() {
     LOG_INFO(std::string(), "[IsMultimediaRunIn32=%d] Ostrilink.", 1);

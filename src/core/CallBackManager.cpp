@@ -4,18 +4,22 @@
 #include <chrono>
 #include <string>
 
+#include "base/ThreadJoin.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
-#include "core/WriteLogLine.h"
+#include "olog/PeerText.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 
-// The message fields as every line of the manager prints them, after a literal prefix.
-#define VIDRA_CALLBACK_LOG(prefix, msg)                                                                          \
-    LOG_INFO(std::string(), prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,"  \
-                                   "picPath:%s",                                                                \
-             (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                          \
-             static_cast<int>((msg).idResource), (msg).picPath.c_str())
+// The message fields as every line of the manager prints them, after a literal
+// prefix; the _AS form for a helper that writes the line of its caller.
+#define VIDRA_CALLBACK_LOG(prefix, msg) VIDRA_CALLBACK_LOG_AS(__FUNCTION__, prefix, msg)
+#define VIDRA_CALLBACK_LOG_AS(function, prefix, msg)                                                           \
+    VIDRA_LOG_AS(function, ::VIDRA::kLogInfo, std::string(),                                                   \
+                 prefix "enumStreamState:%d,enumFileState:%d,enumPlay:%d,errCode:%d,idResource:%d,picPath:%s", \
+                 (msg).enumStreamState, (msg).enumFileState, (msg).enumPlay, (msg).errCode,                    \
+                 static_cast<int>((msg).idResource), olog::PeerTextForLog((msg).picPath).c_str())
 
 namespace {
 
@@ -61,16 +65,17 @@ void ClearSet(std::mutex& lock, TSet& set) {
 }
 
 // A refused push is one whose key equals a pending message of the same object.
-void LogPush(bool bInserted, bool bSwitch, const CallBackMessage& msg) {
+// szFunction: the pushing operation, whose line this is.
+void LogPush(const char* szFunction, bool bInserted, bool bSwitch, const CallBackMessage& msg) {
     if (bSwitch) {
         if (bInserted)
-            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch succ.", msg);
+            VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessageSmootchSwitch succ.", msg);
         else
-            VIDRA_CALLBACK_LOG("PushCallBackMessageSmootchSwitch fail.", msg);
+            VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessageSmootchSwitch fail.", msg);
     } else if (bInserted) {
-        VIDRA_CALLBACK_LOG("PushCallBackMessage succ.", msg);
+        VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessage succ.", msg);
     } else {
-        VIDRA_CALLBACK_LOG("PushCallBackMessage fail.", msg);
+        VIDRA_CALLBACK_LOG_AS(szFunction, "PushCallBackMessage fail.", msg);
     }
 }
 
@@ -109,8 +114,8 @@ void CCallBackManager::Init() {
     // Threads of an older generation end at their next check.
     Notify(m_firstWakeLock, m_firstWakeCond);
     Notify(m_secondWakeLock, m_secondWakeCond);
-    StopThread(oldFirst, "first");
-    StopThread(oldSecond, "second");
+    StopThread(__FUNCTION__, oldFirst, "first");
+    StopThread(__FUNCTION__, oldSecond, "second");
 }
 
 void CCallBackManager::UnInit() {
@@ -128,41 +133,41 @@ void CCallBackManager::UnInit() {
         second = std::move(m_secondThread);
     }
     Notify(m_firstWakeLock, m_firstWakeCond);
-    StopThread(first, "first");
+    StopThread(__FUNCTION__, first, "first");
     ClearSet(m_streamLock, m_streamSet);
     ClearSet(m_fileLock, m_fileSet);
     Notify(m_secondWakeLock, m_secondWakeCond);
-    StopThread(second, "second");
+    StopThread(__FUNCTION__, second, "second");
     ClearSet(m_switchLock, m_switchSet);
 }
 
 void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayStreamBase* pStream) {
     if (msg.enumPlay != PLAY_KIND_STREAM) return;
-    LogPush(InsertPending(m_streamLock, m_streamSet, msg, pStream), false, msg);
+    LogPush(__FUNCTION__, InsertPending(m_streamLock, m_streamSet, msg, pStream), false, msg);
     Notify(m_firstWakeLock, m_firstWakeCond);
 }
 
 void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
     if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
-    LogPush(InsertPending(m_fileLock, m_fileSet, msg, pLocalFile), false, msg);
+    LogPush(__FUNCTION__, InsertPending(m_fileLock, m_fileSet, msg, pLocalFile), false, msg);
     Notify(m_firstWakeLock, m_firstWakeCond);
 }
 
 void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
     if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
-    LogPush(InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
+    LogPush(__FUNCTION__, InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
     Notify(m_secondWakeLock, m_secondWakeCond);
 }
 
 void CCallBackManager::RemoveStreamCallBackMessage(CPlayStreamBase* pStream) {
     EraseObject(m_streamLock, m_streamSet, pStream);
-    WaitNotBusy(pStream);
+    WaitNotBusy(__FUNCTION__, pStream);
 }
 
 void CCallBackManager::RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile) {
     EraseObject(m_fileLock, m_fileSet, pLocalFile);
     EraseObject(m_switchLock, m_switchSet, pLocalFile);
-    WaitNotBusy(pLocalFile);
+    WaitNotBusy(__FUNCTION__, pLocalFile);
 }
 
 std::size_t CCallBackManager::PendingCount() const {
@@ -288,7 +293,7 @@ void CCallBackManager::UnmarkBusy(const void* pObject) {
 // the callback calls that front), and neither may block the other for ever.
 // A caller that is itself delivering (a callback removing an object that the
 // other delivery thread is calling back) waits only kCrossDeliveryWaitMs.
-void CCallBackManager::WaitNotBusy(const void* pObject) {
+void CCallBackManager::WaitNotBusy(const char* szFunction, const void* pObject) {
     const boost::thread::id self = boost::this_thread::get_id();
     std::unique_lock<std::mutex> guard(m_busyLock);
     auto busyElsewhere = [&] {
@@ -302,10 +307,11 @@ void CCallBackManager::WaitNotBusy(const void* pObject) {
         if (entry.first == self) bSelfDelivering = true;
     const unsigned uWaitMs = bSelfDelivering ? kCrossDeliveryWaitMs : kRemoveWaitMs;
     if (!m_busyCond.wait_for(guard, std::chrono::milliseconds(uWaitMs), [&] { return !busyElsewhere(); }))
-        LOG_WARN(std::string(),
-                 "RemoveCallBackMessage: a client callback of this object is still running after %u ms; not waiting "
-                 "longer.",
-                 uWaitMs);
+        VIDRA_LOG_AS(
+            szFunction, kLogWarn, std::string(),
+            "RemoveCallBackMessage: a client callback of this object is still running after %u ms; not waiting "
+            "longer.",
+            uWaitMs);
 }
 
 void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wakeCond) {
@@ -313,20 +319,12 @@ void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wak
     wakeCond.notify_all();
 }
 
-bool CCallBackManager::IsSelf(const boost::thread& thread) {
-    return thread.get_id() == boost::this_thread::get_id();
-}
-
-void CCallBackManager::StopThread(boost::thread& thread, const char* szWhich) {
-    if (!thread.joinable()) return;
-    if (IsSelf(thread)) {
-        LOG_WARN(std::string(),
-                 "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
-                 szWhich);
-        thread.detach();
-        return;
-    }
-    thread.join();
+void CCallBackManager::StopThread(const char* szFunction, boost::thread& thread, const char* szWhich) {
+    if (!Base::JoinUnlessCurrent(thread, boost::this_thread::get_id()))
+        VIDRA_LOG_AS(
+            szFunction, kLogWarn, std::string(),
+            "CallBackManager UnInit is called in a callback on the %s delivery thread; that thread ends by itself.",
+            szWhich);
 }
 
 }  // namespace VIDRA

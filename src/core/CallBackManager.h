@@ -13,10 +13,11 @@
 // Locks: each set has its own lock, held only to insert, to take one entry
 // out, or to remove an object's entries. Each delivery thread has a wake lock,
 // held only to test "stop or pending" and to wait, and by pushes only to
-// notify; the order is wake lock, then a set lock. The busy lock guards the
-// list of objects whose callback is running; it is taken inside a set lock or
-// alone. The life lock guards the two thread objects in Init and UnInit and is
-// never held while a thread is joined. No lock of the manager is held while a
+// notify. The busy lock guards the list of objects whose callback is running.
+// The life lock guards the two thread objects in Init and UnInit and is never
+// held while a thread is joined. The order of these locks, and of the
+// library's locks around them: the Locking section of
+// dpclient/DecodeProcessBaseMgr.h. No lock of the manager is held while a
 // client callback runs, so a callback may push, remove, create, stop or delete
 // play objects.
 //
@@ -102,34 +103,43 @@ private:
     void PopCallBackMessageSmootchSwitch();
     void MarkBusy(const void* pObject);
     void UnmarkBusy(const void* pObject);
-    void WaitNotBusy(const void* pObject);
+    // szFunction: the removing operation, whose line a give-up warning is.
+    void WaitNotBusy(const char* szFunction, const void* pObject);
     static void Notify(std::mutex& wakeLock, std::condition_variable& wakeCond);
-    static bool IsSelf(const boost::thread& thread);
-    static void StopThread(boost::thread& thread, const char* szWhich);
+    static void StopThread(const char* szFunction, boost::thread& thread, const char* szWhich);
 
+    // Guarded by m_streamLock, m_fileLock and m_switchLock: one pending set each.
     mutable std::mutex m_streamLock;
-    mutable std::mutex m_fileLock;
-    std::mutex m_firstWakeLock;
-    std::condition_variable m_firstWakeCond;
-    boost::thread m_firstThread;
-    std::atomic<bool> m_bRunning{false};
     StreamSet m_streamSet;
+    mutable std::mutex m_fileLock;
     FileSet m_fileSet;
     mutable std::mutex m_switchLock;
-    std::mutex m_secondWakeLock;
-    std::condition_variable m_secondWakeCond;
-    boost::thread m_secondThread;
     FileSet m_switchSet;
 
-    // Each Init starts a new generation; a thread of an older one (left running
-    // by an UnInit from its own callback) ends at its next check.
-    std::atomic<std::uint64_t> m_uGeneration{0};
-    // Guards the two thread objects between Init and UnInit (never held in a join).
+    // Guarded by m_firstWakeLock / m_secondWakeLock: the waits of the two
+    // delivery threads (the conditions are the sets and the running flag).
+    std::mutex m_firstWakeLock;
+    std::condition_variable m_firstWakeCond;
+    std::mutex m_secondWakeLock;
+    std::condition_variable m_secondWakeCond;
+
+    // Guarded by m_lifeLock (never held in a join): the two thread objects
+    // between Init and UnInit.
     std::mutex m_lifeLock;
-    // Objects whose callback is running, with the delivering thread.
+    boost::thread m_firstThread;
+    boost::thread m_secondThread;
+
+    // Guarded by m_busyLock: objects whose callback is running, with the
+    // delivering thread.
     std::mutex m_busyLock;
     std::condition_variable m_busyCond;
     std::vector<std::pair<boost::thread::id, const void*>> m_vecBusy;
+
+    // Atomics, no lock. Each Init starts a new generation; a thread of an
+    // older one (left running by an UnInit from its own callback) ends at its
+    // next check.
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<std::uint64_t> m_uGeneration{0};
 };
 
 }  // namespace VIDRA

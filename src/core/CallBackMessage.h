@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "vidra/ResultCodes.h"
+
 namespace VIDRA {
 
 // Kind of play object a message is for (enumPlay).
@@ -50,7 +52,7 @@ enum PlayObjectKind : std::int32_t {
     X(STREAM_STATE_RENDER_OVER_INFO, 134)                                           \
     X(STREAM_STATE_NEXT_DECODE_TIME_INFO, 135)                                      \
     X(STREAM_STATE_SYNC_LONG_RESUME, 136)                                           \
-    X(STREAM_STATE_DECODE_PROCESS_LOST, 502)  /* errCode 0x0E41001D */
+    X(STREAM_STATE_DECODE_PROCESS_LOST, 502)  /* errCode kNoReply */
 
 // File states (enumPlay 1): name, number, and the set the own-format player
 // pushes it into (file set, or smooth-switch set delivered by OnSmootchSwitch).
@@ -67,7 +69,7 @@ enum PlayObjectKind : std::int32_t {
     X(FILE_STATE_DIGITAL_ZOOM_ENTERED, 15, FILE)                                       \
     X(FILE_STATE_DIGITAL_ZOOM_LEFT, 16, FILE)                                          \
     X(FILE_STATE_NEED_KEY, 17, FILE)                                                   \
-    X(FILE_STATE_RUNTIME_ERROR, 18, FILE)    /* errCode 0x0E4803ED */                 \
+    X(FILE_STATE_RUNTIME_ERROR, 18, FILE)    /* errCode kRunTimeKeyError */          \
     X(FILE_STATE_FIRST_DISPLAY, 19, FILE)                                              \
     X(FILE_STATE_FIRST_FRAME_DECODED, 20, FILE)                                        \
     X(FILE_STATE_SHARE_PASSED, 21, SWITCH)   /* errCode: seconds, negated backward */ \
@@ -81,10 +83,10 @@ enum StreamState : std::int32_t { VIDRA_STREAM_STATES(VIDRA_STREAM_STATE_ENUMERA
 enum FileState : std::int32_t { VIDRA_FILE_STATES(VIDRA_FILE_STATE_ENUMERATOR) };
 #undef VIDRA_FILE_STATE_ENUMERATOR
 
-// Error codes that travel with particular states.
-constexpr std::int32_t kErrDecodeProcessLost = 0x0E41001D;
-constexpr std::int32_t kErrNeedKey = 0x0E410000;
-constexpr std::int32_t kErrRunTimeType5 = 0x0E4803ED;
+// Error codes that travel with particular states (values: ResultCodes.h).
+constexpr std::int32_t kErrDecodeProcessLost = kNoReply;
+constexpr std::int32_t kErrNeedKey = kNoError;
+constexpr std::int32_t kErrRunTimeType5 = kRunTimeKeyError;
 
 struct CallBackMessage {
     std::int32_t enumPlay = PLAY_KIND_STREAM;

@@ -9,10 +9,11 @@
 // library's callback threads, the request receiver's loop thread and the
 // delivery threads of the CCallBackManager read the members at the same time.
 // Flags and numbers are atomic; m_mapRegion is used only under m_regionLock,
-// m_mapGraph and m_uGraphCount only under m_graphLock (take the region lock
-// before the graph lock when both are needed). m_stopLock is held by the
-// maker's player's StopPlay. m_pLocalFilePlayStateCallBack is set by the
-// constructor and cleared only by the destructor.
+// m_mapGraph and m_uGraphCount only under m_graphLock (when both are needed,
+// in the order of the Locking section of dpclient/DecodeProcessBaseMgr.h).
+// m_stopLock is held by the maker's player's StopPlay.
+// m_pLocalFilePlayStateCallBack is set by the constructor and cleared only by
+// the destructor.
 //
 // Destruction: the destructor first removes every pending message of the
 // object from the file set and the smooth-switch set (and waits, for a bounded
@@ -74,8 +75,6 @@ public:
     std::atomic<std::uint32_t> m_uSnapByCallBackType{0};
     std::string m_strLastSnapshotPath;
     std::atomic<std::uint32_t> m_uDecodeSkipLevel{0};  // 0, 1 or 2
-    ORX_Mutex m_regionLock;  // guards m_mapRegion
-    ORX_Mutex m_graphLock;   // guards m_mapGraph and m_uGraphCount
     std::atomic<bool> m_bDisplayModeSet{false};
     std::atomic<bool> m_bCallBackEnptyError{false};
     std::atomic<bool> m_bOnDisplaySecceed{false};
@@ -83,8 +82,13 @@ public:
     std::atomic<bool> m_bSwitchNoticeArmed{false};
     std::atomic<bool> m_bSwitchNoticeSent{false};
     CLocalFilePlayStateCallBack* m_pLocalFilePlayStateCallBack;
+    // Serialises the maker's player's StopPlay; guards no member.
     ORX_Mutex m_stopLock;
+    // Guarded by m_regionLock.
+    ORX_Mutex m_regionLock;
     std::map<std::uint32_t, std::string> m_mapRegion;
+    // Guarded by m_graphLock.
+    ORX_Mutex m_graphLock;
     GraphMap m_mapGraph;
     std::uint32_t m_uGraphCount = 0;
     std::atomic<bool> m_regDrawFunc{false};

@@ -1,7 +1,7 @@
 #include "core/PlayStreamBase.h"
 
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 namespace VIDRA {
 

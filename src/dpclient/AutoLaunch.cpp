@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/WriteLogLine.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
+#include "vidra/ResultCodes.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -70,7 +71,7 @@ CAutoLaunch::CAutoLaunch(int iKind, bool& bLaunched, const std::string& strSendP
     }
     if (!bCreated) {
         bLaunched = false;
-        LOG_WARN_CODE(std::string(), 0x0E41001Au, "[error=%d] Init decodeprocess fail.", iError);
+        LOG_WARN_CODE(std::string(), kLaunchFailed, "[error=%d] Init decodeprocess fail.", iError);
         record.SetProcess(nullptr, 0);
         return;
     }

@@ -1,30 +1,38 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 
-#include "core/WriteLogLine.h"
+#include "base/ThreadJoin.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
 
 namespace {
-constexpr std::uint32_t kErrConnectFailed = 0x0E41001Cu;
+// How long a broken pipe's process is given to be seen ending by itself.
+constexpr DWORD kEndingProcessGraceMs = 500;
 }  // namespace
 
-CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
-    : m_iKind(iKind), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
-    LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+const DecodeProcessKindNames& CDecodeProcessBaseMgr::NamesOf(int iKind) {
+    static const DecodeProcessKindNames kOwnDevice = {"\\\\.\\pipe\\orv.", "COrvDecodeProcessMgr",
+                                                      "CDecodeProcessBaseMgr", "AsynInit", false};
+    static const DecodeProcessKindNames kOtherVendor = {"\\\\.\\pipe\\Third.", "CThirdDecodeProcessMgr",
+                                                        "CThirdDecodeProcessMgr", "ThirdAsynInit", true};
+    return iKind == 0 ? kOwnDevice : kOtherVendor;
 }
 
-void CDecodeProcessBaseMgr::CreateEndpoints() {
+CDecodeProcessBaseMgr::CDecodeProcessBaseMgr(int iKind)
+    : m_iKind(iKind), m_names(NamesOf(iKind)), m_hStopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+    LOG_INFO(std::string(), "CDecodeProcessBaseMgr().");
+    VIDRA_LOG_AS(m_names.szClass, kLogInfo, std::string(), "%s().", m_names.szClass);
     const std::string strId = std::to_string(GetCurrentProcessId());
-    const char* szPrefix = m_iKind == 0 ? "\\\\.\\pipe\\orv." : "\\\\.\\pipe\\Third.";
-    m_strSendPipeName = std::string(szPrefix) + "CTOD." + strId;
-    m_strReceivePipeName = std::string(szPrefix) + "DTOC." + strId;
+    m_strSendPipeName = std::string(m_names.szPipePrefix) + "CTOD." + strId;
+    m_strReceivePipeName = std::string(m_names.szPipePrefix) + "DTOC." + strId;
     m_pSendMessageToDP.reset(new CSendMessageToDP(m_strSendPipeName));
     MakeReceiver();
 }
@@ -32,16 +40,23 @@ void CDecodeProcessBaseMgr::CreateEndpoints() {
 void CDecodeProcessBaseMgr::MakeReceiver() {
     m_pReceiveMessageFromDP.reset(new CReceiveMessageFromDP(m_strReceivePipeName, m_iKind));
     // The end of an other-vendor record file stops that file's snapshots first
-    // (the record-file player's StopSnap, which is this manager's).
-    if (m_iKind != 0)
-        m_pReceiveMessageFromDP->SetStopSnapHandler([this](std::uint32_t idResource) { StopSnap(idResource); });
+    // (the record-file player's StopSnap, which is the other-vendor manager's),
+    // whichever decode process reports the end.
+    m_pReceiveMessageFromDP->SetStopSnapHandler(
+        [](std::uint32_t idResource) { CThirdDecodeProcessMgr::Instance().StopSnap(idResource); });
 }
 
 CDecodeProcessBaseMgr::~CDecodeProcessBaseMgr() {
+    const std::string strDestructor = std::string("~") + m_names.szClass;
+    VIDRA_LOG_AS(strDestructor.c_str(), kLogInfo, std::string(), "%s().", strDestructor.c_str());
     LOG_INFO(std::string(), "~CDecodeProcessBaseMgr().");
     ShutDown();
     if (m_hStopEvent != nullptr) CloseHandle(m_hStopEvent);
 }
+
+void CDecodeProcessBaseMgr::Init(const std::string& path, version decode_version) { StartUp(path, decode_version); }
+
+void CDecodeProcessBaseMgr::UnInit() { ShutDown(); }
 
 bool CDecodeProcessBaseMgr::CheckInit() { return true; }
 
@@ -66,7 +81,7 @@ VIDRA_DPMGR_BASE_FORWARDS(VIDRA_DPMGR_DEFINE_BASE)
 void CDecodeProcessBaseMgr::ExitDecodeProcess() {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,
+        LOG_WARN_CODE(std::string(), kNoSender,
                       "CDecodeProcessBaseMgr::ExitDecodeProcess is failed.m_pSendMessageToDP is NULL!");
         return;
     }
@@ -158,6 +173,85 @@ void CDecodeProcessBaseMgr::ForgetPlayFileLocked(const CPlayLocalFileBase* pPlay
     CPlayObjectTable::Of(m_iKind).ErasePlayFileObject(pPlayFile);
 }
 
+// ---- the resource operations (manager mutex, sender present)
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName,
+                                                   std::string& pipe_name, int iHandle) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[pPlayBase=%p,strStreamPipeName=%s,pipe_name=%s,iHandle=%d] "
+                      "%s::ApplyResource is failed.m_pSendMessageToDP is NULL!",
+                      static_cast<void*>(pPlayBase), strStreamPipeName.c_str(), pipe_name.c_str(), iHandle,
+                      m_names.szOpsClass);
+        return CSendMessageToDP::kNoResource;
+    }
+    return ApplyStreamLocked(pPlayBase, strStreamPipeName, pipe_name, iHandle);
+}
+
+std::uint32_t CDecodeProcessBaseMgr::ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile,
+                                                            std::string strStreamPipeName, int iHandle) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[pPlayFile=%p,strStreamPipeName=%s,iHandle=%d] "
+                      "%s::ApplyThirdFileResource is failed.m_pSendMessageToDP is NULL!",
+                      static_cast<void*>(pPlayFile), strStreamPipeName.c_str(), iHandle, m_names.szOpsClass);
+        return CSendMessageToDP::kNoResource;
+    }
+    return ApplyFileLocked(pPlayFile, strStreamPipeName, iHandle);
+}
+
+bool CDecodeProcessBaseMgr::FreeResource(std::uint32_t idResource) { return FreeResource(idResource, nullptr); }
+
+bool CDecodeProcessBaseMgr::FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        const std::string strId =
+            m_names.bSignedFreeId ? std::to_string(static_cast<int>(idResource)) : std::to_string(idResource);
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[idResource=%s] %s::FreeResource is failed.m_pSendMessageToDP is NULL!", strId.c_str(),
+                      m_names.szOpsClass);
+        return false;
+    }
+    return FreeStreamLocked(idResource, pOwner);
+}
+
+bool CDecodeProcessBaseMgr::FreeThirdFileResource(std::uint32_t idResource) {
+    return FreeThirdFileResource(idResource, nullptr);
+}
+
+bool CDecodeProcessBaseMgr::FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner) {
+    ORX_Guard guard(m_mutex);
+    if (m_pSendMessageToDP == nullptr) {
+        LOG_WARN_CODE(std::string(), kNoSender,
+                      "[idResource=%u] %s::FreeThirdFileResource is failed.m_pSendMessageToDP is NULL!", idResource,
+                      m_names.szOpsClass);
+        return false;
+    }
+    return FreeFileLocked(idResource, pOwner);
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayBase(const CPlayStreamBase* pPlayBase) {
+    ORX_Guard guard(m_mutex);
+    ForgetPlayBaseLocked(pPlayBase);
+}
+
+void CDecodeProcessBaseMgr::ForgetPlayFile(const CPlayLocalFileBase* pPlayFile) {
+    ORX_Guard guard(m_mutex);
+    ForgetPlayFileLocked(pPlayFile);
+}
+
+CPlayStreamBase* CDecodeProcessBaseMgr::GetPlayBaseByResource(std::uint32_t idResource) {
+    return CPlayObjectTable::Of(m_iKind).GetPlayBaseByResource(idResource);
+}
+
+// The record-file table has a lock of its own: a handler of the receiver that
+// looks up a record-file player does not wait for a request in flight.
+CPlayLocalFileBase* CDecodeProcessBaseMgr::GetPlayFileByResource(std::uint32_t idResource) {
+    return CPlayObjectTable::Of(m_iKind).GetPlayFileByResource(idResource);
+}
+
 // ---- start-up
 
 void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_version) {
@@ -194,12 +288,12 @@ void CDecodeProcessBaseMgr::ConnectSendPipe() {
     // ShutDown joins the threads before it deletes them.
     CSendMessageToDP* pSender = m_pSendMessageToDP.get();
     if (pSender == nullptr) {
-        LOG_WARN_CODE(std::string(), kErrConnectFailed, "SendMessageToDP is error.");
+        LOG_WARN_CODE(std::string(), kConnectFailed, "SendMessageToDP is error.");
         return;
     }
     if (pSender->Connect()) return;
     if (m_bStopping.load()) return;  // cut short by ShutDown, which handles the process
-    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Send message pipe failed.");
+    LOG_WARN_CODE(std::string(), kConnectFailed, "Connect Send message pipe failed.");
     EndLauncherAfterFailedConnect();
     m_bConnected.store(false);
 }
@@ -207,7 +301,7 @@ void CDecodeProcessBaseMgr::ConnectSendPipe() {
 void CDecodeProcessBaseMgr::ConnectReceivePipe() {
     CReceiveMessageFromDP* pReceiver = m_pReceiveMessageFromDP.get();
     if (pReceiver == nullptr) {
-        LOG_WARN_CODE(std::string(), kErrConnectFailed, "ReceiveMessageFromDP is error.");
+        LOG_WARN_CODE(std::string(), kConnectFailed, "ReceiveMessageFromDP is error.");
         return;
     }
     if (pReceiver->Connect()) {
@@ -217,7 +311,7 @@ void CDecodeProcessBaseMgr::ConnectReceivePipe() {
         return;
     }
     if (m_bStopping.load()) return;
-    LOG_WARN_CODE(std::string(), kErrConnectFailed, "Connect Receive message pipe failed.");
+    LOG_WARN_CODE(std::string(), kConnectFailed, "Connect Receive message pipe failed.");
     EndLauncherAfterFailedConnect();
     m_bInitFinished.store(true);
     m_bConnected.store(false);
@@ -230,18 +324,11 @@ void CDecodeProcessBaseMgr::EndLauncherAfterFailedConnect() {
 }
 
 void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
-    if (m_iKind == 0)
-        LOG_INFO(std::string(), "[path=%s,decode_version=%d] AsynInit Start.", path.c_str(),
-                 static_cast<int>(decode_version));
-    else
-        LOG_INFO(std::string(), "[path=%s,decode_version=%d] ThirdAsynInit Start.", path.c_str(),
-                 static_cast<int>(decode_version));
+    LOG_INFO(std::string(), "[path=%s,decode_version=%d] %s Start.", path.c_str(), static_cast<int>(decode_version),
+             m_names.szAsynInit);
     if (m_bConnected.load()) {
         m_bInitFinished.store(true);
-        if (m_iKind == 0)
-            LOG_INFO(std::string(), "AsynInit has inited.");
-        else
-            LOG_INFO(std::string(), "ThirdAsynInit has inited.");
+        LOG_INFO(std::string(), "%s has inited.", m_names.szAsynInit);
         return;
     }
     // A shut-down that has begun launches nothing more.
@@ -254,13 +341,13 @@ void CDecodeProcessBaseMgr::AsynInit(std::string path, version decode_version) {
 }
 
 void CDecodeProcessBaseMgr::JoinStartUpThreads() {
-    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit}) {
-        if (pThread->joinable()) pThread->join();
-    }
+    for (std::thread* pThread : {&m_threadConnectSend, &m_threadConnectReceive, &m_threadAsynInit})
+        Base::JoinUnlessCurrent(*pThread);
 }
 
 // ---- shut-down
 
+// A step of UnInit, whose lines these are.
 void CDecodeProcessBaseMgr::EndProcess() {
     CDecodeProcessRecord& record = CDecodeProcessRecord::Of(m_iKind);
     // The launcher waits for the process with its bound and ends it when it
@@ -268,10 +355,10 @@ void CDecodeProcessBaseMgr::EndProcess() {
     record.EndLauncher();
     HANDLE hProcess = record.ProcessHandle();
     if (hProcess != nullptr && WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) {
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", hProcess);
+        VIDRA_LOG_AS("UnInit", kLogInfo, std::string(), "[handle=%p]TerminateProcess start.", hProcess);
         TerminateProcess(hProcess, 0);
         WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", hProcess);
+        VIDRA_LOG_AS("UnInit", kLogInfo, std::string(), "[handle=%p]TerminateProcess end.", hProcess);
     }
 }
 
@@ -318,6 +405,7 @@ void CDecodeProcessBaseMgr::ShutDown() {
 
 // ---- supervision
 
+// The lines are those of the managers' GetDPStatus, whose body this is.
 void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     ORX_Guard statusGuard(m_statusMutex);
     if (m_pSendMessageToDP == nullptr || m_pReceiveMessageFromDP == nullptr) return;
@@ -332,21 +420,27 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     // A process that an earlier wait already saw end is not watched again.
     if (bHandled) return;
     if (m_iKind == 0)
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin,dp_proc_handle_=%p", static_cast<void*>(this), hProcess);
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus begin,dp_proc_handle_=%p",
+                     static_cast<void*>(this), hProcess);
     else
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus begin", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus begin", static_cast<void*>(this));
 
     HANDLE hSenderEvent = m_pSendMessageToDP->GetDisconnectEvent();
     HANDLE hReceiverEvent = m_pReceiveMessageFromDP->GetDisconnectEvent();
     HANDLE handles[3] = {hProcess, hSenderEvent, hReceiverEvent};
     const DWORD dwResult = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
     if (dwResult == WAIT_FAILED)
-        LOG_WARN(std::string(), "[handle=%p]GetDPStatus wait failed, error=%u", static_cast<void*>(this),
-                 static_cast<unsigned>(GetLastError()));
-    if (dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) {
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess start.", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogWarn, std::string(), "[handle=%p]GetDPStatus wait failed, error=%u",
+                     static_cast<void*>(this), static_cast<unsigned>(GetLastError()));
+    // A process that ends by itself breaks its pipes as it goes, so a break
+    // may be seen a moment before the end: only one still running is ended.
+    if ((dwResult == WAIT_OBJECT_0 + 1 || dwResult == WAIT_OBJECT_0 + 2) &&
+        WaitForSingleObject(hProcess, kEndingProcessGraceMs) != WAIT_OBJECT_0) {
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]TerminateProcess start.",
+                     static_cast<void*>(this));
         TerminateProcess(hProcess, 0);
-        LOG_INFO(std::string(), "[handle=%p]TerminateProcess end.", static_cast<void*>(this));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]TerminateProcess end.",
+                     static_cast<void*>(this));
         // Let the end be seen (and the child reaped) before the code is read.
         WaitForSingleObject(hProcess, CDecodeProcessTimings::uLauncherWaitMs.load());
     }
@@ -358,11 +452,12 @@ void CDecodeProcessBaseMgr::WaitStatus(DWORD& exitcode, bool* pbNotLaunched) {
     record.MarkHandled();
     m_bFirstStatusCheck = false;
     if (m_iKind == 0)
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu,dp_proc_handle_=%p", static_cast<void*>(this),
-                 static_cast<unsigned long>(exitcode), hProcess);
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(),
+                     "[handle=%p]GetDPStatus end,exitcode=%lu,dp_proc_handle_=%p", static_cast<void*>(this),
+                     static_cast<unsigned long>(exitcode), hProcess);
     else
-        LOG_INFO(std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu", static_cast<void*>(this),
-                 static_cast<unsigned long>(exitcode));
+        VIDRA_LOG_AS("GetDPStatus", kLogInfo, std::string(), "[handle=%p]GetDPStatus end,exitcode=%lu",
+                     static_cast<void*>(this), static_cast<unsigned long>(exitcode));
 }
 
 }  // namespace VIDRA

@@ -2,13 +2,44 @@
 // managers: the door through which the decode-process players reach their
 // decode process, and the start, supervision and shut-down of that process.
 //
+// Locking. The library's one lock order; a thread that holds a lock takes
+// only locks that come after it in this list, and every class with more
+// than one lock groups its members under the lock that guards them.
+//   1. The library entry's lifecycle lock (VidraApi.cpp): around the
+//      managers' Init and UnInit.
+//   2. A manager's mutex (m_mutex, re-entrant): every operation for its whole
+//      exchange, and StartUp/ShutDown while they replace sender and receiver.
+//   3. Either the manager's status mutex (m_statusMutex: a whole status wait,
+//      and ShutDown while it deletes sender and receiver) or the sender's
+//      exchange mutex (CSendMessageToDP::m_mutexExchange: one request from
+//      its write to the reading of its reply slots); never both.
+//   4. The short locks beneath, each taken alone: the sender's reply lock
+//      (m_mutexReply) and trace-record lock (m_mutexResourceLogInfo), a
+//      play-object table's reader/writer lock (CResourceObjectMap), a process
+//      record's launcher lock and then its process lock (CDecodeProcessRecord:
+//      launcher -> process); and a player's region lock and then its graph
+//      lock (CPlayStreamBase, CPlayLocalFileBase), which the receiver's
+//      get_region takes inside a table's shared lock.
+//   5. The callback manager's locks (CCallBackManager), taken inside a table's
+//      shared lock by a failure notice or a receiver's handler: a delivery
+//      thread's wake lock, then a pending set's lock, then the busy lock; the
+//      life lock alone.
+// The pipes' locks come last and are taken only inside a pipe call (write,
+// read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
+// m_mutex. No lock is held while a client callback or a pipe listener runs,
+// except that a request's exchange mutex is held while its pipe delivers the
+// reply on the same thread. The receiver has no lock of its own: its
+// handlers run one at a time on its loop thread, and the one that stops an
+// other-vendor file's snapshots takes the manager mutex (2) while it holds
+// nothing else.
+//
 // Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
 // and returns its result; without a sender (between UnInit and the next Init)
 // it sends nothing, logs "... is failed.m_pSendMessageToDP is NULL!" with
-// 0x0E41000A and returns its neutral value, leaving the last-error store alone.
+// kNoSender and returns its neutral value, leaving the last-error store alone.
 //
-// Lifecycle (StartUp / ShutDown, called by the derived Init / UnInit):
+// Lifecycle (Init / UnInit, the same for both kinds; StartUp / ShutDown):
 // StartUp makes a sender and receiver when there are none and starts three
 // start-up threads: one connects the client-to-decode-process pipe, one the
 // decode-process-to-client pipe (and posts the receiver's first read), one
@@ -23,12 +54,11 @@
 //
 // Threads: the forwarded operations run on the players' threads; StartUp,
 // ShutDown and WaitStatus on the library entry's threads (VidraInit,
-// VidraUninit, VidraRestart), which serialise StartUp/ShutDown with a lock of
-// their own. Locks, in the order they may be taken: manager mutex (m_mutex),
-// status mutex, then the record's and the play-object tables' own locks. The
-// status mutex is held through a whole status wait and by ShutDown while it
-// deletes sender and receiver, so a status wait always has valid events.
-// m_bConnected and m_bInitFinished are atomics read by pollers.
+// VidraUninit, VidraRestart), which serialise StartUp/ShutDown with the
+// lifecycle lock. Locks: see Locking above. The status mutex is held through a
+// whole status wait and by ShutDown while it deletes sender and receiver, so a
+// status wait always has valid events. m_bConnected and m_bInitFinished are
+// atomics read by pollers.
 //
 // Destruction: the managers are singletons that are never destroyed while the
 // library is loaded; the destructor still shuts down and deletes what is left.
@@ -54,17 +84,30 @@ class CReceiveMessageFromDP;
 class CPlayStreamBase;
 class CPlayLocalFileBase;
 
+// What tells the two kinds of manager apart: the pipe names and the names
+// their log lines carry.
+struct DecodeProcessKindNames {
+    const char* szPipePrefix;  // the pipe names' start, before "CTOD." / "DTOC."
+    const char* szClass;       // the concrete manager's class (its constructor's and destructor's lines)
+    const char* szOpsClass;    // the class the resource operations' no-sender warnings name
+    const char* szAsynInit;    // the launch step's name in its lines
+    bool bSignedFreeId;        // the FreeResource warning prints idResource signed
+};
+
 class CDecodeProcessBaseMgr {
 public:
-    // iKind 0: the own-device decode process, 1: the other-vendor one.
-    explicit CDecodeProcessBaseMgr(int iKind);
+    // The names of kind 0 (own-device) and kind 1 (other-vendor).
+    static const DecodeProcessKindNames& NamesOf(int iKind);
+
     virtual ~CDecodeProcessBaseMgr();  // slot 0
     CDecodeProcessBaseMgr(const CDecodeProcessBaseMgr&) = delete;
     CDecodeProcessBaseMgr& operator=(const CDecodeProcessBaseMgr&) = delete;
 
-    virtual void Init(const std::string& path, version decode_version) = 0;  // slot 1
-    virtual void UnInit() = 0;                                               // slot 2
-    virtual bool CheckInit();                                                // slot 3
+    // Starts the decode process and its connections and returns at once;
+    // UnInit shuts both down and returns when done (see Lifecycle above).
+    virtual void Init(const std::string& path, version decode_version);  // slot 1
+    virtual void UnInit();                                               // slot 2
+    virtual bool CheckInit();                                            // slot 3
 
     VIDRA_DPMGR_VIRTUAL_FORWARDS_A(VIDRA_DPMGR_DECLARE_VIRTUAL)  // slots 4 to 37
     virtual void ExitDecodeProcess();                            // slot 38
@@ -86,10 +129,36 @@ public:
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
 
+    // Stream resources. The new idResource (the player is entered under it,
+    // replacing an entry the id already has), or 0xFFFFFFFF.
+    std::uint32_t ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName, std::string& pipe_name,
+                                int iHandle);
+    // True when the decode process freed the resource; the entry then leaves
+    // the table. With pOwner only the owner's own entry is touched, and a
+    // resource of an earlier decode process leaves the table without a request.
+    bool FreeResource(std::uint32_t idResource);
+    bool FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner);
+    // Removes every entry of a player that goes away without freeing.
+    void ForgetPlayBase(const CPlayStreamBase* pPlayBase);
+    // Lookups send nothing and take only the table's own reader/writer lock,
+    // so the receiver and a failure notice can use them while a request holds
+    // the manager mutex. The own-device table never holds record files.
+    CPlayStreamBase* GetPlayBaseByResource(std::uint32_t idResource);
+    CPlayLocalFileBase* GetPlayFileByResource(std::uint32_t idResource);
+
 protected:
-    // Builds the pipe names from the client's process id and makes the sender
-    // and the receiver; the derived constructor calls it after its first line.
-    void CreateEndpoints();
+    // iKind 0: the own-device decode process, 1: the other-vendor one. Builds
+    // the pipe names from the client's process id and makes the sender and the
+    // receiver.
+    explicit CDecodeProcessBaseMgr(int iKind);
+
+    // Record-file resources, served by the other-vendor manager only (which
+    // makes them public); as the stream ones.
+    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle);
+    bool FreeThirdFileResource(std::uint32_t idResource);
+    bool FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
+    void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile);
+
     void StartUp(const std::string& path, version decode_version);
     void ShutDown();
     // The blocking status wait: returns once the decode process has ended or
@@ -117,18 +186,29 @@ protected:
     void ForgetPlayBaseLocked(const CPlayStreamBase* pPlayBase);
     void ForgetPlayFileLocked(const CPlayLocalFileBase* pPlayFile);
 
-    ORX_Mutex m_mutex;  // the manager mutex
-    std::atomic<bool> m_bConnected{false};
-    std::string m_strSendPipeName;
-    std::string m_strReceivePipeName;
+    // Guarded by m_mutex, the manager mutex; replaced only with m_statusMutex
+    // held as well (so a status wait may read them under that one alone), and
+    // only by the lifecycle steps, whose start-up threads use them unlocked.
+    ORX_Mutex m_mutex;
     std::unique_ptr<CSendMessageToDP> m_pSendMessageToDP;
     std::unique_ptr<CReceiveMessageFromDP> m_pReceiveMessageFromDP;
+
+    // Guarded by m_statusMutex.
+    ORX_Mutex m_statusMutex;
+    bool m_bFirstStatusCheck = true;
+
+    // Set by the constructor, read-only after.
+    std::string m_strSendPipeName;
+    std::string m_strReceivePipeName;
+
+    // Used only by StartUp and ShutDown (serialised by the lifecycle lock).
     std::thread m_threadConnectSend;
     std::thread m_threadConnectReceive;
     std::thread m_threadAsynInit;
+
+    // Atomics, no lock.
+    std::atomic<bool> m_bConnected{false};
     std::atomic<bool> m_bInitFinished{false};
-    ORX_Mutex m_statusMutex;
-    bool m_bFirstStatusCheck = true;  // status mutex
 
 private:
     void MakeReceiver();
@@ -140,7 +220,8 @@ private:
     void EndProcess();
 
     const int m_iKind;
-    // Generation of each table entry's decode process (manager mutex).
+    const DecodeProcessKindNames& m_names;
+    // Guarded by m_mutex: the generation of each table entry's decode process.
     std::map<std::uint32_t, std::uint32_t> m_mapStreamGeneration;
     std::map<std::uint32_t, std::uint32_t> m_mapFileGeneration;
     // Set by ShutDown to cut short the start-up threads and the launcher's wait.

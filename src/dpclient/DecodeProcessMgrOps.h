@@ -11,15 +11,16 @@
 //
 // The managers declare their operations from these lists and define them with
 // VIDRA_DPMGR_DEFINE_FORWARD, so the pattern (manager mutex for the whole
-// exchange, sender present or warning with 0x0E41000A and the neutral value,
+// exchange, sender present or warning with kNoSender and the neutral value,
 // last-error store untouched) exists once. Tests walk the same lists.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
+#include "vidra/ResultCodes.h"
 
 #define VIDRA_DPMGR_ID "[idResource=%u] "
 
@@ -163,9 +164,9 @@
     X(0, bool, SyncControl, (UINT idResource, bool bSync, int iGroupIndex),                                        \
       SyncControl(idResource, bSync, iGroupIndex), VIDRA_DPMGR_ID, (idResource), false)                            \
     X(0, int, SetSupplementaryTimeZone, (UINT idResource, int iTimeZone),                                          \
-      SetSupplementaryTimeZone(idResource, iTimeZone), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                   \
+      SetSupplementaryTimeZone(idResource, iTimeZone), VIDRA_DPMGR_ID, (idResource), kNoSender)                    \
     X(0, int, GetSupplementaryTimeZone, (UINT idResource, int& iTimeZone),                                         \
-      GetSupplementaryTimeZone(idResource, iTimeZone), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                   \
+      GetSupplementaryTimeZone(idResource, iTimeZone), VIDRA_DPMGR_ID, (idResource), kNoSender)                    \
     X(0, int, SetStreamStartTime,                                                                                  \
       (UINT idResource, int iType, std::int64_t tmStartTime, std::string strParam, bool bRepeatGOP),               \
       SetStreamStartTime(idResource, iType, tmStartTime, strParam, bRepeatGOP) ? 1 : 0, VIDRA_DPMGR_ID,            \
@@ -181,9 +182,9 @@
     X(0, bool, FishEyeSetParam, (UINT idResource, UINT uSubPort, const VIDRA::FishEyeFecParam& param),             \
       FishEyeSetParam(idResource, uSubPort, param), VIDRA_DPMGR_ID, (idResource), false)                           \
     X(0, int, FishEyeGetParam, (UINT idResource, VIDRA::FishEyeFecParam & param, UINT uSubPort),                   \
-      FishEyeGetParam(idResource, &param, uSubPort), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                     \
+      FishEyeGetParam(idResource, &param, uSubPort), VIDRA_DPMGR_ID, (idResource), kNoSender)                      \
     X(0, int, FishEyeSetWnd, (UINT idResource, UINT uSubPort, HWND hWnd),                                          \
-      FishEyeSetWnd(idResource, uSubPort, hWnd), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)                         \
+      FishEyeSetWnd(idResource, uSubPort, hWnd), VIDRA_DPMGR_ID, (idResource), kNoSender)                          \
     X(0, bool, FishEyeCapture, (UINT idResource, UINT uSubPort, UINT nType, const char* szFileName),               \
       FishEyeCapture(idResource, uSubPort, nType, szFileName), VIDRA_DPMGR_ID, (idResource), false)                \
     X(0, bool, FishEyeSetCurrentPTZPort, (UINT idResource, UINT uSubPort),                                         \
@@ -220,7 +221,7 @@
        const VIDRA::FishEyetagPTZParam& refWindow, const VIDRA::FishEyetagPTZParam& window, float& fWindowX,       \
        float& fWindowY),                                                                                           \
       FishEyePTZ2WindowEx(idResource, nSubPortF, nSubPortS, refOrigin, refWindow, window, fWindowX, fWindowY),     \
-      VIDRA_DPMGR_ID, (idResource), 0x0E41000A)
+      VIDRA_DPMGR_ID, (idResource), kNoSender)
 
 // Own operations of CThirdDecodeProcessMgr (other-vendor players).
 #define VIDRA_DPMGR_THIRD_FORWARDS(X)                                                                              \
@@ -233,7 +234,7 @@
       false)                                                                                                       \
     X(0, bool, SetPlayPos, (UINT idResource, int iPos), SetPlayPos(idResource, iPos), VIDRA_DPMGR_ID,              \
       (idResource), false)                                                                                         \
-    X(0, int, GetPlayPos, (UINT idResource), GetPlayPos(idResource), VIDRA_DPMGR_ID, (idResource), 0x0E41000A)     \
+    X(0, int, GetPlayPos, (UINT idResource), GetPlayPos(idResource), VIDRA_DPMGR_ID, (idResource), kNoSender)      \
     X(0, bool, SetPlayedTimeEx, (UINT idResource, UINT time_sec), SetPlayedTimeEx(idResource, time_sec),           \
       VIDRA_DPMGR_ID, (idResource), false)                                                                         \
     X(0, bool, SetCurrentFrame, (UINT idResource, UINT frame_idx), SetCurrentFrame(idResource, frame_idx),         \
@@ -251,7 +252,7 @@
     R CLASS::Name Params {                                                                                         \
         ORX_Guard guard(m_mutex);                                                                                  \
         if (m_pSendMessageToDP != nullptr) return static_cast<R>(m_pSendMessageToDP->Call);                       \
-        LOG_WARN_CODE(std::string(), 0x0E41000Au,                                                                  \
+        LOG_WARN_CODE(std::string(), kNoSender,                                                                    \
                       Prefix CLASSNAME "::" #Name " is failed.m_pSendMessageToDP is NULL!"                         \
                       VIDRA_DPMGR_COMMA_ARGS Args);                                                                \
         return static_cast<R>(Neutral);                                                                            \

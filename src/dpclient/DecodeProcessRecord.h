@@ -9,7 +9,7 @@
 // launcher, so that a launcher is waited for and deleted exactly once; it may be
 // held through a launcher's bounded wait. The process lock guards the handle,
 // the handled mark and the generation, and is held only for short steps. Lock
-// order: launcher lock, then process lock.
+// order: the Locking section of DecodeProcessBaseMgr.h.
 //
 // The handle is closed only by Clear (the manager's shut-down, under its status
 // mutex, once the process has ended), so a status wait that holds the handle
@@ -62,9 +62,11 @@ public:
     void Clear();
 
 private:
+    // Guarded by m_launcherLock.
     mutable std::mutex m_launcherLock;
     std::unique_ptr<CAutoLaunch> dp_launcher_;
 
+    // Guarded by m_procLock (the id is also read without it, hence atomic).
     mutable std::mutex m_procLock;
     HANDLE dp_proc_handle_ = nullptr;
     std::vector<HANDLE> m_vecRetiredHandles;

@@ -18,18 +18,14 @@ class COrvDecodeProcessMgr : public Base::CSingleton<COrvDecodeProcessMgr>, publ
     friend class Base::CSingleton<COrvDecodeProcessMgr>;
 
 public:
-    ~COrvDecodeProcessMgr() override;
-
-    void Init(const std::string& path, version decode_version) override;
-    void UnInit() override;
-
     // Blocks until the decode process has ended or a message pipe broke (the
     // process is then ended); returns at once without a sender or receiver or
     // without a process to watch. exitcode is written only after a wait.
     void GetDPStatus(DWORD& exitcode);
 
 private:
-    COrvDecodeProcessMgr();
+    COrvDecodeProcessMgr() : CDecodeProcessOrvOnvifBaseMgr(0) {}
+    ~COrvDecodeProcessMgr() override = default;
 };
 
 }  // namespace VIDRA

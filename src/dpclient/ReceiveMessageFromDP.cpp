@@ -3,9 +3,9 @@
 #include "core/CallBackManager.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/RequestMessageParser.h"
+#include "olog/WriteLogLine.h"
 #include "win/WinKernel.h"
 
 namespace VIDRA {
@@ -15,8 +15,8 @@ namespace {
 #define VIDRA_DP_PEER_VALUES(r, m, c) \
     { r, m, c }
 #define VIDRA_DP_PEER_ROW(type, Class, Handler, reply, lookup, state, fileState, always, ownOnly, found, notFound) \
-    {type, reply, PeerRequestLookup::lookup, state, fileState, always, ownOnly, VIDRA_DP_PEER_VALUES found,         \
-     VIDRA_DP_PEER_VALUES notFound},
+    {type,      #Handler, reply,   PeerRequestLookup::lookup,  state,                                              \
+     fileState, always,   ownOnly, VIDRA_DP_PEER_VALUES found, VIDRA_DP_PEER_VALUES notFound},
 constexpr PeerRequestRow kPeerRequestRows[] = {VIDRA_DP_PEER_REQUESTS(VIDRA_DP_PEER_ROW)};
 #undef VIDRA_DP_PEER_ROW
 #undef VIDRA_DP_PEER_VALUES
@@ -44,7 +44,7 @@ std::string ReplyText(const char* szEvent, const PeerReplyValues& v) {
 CallBackMessage StreamMessage(const PeerRequestRow& row, std::uint32_t idResource, std::int32_t iErrCode,
                               const std::string& strText) {
     CallBackMessage message;
-    message.enumPlay = 0;
+    message.enumPlay = PLAY_KIND_STREAM;
     message.enumStreamState = row.iStreamState;
     message.errCode = iErrCode;
     message.picPath = strText;
@@ -111,20 +111,25 @@ void CReceiveMessageFromDP::ReceiveMessage(const std::string& strText) {
         return;
     }
     switch (uType) {
-        case 110: LOG_INFO(std::string(), "DecodeFinished Called! "); break;
-        case 114: LOG_INFO(std::string(), "firstFrameDecodeInfo! "); break;
-        case 116: LOG_INFO(std::string(), "DecodeTimeInfo! "); break;
-        case 119: LOG_INFO(std::string(), "RenderOverInfo! "); break;
-        case 120: LOG_INFO(std::string(), "NextDecodeTimeInfo! "); break;
+        case CRequestFileDisplayEnd::kType: LOG_INFO(std::string(), "DecodeFinished Called! "); break;
+        case CRequestFirstFrameInfo::kType: LOG_INFO(std::string(), "firstFrameDecodeInfo! "); break;
+        case CRequestDocedeTimeInfo::kType: LOG_INFO(std::string(), "DecodeTimeInfo! "); break;
+        case CRequestRenderOverInfo::kType: LOG_INFO(std::string(), "RenderOverInfo! "); break;
+        case CRequestNextDocedeTimeInfo::kType: LOG_INFO(std::string(), "NextDecodeTimeInfo! "); break;
         default: break;
     }
     m_messageLoop.PostTask(m_taskFactory.NewRunnableMethod(&CReceiveMessageFromDP::RunHandler, pRequest));
 }
 
+void CReceiveMessageFromDP::OnPipeError() {
+    ::SetEvent(m_hDisconnectToDpEvent);
+    LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+}
+
 void CReceiveMessageFromDP::RunHandler(std::shared_ptr<const CRequestBase> pRequest) {
     switch (pRequest->GetType()) {
 #define VIDRA_DP_PEER_DISPATCH(type, Class, Handler, ...) \
-    case type: Handler(static_cast<const Class*>(pRequest.get())); break;
+    case Class::kType: Handler(static_cast<const Class*>(pRequest.get())); break;
         VIDRA_DP_PEER_REQUESTS(VIDRA_DP_PEER_DISPATCH)
 #undef VIDRA_DP_PEER_DISPATCH
         default: PostRead(); break;
@@ -138,7 +143,7 @@ void CReceiveMessageFromDP::WriteReply(const char* szEvent, const PeerReplyValue
 
 bool CReceiveMessageFromDP::RefusedForKind(const PeerRequestRow& row) {
     if (!row.bOwnDeviceOnly || m_iDecodeProcessKind == 0) return false;
-    LOG_WARN(std::string(), "Invalid stream type[%d]!", m_iDecodeProcessKind);
+    VIDRA_LOG_AS(row.szHandler, kLogWarn, std::string(), "Invalid stream type[%d]!", m_iDecodeProcessKind);
     PostRead();
     return true;
 }
@@ -147,7 +152,7 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
     CCallBackManager& callbacks = CCallBackManager::Instance();
     const CallBackMessage message = StreamMessage(row, f.idResource, f.iErrCode, f.strText);
     auto pushStream = [&](CPlayStreamBase* pPlayBase) {
-        if (row.iStreamState != 0) callbacks.PushCallBackMessage(message, pPlayBase);
+        if (row.iStreamState != kNoState) callbacks.PushCallBackMessage(message, pPlayBase);
     };
     switch (row.enumLookup) {
         case PeerRequestLookup::kOwnStream: return CPlayObjectTable::Of(0).WithPlayBase(f.idResource, pushStream);
@@ -158,12 +163,11 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
             if (f.uErrModule == kModuleOtherVendor && row.enumLookup == PeerRequestLookup::kByModule) iKind = 1;
             if (iKind < 0) return false;
             if (CPlayObjectTable::Of(iKind).WithPlayBase(f.idResource, pushStream)) return true;
-            if (iKind == 1 && row.iFileState != 0) {
+            if (iKind == 1 && row.iFileState != kNoState) {
                 // The other-vendor decode process also plays record files.
                 CallBackMessage fileMessage = message;
-                fileMessage.enumPlay = 1;
+                fileMessage.enumPlay = PLAY_KIND_LOCAL_FILE;
                 fileMessage.enumFileState = row.iFileState;
-                std::lock_guard<std::mutex> lock(m_lookupMutex);
                 return CPlayObjectTable::Of(1).WithPlayFile(f.idResource, [&](CPlayLocalFileBase* pPlayFile) {
                     callbacks.PushCallBackMessage(fileMessage, pPlayFile);
                 });
@@ -178,7 +182,7 @@ bool CReceiveMessageFromDP::LookUpAndQueue(const PeerRequestRow& row, const Fiel
 bool CReceiveMessageFromDP::Handle(const PeerRequestRow& row, const Fields& fields, const char* szAfterLookup) {
     if (RefusedForKind(row)) return false;
     const bool bFound = LookUpAndQueue(row, fields);
-    if (szAfterLookup != nullptr) LOG_INFO(std::string(), "%s", szAfterLookup);
+    if (szAfterLookup != nullptr) VIDRA_LOG_AS(row.szHandler, kLogInfo, std::string(), "%s", szAfterLookup);
     WriteReply(row.szReplyEvent, bFound ? row.found : row.notFound);
     PostRead();
     return bFound;
@@ -231,7 +235,6 @@ void CReceiveMessageFromDP::OnGetRegion(const CRequestGetRegion* p) {
         if (m_iDecodeProcessKind == 0) {
             CPlayObjectTable::Of(0).WithPlayBase(idResource, fromStream);
         } else if (!CPlayObjectTable::Of(1).WithPlayBase(idResource, fromStream)) {
-            std::lock_guard<std::mutex> lock(m_lookupMutex);
             CPlayObjectTable::Of(1).WithPlayFile(
                 idResource, [&](CPlayLocalFileBase* pPlayFile) { strRegion = pPlayFile->GetRegion(uRegion); });
         }
@@ -271,23 +274,19 @@ void CReceiveMessageFromDP::OnDisplayNotify(const CRequestDisplayNotify* p) {
 void CReceiveMessageFromDP::OnThirdFileDisplayEnd(const CRequestThirdFileDisplayEnd* p) {
     const PeerRequestRow& row = *RowOf(p->GetType());
     const std::uint32_t idResource = p->GetResourceId();
-    bool bFound;
-    {
-        std::lock_guard<std::mutex> lock(m_lookupMutex);
-        bFound = CPlayObjectTable::Of(1).GetPlayFileByResource(idResource) != nullptr;
-        if (bFound) {
-            // StopSnap takes the manager mutex, so it runs without the table
-            // lock (the manager takes that lock inside its mutex); the message
-            // is then queued only if the player is still in the table.
-            if (m_fnStopSnap) m_fnStopSnap(idResource);
-            CallBackMessage message;
-            message.enumPlay = 1;
-            message.enumFileState = row.iFileState;
-            message.idResource = idResource;
-            CCallBackManager& callbacks = CCallBackManager::Instance();
-            CPlayObjectTable::Of(1).WithPlayFile(
-                idResource, [&](CPlayLocalFileBase* pPlayFile) { callbacks.PushCallBackMessage(message, pPlayFile); });
-        }
+    const bool bFound = CPlayObjectTable::Of(1).GetPlayFileByResource(idResource) != nullptr;
+    if (bFound) {
+        // StopSnap takes the manager mutex, so it runs without the table
+        // lock (the manager takes that lock inside its mutex); the message
+        // is then queued only if the player is still in the table.
+        if (m_fnStopSnap) m_fnStopSnap(idResource);
+        CallBackMessage message;
+        message.enumPlay = PLAY_KIND_LOCAL_FILE;
+        message.enumFileState = row.iFileState;
+        message.idResource = idResource;
+        CCallBackManager& callbacks = CCallBackManager::Instance();
+        CPlayObjectTable::Of(1).WithPlayFile(
+            idResource, [&](CPlayLocalFileBase* pPlayFile) { callbacks.PushCallBackMessage(message, pPlayFile); });
     }
     WriteReply(row.szReplyEvent, bFound ? row.found : row.notFound);
     PostRead();

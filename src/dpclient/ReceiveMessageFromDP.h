@@ -9,17 +9,19 @@
 // the play object, queues its message with the CCallBackManager, writes the
 // reply and posts the next read. Reading stops for good after "exit" has been
 // answered and after a text that does not parse (which also sets
-// m_hDisconnectToDpEvent, on which the manager's watchdog waits).
+// m_hDisconnectToDpEvent, on which the manager's watchdog waits). A break of
+// the pipe itself (end of file, a length over the cap, a read or write error)
+// sets the event as well.
 //
 // The handlers, with their lookup rule, message and reply values, are one
 // table (VIDRA_DP_PEER_REQUESTS below).
 //
 // Threads: ReceiveMessage on the pipe's delivery thread; everything else of
-// the reading runs on the loop thread. Locks: m_lookupMutex (other-vendor
-// record-file lookups), then a play-object table's shared lock, then the
-// callback manager's queue locks. A play object found in a table is used,
-// and its message queued, while that table's shared lock is held, so a player
-// that leaves the table before it is destroyed never gets a message after.
+// the reading runs on the loop thread, one handler at a time, so the receiver
+// needs no lock of its own. A play object found in a table is used, and its
+// message queued, while that table's shared lock is held, so a player that
+// leaves the table before it is destroyed never gets a message after (lock
+// order: the Locking section of DecodeProcessBaseMgr.h).
 //
 // Destruction: the pipe is closed first (no listener call after), then the
 // loop stops (no task runs after, queued requests are dropped), then the
@@ -34,13 +36,12 @@
 
 #include "base/MessagePipeLine.h"
 #include "base/ScopedRunnableMethodFactory.h"
+#include "core/CallBackMessage.h"
 #include "dpclient/MessageLoopForReceiveMessageFromDP.h"
 #include "dpclient/RequestMessages.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
-
-struct CallBackMessage;
 
 // How a handler finds its play object.
 enum class PeerRequestLookup : std::uint8_t {
@@ -60,6 +61,7 @@ struct PeerReplyValues {
 
 struct PeerRequestRow {
     std::uint32_t uType;
+    const char* szHandler;  // the handler's name: the function its lines carry
     const char* szReplyEvent;
     PeerRequestLookup enumLookup;
     std::int32_t iStreamState;  // 0: no stream message
@@ -70,48 +72,53 @@ struct PeerRequestRow {
     PeerReplyValues notFound;
 };
 
-constexpr std::int32_t kReplyCodeOk = 0x0E410000;
+// The reply code of a request that was served (ResultCodes.h), and the state
+// of a row that queues no message of that kind.
+constexpr std::int32_t kReplyCodeOk = static_cast<std::int32_t>(kNoError);
+constexpr std::int32_t kNoState = 0;
 
 // X(type, request class, handler, reply event, lookup, stream state, file state, always, own-device only,
 //   reply when found, reply when not found)
-#define VIDRA_DP_PEER_REQUESTS(X)                                                                                    \
-    X(0, CRequestTimingCheck, OnTimingCheck, "timing_check", kNone, 0, 0, false, false, (1, 1, kReplyCodeOk),        \
-      (1, 1, kReplyCodeOk))                                                                                          \
-    X(72, CRequestResolutionChange, OnResolutionChange, "resolution_change", kOwnStream, 10, 0, false, false,        \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(107, CRequestDecodeTypeChange, OnDecodeTypeChange, "decode_type_change", kOwnStream, 20, 0, false, false,      \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(108, CRequestSynLongWait, OnSynLongWait, "syn_long_wait", kOwnStream, 21, 0, false, false,                     \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(121, CRequestSynLongResume, OnSynLongResume, "syn_long_resume", kOwnStream, 136, 0, false, false,              \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(73, CRequestNeedInputKey, OnNeedInputKey, "need_input_key", kOwnStream, 11, 0, false, true,                    \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(74, CRequestRunTimeException, RunTimeException, "open_run_time_exception", kOwnStream, 13, 0, false, false,    \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(71, CRequestHighPlaybackNotify, OnHighPlaybackNotify, "high_hlayback_hotify", kOwnStream, 0, 0, false, true,   \
-      (1, 1, kReplyCodeOk), (0, 0, 1))                                                                               \
-    X(75, CRequestGetRegion, OnGetRegion, "get_region", kByKind, 0, 0, false, false, (1, 1, kReplyCodeOk),           \
-      (1, 1, kReplyCodeOk))                                                                                          \
-    X(76, CRequestExit, OnExit, "exit", kNone, 0, 0, false, false, (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))       \
-    X(86, CRequestSnapNotify, OnSnapPicNotify, "sanp_notify", kByModule, 14, 14, true, false, (1, 1, kReplyCodeOk),  \
-      (1, 1, kReplyCodeOk))                                                                                          \
-    X(87, CRequestDisplayNotify, OnDisplayNotify, "on_display_notify", kByModule, 15, 0, true, false, (1, 0, 0),     \
-      (1, 0, 0))                                                                                                     \
-    X(24, CRequestThirdFileDisplayEnd, OnThirdFileDisplayEnd, "on_third_file_display_end", kThirdFile, 0, 13, false, \
-      false, (1, 0, 0), (0, 0, 1))                                                                                   \
-    X(110, CRequestFileDisplayEnd, OnFileDisplayEnd, "on_file_display_end", kOwnStream, 22, 0, false, false,         \
-      (1, 0, 0), (0, 0, 1))                                                                                          \
-    X(104, CRequestLinkDecodeInfo, OnLinkDecodeInfo, "link_decode", kByModule, 19, 0, true, false, (1, 2, 0),        \
-      (1, 2, 0))                                                                                                     \
-    X(114, CRequestFirstFrameInfo, OnFirstDecodeInfo, "firstFrame_decode", kByModule, 23, 20, true, false,           \
-      (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))                                                                    \
-    X(116, CRequestDocedeTimeInfo, OnDecodeTimeInfo, "decode_time_info", kByModule, 24, 0, true, false, (1, 2, 0),   \
-      (1, 2, 0))                                                                                                     \
-    X(120, CRequestNextDocedeTimeInfo, OnNextDecodeTimeInfo, "next_decode_time_info", kByModuleOwn, 135, 0, true,    \
-      false, (1, 2, 0), (1, 2, 0))                                                                                   \
-    X(119, CRequestRenderOverInfo, OnRenderOverInfo, "render_over_info", kByModule, 134, 0, true, false, (1, 2, 0),  \
-      (1, 2, 0))
+#define VIDRA_DP_PEER_REQUESTS(X)                                                                                      \
+    X(0, CRequestTimingCheck, OnTimingCheck, "timing_check", kNone, kNoState, kNoState, false, false,                  \
+      (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))                                                                      \
+    X(72, CRequestResolutionChange, OnResolutionChange, "resolution_change", kOwnStream,                               \
+      STREAM_STATE_RESOLUTION_CHANGED, kNoState, false, false, (1, 1, kReplyCodeOk), (0, 0, 1))                        \
+    X(107, CRequestDecodeTypeChange, OnDecodeTypeChange, "decode_type_change", kOwnStream,                             \
+      STREAM_STATE_DECODE_TYPE_CHANGED, kNoState, false, false, (1, 1, kReplyCodeOk), (0, 0, 1))                       \
+    X(108, CRequestSynLongWait, OnSynLongWait, "syn_long_wait", kOwnStream, STREAM_STATE_SYNC_LONG_WAIT, kNoState,     \
+      false, false, (1, 1, kReplyCodeOk), (0, 0, 1))                                                                   \
+    X(121, CRequestSynLongResume, OnSynLongResume, "syn_long_resume", kOwnStream, STREAM_STATE_SYNC_LONG_RESUME,       \
+      kNoState, false, false, (1, 1, kReplyCodeOk), (0, 0, 1))                                                         \
+    X(73, CRequestNeedInputKey, OnNeedInputKey, "need_input_key", kOwnStream, STREAM_STATE_NEED_KEY, kNoState, false,  \
+      true, (1, 1, kReplyCodeOk), (0, 0, 1))                                                                           \
+    X(74, CRequestRunTimeException, RunTimeException, "open_run_time_exception", kOwnStream,                           \
+      STREAM_STATE_RUNTIME_EXCEPTION, kNoState, false, false, (1, 1, kReplyCodeOk), (0, 0, 1))                         \
+    X(71, CRequestHighPlaybackNotify, OnHighPlaybackNotify, "high_hlayback_hotify", kOwnStream, kNoState, kNoState,    \
+      false, true, (1, 1, kReplyCodeOk), (0, 0, 1))                                                                    \
+    X(75, CRequestGetRegion, OnGetRegion, "get_region", kByKind, kNoState, kNoState, false, false,                     \
+      (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))                                                                      \
+    X(76, CRequestExit, OnExit, "exit", kNone, kNoState, kNoState, false, false, (1, 1, kReplyCodeOk),                 \
+      (1, 1, kReplyCodeOk))                                                                                            \
+    X(86, CRequestSnapNotify, OnSnapPicNotify, "sanp_notify", kByModule, STREAM_STATE_SNAPSHOT_TAKEN,                  \
+      FILE_STATE_SNAPSHOT_TAKEN, true, false, (1, 1, kReplyCodeOk), (1, 1, kReplyCodeOk))                              \
+    X(87, CRequestDisplayNotify, OnDisplayNotify, "on_display_notify", kByModule, STREAM_STATE_FIRST_DISPLAY,          \
+      kNoState, true, false, (1, 0, 0), (1, 0, 0))                                                                     \
+    X(24, CRequestThirdFileDisplayEnd, OnThirdFileDisplayEnd, "on_third_file_display_end", kThirdFile, kNoState,       \
+      FILE_STATE_FILE_END, false, false, (1, 0, 0), (0, 0, 1))                                                         \
+    X(110, CRequestFileDisplayEnd, OnFileDisplayEnd, "on_file_display_end", kOwnStream, STREAM_STATE_FILE_DISPLAY_END, \
+      kNoState, false, false, (1, 0, 0), (0, 0, 1))                                                                    \
+    X(104, CRequestLinkDecodeInfo, OnLinkDecodeInfo, "link_decode", kByModule, STREAM_STATE_LINK_DECODE_INFO,          \
+      kNoState, true, false, (1, 2, 0), (1, 2, 0))                                                                     \
+    X(114, CRequestFirstFrameInfo, OnFirstDecodeInfo, "firstFrame_decode", kByModule,                                  \
+      STREAM_STATE_FIRST_FRAME_DECODED, FILE_STATE_FIRST_FRAME_DECODED, true, false, (1, 1, kReplyCodeOk),             \
+      (1, 1, kReplyCodeOk))                                                                                            \
+    X(116, CRequestDocedeTimeInfo, OnDecodeTimeInfo, "decode_time_info", kByModule, STREAM_STATE_DECODE_TIME_INFO,     \
+      kNoState, true, false, (1, 2, 0), (1, 2, 0))                                                                     \
+    X(120, CRequestNextDocedeTimeInfo, OnNextDecodeTimeInfo, "next_decode_time_info", kByModuleOwn,                    \
+      STREAM_STATE_NEXT_DECODE_TIME_INFO, kNoState, true, false, (1, 2, 0), (1, 2, 0))                                 \
+    X(119, CRequestRenderOverInfo, OnRenderOverInfo, "render_over_info", kByModule, STREAM_STATE_RENDER_OVER_INFO,     \
+      kNoState, true, false, (1, 2, 0), (1, 2, 0))
 
 class CReceiveMessageFromDP : public Base::CMessagePipeLine::CListener {
 public:
@@ -134,6 +141,7 @@ public:
     // Stops the loop: once it returns no task of the receiver runs any more.
     void StopReceiving();
     void ReceiveMessage(const std::string& strText) override;
+    void OnPipeError() override;
 
     HANDLE GetDisconnectEvent() const { return m_hDisconnectToDpEvent; }
     // What "on_third_file_display_end" calls before it queues its message: the
@@ -169,7 +177,6 @@ private:
     Base::CScopedRunnableMethodFactory<CReceiveMessageFromDP> m_taskFactory;
     const std::int32_t m_iDecodeProcessKind;
     CMessageLoopForReceiveMessageFromDP m_messageLoop;
-    std::mutex m_lookupMutex;
     HANDLE m_hDisconnectToDpEvent = nullptr;
     std::function<void(std::uint32_t)> m_fnStopSnap;
 };

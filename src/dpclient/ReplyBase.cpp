@@ -5,7 +5,7 @@
 
 namespace VIDRA {
 
-CReplyBase::CReplyBase(CXmlDocument& doc) {
+CReplyBase::CReplyBase(CXmlDocument& doc) : m_strEvent(doc.GetData()) {
     // Each element is looked up even when an earlier one was missing.
     if (doc.FindElement("result_value")) {
         m_bResult = doc.GetData() == "1";

@@ -4,9 +4,15 @@
 // "error_code" and then its event's payload, looked up forward in that order.
 // The constructor takes the document positioned on "event" and reads the
 // envelope; a missing envelope element sets the error flag (the parser then
-// drops the message). A message is read-only after construction; the owner
+// drops the message). The event name is kept as the text had it, so the
+// request sender matches a reply to its request without reading the text
+// again. A message is read-only after construction; the owner
 // deletes it through this base. Any one thread at a time.
 #pragma once
+
+#include <string>
+
+#include "vidra/ResultCodes.h"
 
 namespace VIDRA {
 
@@ -19,6 +25,8 @@ public:
     virtual unsigned int GetType() const = 0;
 
     bool IsError() const { return m_bError; }
+    // The "event" text the reply came with (one of its class's event names).
+    const std::string& GetEvent() const { return m_strEvent; }
     // True exactly when "result_value" is the one character "1".
     bool GetResult() const { return m_bResult; }
     int GetErrorModule() const { return m_iErrorModule; }
@@ -32,10 +40,11 @@ protected:
     void ReplaceErrorCode(int iErrorCode) { m_iErrorCode = iErrorCode; }
 
 private:
+    std::string m_strEvent;
     bool m_bError = false;
     bool m_bResult = false;
     int m_iErrorModule = 8;
-    int m_iErrorCode = 0x0E410000;
+    int m_iErrorCode = static_cast<int>(kNoError);
 };
 
 }  // namespace VIDRA

@@ -1,8 +1,9 @@
 #include "dpclient/ReplyMessageParser.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/EventTable.h"
 #include "dpclient/ReplyMessages.h"
+#include "olog/PeerText.h"
+#include "olog/WriteLogLine.h"
 #include "xml/XmlDocument.h"
 
 namespace VIDRA {
@@ -27,7 +28,7 @@ CReplyBase* CReplyMessageParser::Parse(const std::string& strMessage) {
     if (pfnCreate == nullptr) return nullptr;
     CReplyBase* pReply = pfnCreate(doc);
     if (pReply->IsError()) {
-        LOG_INFO(std::string(), "DP replay Client [%s]", strMessage.c_str());
+        LOG_INFO(std::string(), "DP replay Client [%s]", olog::PeerTextForLog(strMessage).c_str());
         delete pReply;
         return nullptr;
     }

@@ -148,7 +148,7 @@ enum class DpRequest : std::uint8_t {
         kCount
 };
 
-struct RequestSpec {
+struct RequestRow {
     const char* szOperation;
     const char* szEvent;
     const char* szReplyEvent;
@@ -157,18 +157,18 @@ struct RequestSpec {
     RequestWait enumWait;
 };
 
-constexpr RequestSpec kRequestSpecs[] = {
-#define VIDRA_DP_REQUEST_SPEC(op, event, reply, buffer, log, wait) \
+constexpr RequestRow kRequestRows[] = {
+#define VIDRA_DP_REQUEST_ROW(op, event, reply, buffer, log, wait) \
     {#op, event, reply, buffer, RequestLog::log, RequestWait::wait},
-    VIDRA_DP_CLIENT_REQUESTS(VIDRA_DP_REQUEST_SPEC)
-#undef VIDRA_DP_REQUEST_SPEC
+    VIDRA_DP_CLIENT_REQUESTS(VIDRA_DP_REQUEST_ROW)
+#undef VIDRA_DP_REQUEST_ROW
 };
 
-static_assert(sizeof(kRequestSpecs) / sizeof(kRequestSpecs[0]) == static_cast<std::size_t>(DpRequest::kCount),
-              "one spec per request");
+static_assert(sizeof(kRequestRows) / sizeof(kRequestRows[0]) == static_cast<std::size_t>(DpRequest::kCount),
+              "one row per request");
 
-constexpr const RequestSpec& SpecOf(DpRequest enumRequest) {
-    return kRequestSpecs[static_cast<std::size_t>(enumRequest)];
+constexpr const RequestRow& RowOf(DpRequest enumRequest) {
+    return kRequestRows[static_cast<std::size_t>(enumRequest)];
 }
 
 }  // namespace VIDRA

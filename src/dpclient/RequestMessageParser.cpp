@@ -1,8 +1,9 @@
 #include "dpclient/RequestMessageParser.h"
 
-#include "core/WriteLogLine.h"
 #include "dpclient/EventTable.h"
 #include "dpclient/RequestMessages.h"
+#include "olog/PeerText.h"
+#include "olog/WriteLogLine.h"
 #include "xml/XmlDocument.h"
 
 namespace VIDRA {
@@ -22,17 +23,18 @@ const CEventTable<CRequestBase>& RequestEvents() {
 
 CRequestBase* CRequestMessageParser::Parse(const std::string& strMessage) {
     CXmlDocument doc(strMessage);
-    LOG_DEBUG(std::string(), "message=%s, recvive from decodeprogress mes start.", strMessage.c_str());
+    LOG_DEBUG(std::string(), "message=%s, recvive from decodeprogress mes start.",
+              olog::PeerTextForLog(strMessage).c_str());
     if (!doc.FindElement("request") || !doc.IntoElement() || !doc.FindElement("event")) return nullptr;
     const CEventTable<CRequestBase>::Factory pfnCreate = RequestEvents().Find(doc.GetData());
     if (pfnCreate == nullptr) {
         LOG_DEBUG(std::string(), "message=%s, recvive from decodeprogress mes failed.request == NULL",
-                  strMessage.c_str());
+                  olog::PeerTextForLog(strMessage).c_str());
         return nullptr;
     }
     CRequestBase* pRequest = pfnCreate(doc);
     if (pRequest->IsError()) {
-        LOG_DEBUG(std::string(), "DP request Client. message=%s", strMessage.c_str());
+        LOG_DEBUG(std::string(), "DP request Client. message=%s", olog::PeerTextForLog(strMessage).c_str());
         delete pRequest;
         return nullptr;
     }

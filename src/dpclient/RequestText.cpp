@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "xml/XmlEscape.h"
+
 namespace VIDRA {
 
 namespace {
@@ -41,7 +43,7 @@ CRequestText::CRequestText(const char* szEvent, std::size_t uBufferSize) : m_uBu
 }
 
 CRequestText::CRequestText(DpRequest enumRequest, std::uint32_t idResource, const char* szFixedId)
-    : CRequestText(SpecOf(enumRequest).szEvent, SpecOf(enumRequest).uBufferSize) {
+    : CRequestText(RowOf(enumRequest).szEvent, RowOf(enumRequest).uBufferSize) {
     m_enumRequest = enumRequest;
     m_idResource = idResource;
     if (szFixedId != nullptr)
@@ -177,17 +179,8 @@ bool CRequestText::Finish() {
 }
 
 std::string CRequestText::EscapeText(const std::string& strText) {
-    if (strText.find_first_of("&<>") == std::string::npos) return strText;
-    std::string out;
-    out.reserve(strText.size() + 16);
-    for (char c : strText) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c; break;
-        }
-    }
+    std::string out = strText;
+    EscapeXmlChars(out, "&<>");
     return out;
 }
 

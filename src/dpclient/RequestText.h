@@ -72,11 +72,14 @@ public:
 
     const std::string& Str() const { return m_strText; }
     DpRequest Request() const { return m_enumRequest; }
-    const RequestSpec& Spec() const { return SpecOf(m_enumRequest); }
+    const RequestRow& Row() const { return RowOf(m_enumRequest); }
     std::uint32_t IdResource() const { return m_idResource; }
     std::size_t BufferSize() const { return m_uBufferSize; }
 
     // The text with '&', '<' and '>' replaced by "&amp;", "&lt;" and "&gt;".
+    // All three: the decode process reads element texts with an XML reader
+    // that decodes every entity, so an '&' of a caller's or device's text must
+    // be escaped too, or "&lt;" in a camera name would arrive as '<'.
     static std::string EscapeText(const std::string& strText);
     // The text of a request as it may be logged: the contents of its
     // "streamkey" and "strvkekvalue" elements left out, the tags kept.

@@ -6,16 +6,23 @@
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
-#include "core/WriteLogLine.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
+#include "olog/PeerText.h"
+#include "olog/WriteLogLine.h"
 #include "xml/XmlDocument.h"
 #include "win/WinKernel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlEscape.h"
 
 namespace VIDRA {
 
 namespace {
+
+// The lines of an exchange belong to TransRequestNeedReply, whichever
+// operation made it.
+constexpr char kTransFunction[] = "TransRequestNeedReply";
 
 // The event of a request text: what stands between its first "<event>" and
 // "</event>"; empty when there is none.
@@ -31,27 +38,24 @@ std::string EventOfRequest(const std::string& strRequest) {
 
 // The event name a reply to the request carries.
 std::string ReplyEventOf(const std::string& strRequestEvent) {
-    for (const RequestSpec& spec : kRequestSpecs) {
-        if (strRequestEvent == spec.szEvent) return spec.szReplyEvent;
+    for (const RequestRow& row : kRequestRows) {
+        if (strRequestEvent == row.szEvent) return row.szReplyEvent;
     }
     return strRequestEvent;
 }
 
-// The event a reply carries, found as the parser finds it. The general
-// interface's reply may come under either of its two names; both answer it.
-std::string EventOfReply(const std::string& strReply) {
-    CXmlDocument doc(strReply);
-    if (!doc.FindElement("reply") || !doc.IntoElement() || !doc.FindElement("event")) return std::string();
-    std::string strEvent = doc.GetData();
-    if (strEvent == "st_general_interface") strEvent = "stGeneralInterface";
-    return strEvent;
+// The event a reply answers. The general interface's reply may come under
+// either of its two names; both answer it.
+std::string EventOfReply(const CReplyBase& reply) {
+    if (reply.GetType() == CReplystGeneralInterface::kType) return "stGeneralInterface";
+    return reply.GetEvent();
 }
 
 CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
     CallBackMessage message;
-    message.enumPlay = 0;
-    message.enumStreamState = 502;
-    message.errCode = static_cast<std::int32_t>(CSendMessageToDP::kErrNoReply);
+    message.enumPlay = PLAY_KIND_STREAM;
+    message.enumStreamState = STREAM_STATE_DECODE_PROCESS_LOST;
+    message.errCode = static_cast<std::int32_t>(kNoReply);
     message.idResource = idResource;
     return message;
 }
@@ -61,6 +65,9 @@ CallBackMessage MakeFailureMessage(std::uint32_t idResource) {
 CSendMessageToDP::CSendMessageToDP(const std::string& strPipeName) {
     m_hDisconnectToDpEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_messagePipe.reset(new Base::CMessagePipeLine(strPipeName, static_cast<Base::CPipeLine::Mode>(0), this));
+    // Replies are read only while a request waits: without the watch a peer
+    // that closes between requests would go unnoticed until the next one.
+    m_messagePipe->WatchForBreak();
 }
 
 CSendMessageToDP::~CSendMessageToDP() {
@@ -86,6 +93,8 @@ void CSendMessageToDP::OnPipeError() {
         m_bPipeBroken = true;
     }
     m_condReply.notify_all();
+    // A broken pipe serves no request any more: the watchdog ends the process.
+    SetDisconnected(__FUNCTION__);
 }
 
 void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
@@ -93,9 +102,9 @@ void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
     m_replyWaitBound = bound;
 }
 
-void CSendMessageToDP::SetDisconnected() {
+void CSendMessageToDP::SetDisconnected(const char* szFunction) {
     ::SetEvent(m_hDisconnectToDpEvent);
-    LOG_INFO(std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+    VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
 }
 
 bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource) {
@@ -124,8 +133,8 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
                                     const std::string& strAwaitedEvent) {
     std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
     const std::string strLog = CRequestText::SafeLogForm(strRequest);
-    LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource,
-              strLog.c_str());
+    VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(),
+                 "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource, strLog.c_str());
     std::chrono::milliseconds waitBound;
     std::uint64_t ullDroppedSeen;
     {
@@ -141,17 +150,18 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         {
             std::lock_guard<std::mutex> lock(m_mutexReply);
             m_bAwaiting = false;
-            m_iErrorCode = static_cast<std::int32_t>(kErrWriteFailed);
+            m_iErrorCode = static_cast<std::int32_t>(kWriteFailed);
         }
-        Base::Error::SetLastError(kErrWriteFailed);
-        LOG_ERROR_CODE(std::string(), kErrWriteFailed,
-                       "[strMessage=%s] TransMessage failed,Confirmation of Decoding Process running ",
-                       strLog.c_str());
+        Base::Error::SetLastError(kWriteFailed);
+        VIDRA_LOG_CODE_AS(kTransFunction, kLogError, std::string(), kWriteFailed,
+                          "[strMessage=%s] TransMessage failed,Confirmation of Decoding Process running ",
+                          strLog.c_str());
         NotifyRequestFailure(MakeFailureMessage(idResource));
-        SetDisconnected();
+        SetDisconnected(kTransFunction);
         return false;
     }
-    LOG_DEBUG(std::string(), "[pRequest=%d] TransMessage is Called", static_cast<std::int32_t>(idResource));
+    VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "[pRequest=%d] TransMessage is Called",
+                 static_cast<std::int32_t>(idResource));
 
     m_messagePipe->Read();
     bool bReply;
@@ -159,8 +169,8 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         std::lock_guard<std::mutex> lock(m_mutexReply);
         bReply = m_bMessageReply;
     }
-    LOG_DEBUG(std::string(), "[idResource=%d, m_bMessageReply:%d] Read is End.", static_cast<std::int32_t>(idResource),
-              bReply ? 1 : 0);
+    VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "[idResource=%d, m_bMessageReply:%d] Read is End.",
+                 static_cast<std::int32_t>(idResource), bReply ? 1 : 0);
 
     bool bResult = false;
     std::int32_t iErrorCode = 0;
@@ -168,7 +178,7 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         std::unique_lock<std::mutex> lock(m_mutexReply);
         if (!m_bMessageReply) {
             lock.unlock();
-            LOG_DEBUG(std::string(), "[m_bMessageReply=%d] m_bMessageReply start.", 0);
+            VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "[m_bMessageReply=%d] m_bMessageReply start.", 0);
             lock.lock();
             WaitForReply(lock, std::chrono::steady_clock::now() + waitBound, ullDroppedSeen);
         }
@@ -176,30 +186,33 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         bReply = m_bMessageReply;
         if (!bReply) {
             m_bReplyResult = false;
-            m_iErrorCode = static_cast<std::int32_t>(kErrNoReply);
+            m_iErrorCode = static_cast<std::int32_t>(kNoReply);
         }
         bResult = m_bReplyResult;
         iErrorCode = m_iErrorCode;
     }
 
     if (!bReply) {
-        LOG_INFO(std::string(), "NoResponse -- Client TransRequestNeedReply waiting.");
+        VIDRA_LOG_AS(kTransFunction, kLogInfo, std::string(), "NoResponse -- Client TransRequestNeedReply waiting.");
         if (idResource != kNoResource) {
             NotifyRequestFailure(MakeFailureMessage(idResource));
-            SetDisconnected();
+            SetDisconnected(kTransFunction);
         }
     }
-    LOG_DEBUG(std::string(), "[m_bMessageReply=%d] m_bMessageReply End.", bReply ? 1 : 0);
+    VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "[m_bMessageReply=%d] m_bMessageReply End.", bReply ? 1 : 0);
     if (bResult) {
-        LOG_DEBUG(std::string(), "[idResource=%d] TransRequestNeedReply is End.", static_cast<std::int32_t>(idResource));
+        VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "[idResource=%d] TransRequestNeedReply is End.",
+                     static_cast<std::int32_t>(idResource));
         return true;
     }
     Base::Error::SetLastError(static_cast<Base::Error::ErrorCode>(iErrorCode));
     if (iErrorCode == 0) {
-        LOG_DEBUG(std::string(), "idResource=%u,strMessage=%s,Request Reply failed.", idResource, strLog.c_str());
+        VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(), "idResource=%u,strMessage=%s,Request Reply failed.",
+                     idResource, strLog.c_str());
     } else {
-        LOG_DEBUG(std::string(), "idResource=%u,m_iErrorCode=%d,strMessage=%s,Request Reply failed.", idResource,
-                  iErrorCode, strLog.c_str());
+        VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(),
+                     "idResource=%u,m_iErrorCode=%d,strMessage=%s,Request Reply failed.", idResource, iErrorCode,
+                     strLog.c_str());
     }
     return false;
 }
@@ -207,10 +220,10 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
 void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     std::unique_ptr<CReplyBase> reply(CReplyMessageParser::Parse(strText));
     if (!reply) {
-        SetDisconnected();
+        SetDisconnected(__FUNCTION__);
         return;
     }
-    const std::string strEvent = EventOfReply(strText);
+    const std::string strEvent = EventOfReply(*reply);
     bool bTaken = false;
     std::string strAwaited;
     {
@@ -233,10 +246,10 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
                   strEvent.c_str(), strAwaited.c_str());
         return;
     }
-    if (reply->GetType() == 76) {
+    if (reply->GetType() == CReplyExit::kType) {
         LOG_INFO(std::string(), "recevide exit message ");
-    } else if (reply->GetType() == 118) {
-        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", strText.c_str());
+    } else if (reply->GetType() == CReplyTptmInterface::kType) {
+        LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", olog::PeerTextForLog(strText).c_str());
     }
 }
 
@@ -244,7 +257,7 @@ void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {
     const bool bOk = reply.GetResult();
     DpReplySlots& s = m_slots;
     switch (reply.GetType()) {
-        case 1: {
+        case CReplyApplyResource::kType: {
             const auto& r = static_cast<const CReplyApplyResource&>(reply);
             if (bOk) {
                 s.idResource = r.GetResourceId();
@@ -254,23 +267,33 @@ void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {
             }
             break;
         }
-        case 2:
+        case CReplyApplyThirdFileResource::kType:
             s.idResource = bOk ? static_cast<const CReplyApplyThirdFileResource&>(reply).GetResourceId() : kNoResource;
             break;
-        case 6: {
+        case CReplyGetPicSize::kType: {
             const auto& r = static_cast<const CReplyGetPicSize&>(reply);
             s.uWidth = bOk ? r.GetWidth() : 0;
             s.uHeight = bOk ? r.GetHeigh() : 0;
             break;
         }
-        case 7: s.uFrameRate = bOk ? static_cast<const CReplyGetFrameRate&>(reply).GetFrameRate() : 0xFFFFFFFFu; break;
-        case 19: s.iTimeZone = bOk ? static_cast<const CReplyGetSupplementaryTimeZone&>(reply).GetIvalue() : 0; break;
-        case 20: s.llFileTime = bOk ? static_cast<const CReplyGetFileTime&>(reply).GetFileTime() : -1; break;
-        case 21: s.llOSDTime = bOk ? static_cast<const CReplyGetOSD&>(reply).GetOsd() : -1; break;
-        case 22: s.uPlayedTime = bOk ? static_cast<const CReplyGetPlayedTime&>(reply).GetPlayedTime() : 0; break;
-        case 30: s.iGraphId = static_cast<std::int32_t>(static_cast<const CReplyDrawGraph&>(reply).GetGraphId()); break;
-        case 32: s.iGraphNum = static_cast<const CReplyGraphNum&>(reply).GetGraphNum(); break;
-        case 33: {
+        case CReplyGetFrameRate::kType:
+            s.uFrameRate = bOk ? static_cast<const CReplyGetFrameRate&>(reply).GetFrameRate() : 0xFFFFFFFFu;
+            break;
+        case CReplyGetSupplementaryTimeZone::kType:
+            s.iTimeZone = bOk ? static_cast<const CReplyGetSupplementaryTimeZone&>(reply).GetIvalue() : 0;
+            break;
+        case CReplyGetFileTime::kType:
+            s.llFileTime = bOk ? static_cast<const CReplyGetFileTime&>(reply).GetFileTime() : -1;
+            break;
+        case CReplyGetOSD::kType: s.llOSDTime = bOk ? static_cast<const CReplyGetOSD&>(reply).GetOsd() : -1; break;
+        case CReplyGetPlayedTime::kType:
+            s.uPlayedTime = bOk ? static_cast<const CReplyGetPlayedTime&>(reply).GetPlayedTime() : 0;
+            break;
+        case CReplyDrawGraph::kType:
+            s.iGraphId = static_cast<std::int32_t>(static_cast<const CReplyDrawGraph&>(reply).GetGraphId());
+            break;
+        case CReplyGraphNum::kType: s.iGraphNum = static_cast<const CReplyGraphNum&>(reply).GetGraphNum(); break;
+        case CReplySnapshot::kType: {
             const auto& r = static_cast<const CReplySnapshot&>(reply);
             if (bOk) {
                 s.stPictureInfo.picture_name = r.GetPictureName();
@@ -282,53 +305,59 @@ void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {
             }
             break;
         }
-        case 35:
+        case CReplyControlSound::kType:
             s.uVolume = bOk ? static_cast<std::uint32_t>(static_cast<const CReplyControlSound&>(reply).GetVolume()) : 0;
             break;
-        case 41: s.ullRemainBuffer = static_cast<const CReplyBufferRemain&>(reply).GetBufferRemain(); break;
-        case 42:
+        case CReplyBufferRemain::kType:
+            s.ullRemainBuffer = static_cast<const CReplyBufferRemain&>(reply).GetBufferRemain();
+            break;
+        case CReplyBufferValue::kType:
             s.ullBufferValue =
                 static_cast<std::uint64_t>(static_cast<const CReplyBufferValue&>(reply).GetBufferValue());
             break;
-        case 50:
+        case CReplyFECGetSubPort::kType:
             s.iSubPort = bOk ? static_cast<std::int32_t>(static_cast<const CReplyFECGetSubPort&>(reply).GetSubport())
                              : -1;
             break;
-        case 60:
+        case CReplyFECGetCurrentPtzPort::kType:
             s.iSubPort =
                 bOk ? static_cast<std::int32_t>(static_cast<const CReplyFECGetCurrentPtzPort&>(reply).GetSubport())
                     : -1;
             break;
-        case 54:
+        case CReplyFECGetParam::kType:
             if (bOk) {
                 s.stFecParam = *static_cast<const CReplyFECGetParam&>(reply).GetFecParam();
             } else {
                 s.stFecParam = FishEyeFecParam();
             }
             break;
-        case 56: {
+        case CReplyFECScan::kType: {
             const auto& r = static_cast<const CReplyFECScan&>(reply);
             s.fWindowX = bOk ? r.GetWindowsposFirst() : 0.0f;
             s.fWindowY = bOk ? r.GetWindowsposSecond() : 0.0f;
             break;
         }
-        case 62: {
+        case CReplyFECPTZ2WindowEx::kType: {
             const auto& r = static_cast<const CReplyFECPTZ2WindowEx&>(reply);
             s.fWindowX = bOk ? r.GetWindowX() : 0.0f;
             s.fWindowY = bOk ? r.GetWindowY() : 0.0f;
             break;
         }
-        case 64: s.fViewValue = bOk ? static_cast<const CReplyFECGetViewParam&>(reply).GetFvalue() : 0.0f; break;
-        case 66:
+        case CReplyFECGetViewParam::kType:
+            s.fViewValue = bOk ? static_cast<const CReplyFECGetViewParam&>(reply).GetFvalue() : 0.0f;
+            break;
+        case CReplyFECGetSpecialViewParam::kType:
             s.fViewValue = bOk ? static_cast<const CReplyFECGetSpecialViewParam&>(reply).GetFvalue() : 0.0f;
             break;
-        case 96: s.iPlayPos = static_cast<const CReplyGetPlayPos&>(reply).GetPos(); break;
-        case 103: s.llOSDTimeMs = bOk ? static_cast<const CReplyGetOSDMs&>(reply).GetOsd() : -1; break;
-        case 111:
+        case CReplyGetPlayPos::kType: s.iPlayPos = static_cast<const CReplyGetPlayPos&>(reply).GetPos(); break;
+        case CReplyGetOSDMs::kType:
+            s.llOSDTimeMs = bOk ? static_cast<const CReplyGetOSDMs&>(reply).GetOsd() : -1;
+            break;
+        case CReplySetStretchPlay::kType:
             s.iStretch =
                 bOk ? static_cast<std::int32_t>(static_cast<const CReplySetStretchPlay&>(reply).GetIParam()) : 0;
             break;
-        case 118: {
+        case CReplyTptmInterface::kType: {
             const auto& r = static_cast<const CReplyTptmInterface&>(reply);
             s.strTptmResult = bOk ? r.GetJsonresult() : std::string();
             s.iTptmLength = bOk ? r.GetJsonlen() : 0;
@@ -393,20 +422,6 @@ void CSendMessageToDP::NotifyRequestFailure(CallBackMessage message) {
     if (!bFound) callbacks.PushCallBackMessage(message, static_cast<CPlayStreamBase*>(nullptr));
 }
 
-bool CSendMessageToDP::EscapeXmlText(std::string& strText) {
-    bool bChanged = false;
-    for (std::size_t i = 0; i < strText.size(); ++i) {
-        if (strText[i] == '>') {
-            strText.replace(i, 1, "&gt;");
-            i += 3;
-            bChanged = true;
-        } else if (strText[i] == '<') {
-            strText.replace(i, 1, "&lt;");
-            i += 3;
-            bChanged = true;
-        }
-    }
-    return bChanged;
-}
+bool CSendMessageToDP::EscapeXmlText(std::string& strText) { return EscapeXmlChars(strText, "<>"); }
 
 }  // namespace VIDRA

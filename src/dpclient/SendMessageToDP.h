@@ -5,10 +5,11 @@
 // waits on the caller's thread for the reply, and the operation then reads the
 // reply's payload from the reply slots that ReceiveMessage (the pipe's
 // listener) filled. A request ends in one of four ways: true (result 1);
-// false with last error 0x0E41001B (write failed); false with 0x0E41001D (no
-// reply in time); false with the reply's error_code (result 0). A failed write,
-// and an unanswered request that names a resource, set m_hDisconnectToDpEvent
-// and report play state 502 (0x0E41001D) to the resource's play object.
+// false with last error kWriteFailed; false with kNoReply (no reply in time);
+// false with the reply's error_code (result 0). A failed write, and an
+// unanswered request that names a resource, set m_hDisconnectToDpEvent and
+// report STREAM_STATE_DECODE_PROCESS_LOST (with kNoReply) to the resource's
+// play object.
 //
 // The sender keeps a trace record (LOGINFO) per resource started through it:
 // its trace text begins that resource's log lines and its kind routes failure
@@ -20,11 +21,12 @@
 //
 // Threads: request operations on the callers' threads, one exchange at a time
 // (m_mutexExchange; the managers serialise them under their own mutex as
-// well). ReceiveMessage on whatever thread the pipe delivers on. Locks, in
-// order: m_mutexExchange, then m_mutexReply (reply state and slots) or
-// m_mutexResourceLogInfo (trace records); the failure notice runs under
-// m_mutexExchange only and takes the play-object table's lock and the
-// callback manager's queue lock. No log line carries the stream key or the
+// well). ReceiveMessage on whatever thread the pipe delivers on. Locks:
+// m_mutexExchange, then m_mutexReply (reply state and slots) or
+// m_mutexResourceLogInfo (trace records), never both; the failure notice runs
+// under m_mutexExchange only and takes the play-object table's lock and the
+// callback manager's queue lock (the order: the Locking section of
+// DecodeProcessBaseMgr.h). No log line carries the stream key or the
 // key-encryption value.
 //
 // Destruction: the pipe is closed first, so no listener call runs once the
@@ -84,9 +86,6 @@ struct DpReplySlots {
 class CSendMessageToDP : public Base::CMessagePipeLine::CListener {
 public:
     static constexpr std::uint32_t kNoResource = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kErrWriteFailed = 0x0E41001Bu;
-    static constexpr std::uint32_t kErrNoReply = 0x0E41001Du;
-    static constexpr std::uint32_t kErrInvalidParam = 0x0E410001u;
     static constexpr std::chrono::milliseconds kDefaultReplyWait{51 * 50};
 
     explicit CSendMessageToDP(const std::string& strPipeName);
@@ -125,7 +124,10 @@ public:
     // Hands a failure notice to the play object that owns the message's resource.
     void NotifyRequestFailure(CallBackMessage message);
     // Replaces each '<' by "&lt;" and each '>' by "&gt;" in place; true when it
-    // changed anything ('&' stays as it is).
+    // changed anything. '&' stays as it is, unlike CRequestText::EscapeText:
+    // for a shape text the decode process is told by spec_ch that exactly
+    // these two were escaped and undoes just them, so an escaped '&' would
+    // show as "&amp;"; the snapshot texts follow the same peer rule.
     static bool EscapeXmlText(std::string& strText);
 
     // ---- resources, start and end
@@ -263,7 +265,7 @@ private:
         return Exchange(request, std::forward<OnSuccess>(onSuccess));
     }
     bool Exchange(CRequestText&& request) { return Exchange(request); }
-    // Closes the request; false (and last error 0x0E410001) when it does not
+    // Closes the request; false (and last error kInvalidParam) when it does not
     // fit its buffer, which means it is not sent.
     bool Complete(CRequestText& request);
     // The two apply requests; pPipeName receives the returned pipe name.
@@ -277,9 +279,10 @@ private:
     void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                       std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
-    void SetDisconnected();
+    // Sets the disconnect event; the line carries szFunction, the caller's operation.
+    void SetDisconnected(const char* szFunction);
 
-    // Reply state, guarded by m_mutexReply.
+    // Guarded by m_mutexReply: the reply state and slots, the wait bound.
     bool m_bMessageReply = false;
     bool m_bReplyResult = false;
     std::int32_t m_iErrorModule = 0;
@@ -289,17 +292,20 @@ private:
     std::string m_strAwaitedEvent;      // the event its reply carries
     std::uint64_t m_ullDroppedReplies = 0;  // replies taken from the pipe and dropped
     DpReplySlots m_slots;
+    std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
     std::mutex m_mutexReply;
     std::condition_variable m_condReply;
 
     // One exchange at a time, held from before the request is written until
     // its slots have been read (re-entrant: the operations hold it around
-    // TransRequest, which takes it too).
+    // TransRequest, which takes it too). Guards no member: it orders exchanges.
     std::recursive_mutex m_mutexExchange;
-    std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
 
+    // Guarded by m_mutexResourceLogInfo: the trace records.
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;
     std::mutex m_mutexResourceLogInfo;
+
+    // Created by the constructor, closed by the destructor; the event itself is thread-safe.
     HANDLE m_hDisconnectToDpEvent = nullptr;
 
     // Last member constructed, first closed (explicitly, in the destructor).

@@ -8,7 +8,7 @@
 #include "base/Base64.h"
 #include "base/Error.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "xml/Base64Encode.h"
 #include <vector>
 #include "dpclient/SendMessageToDP.h"
@@ -30,28 +30,29 @@ std::int32_t StatusOf(bool bOk) { return bOk ? 0 : static_cast<std::int32_t>(Bas
 
 bool CSendMessageToDP::Complete(CRequestText& request) {
     if (request.Finish()) return true;
-    Base::Error::SetLastError(kErrInvalidParam);
-    LOG_WARN_CODE(std::string(), kErrInvalidParam,
-                  "[idResource=%u,event=%s,size=%zu,buffer=%zu] request does not fit its buffer, not sent.",
-                  request.IdResource(), request.Spec().szEvent, request.Str().size(), request.BufferSize());
+    Base::Error::SetLastError(kInvalidParam);
+    VIDRA_LOG_CODE_AS(request.Row().szOperation, kLogWarn, std::string(), kInvalidParam,
+                      "[idResource=%u,event=%s,size=%zu,buffer=%zu] request does not fit its buffer, not sent.",
+                      request.IdResource(), request.Row().szEvent, request.Str().size(), request.BufferSize());
     return false;
 }
 
 bool CSendMessageToDP::SendAndWait(const CRequestText& request, const std::string& strWire) {
-    const RequestSpec& spec = request.Spec();
-    const std::uint32_t idWait = spec.enumWait == RequestWait::kResource ? request.IdResource() : kNoResource;
-    return TransRequest(strWire, idWait, spec.szReplyEvent);
+    const RequestRow& row = request.Row();
+    const std::uint32_t idWait = row.enumWait == RequestWait::kResource ? request.IdResource() : kNoResource;
+    return TransRequest(strWire, idWait, row.szReplyEvent);
 }
 
 template <typename OnSuccess>
 bool CSendMessageToDP::Exchange(CRequestText& request, OnSuccess&& onSuccess) {
     if (!Complete(request)) return false;
     std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
-    if (request.Spec().enumLog == RequestLog::kCommon) {
+    if (request.Row().enumLog == RequestLog::kCommon) {
         std::int32_t iHandle = -1;
         const std::string strTrace = TraceOf(request.IdResource(), iHandle);
-        LOG_DEBUG(strTrace, "[iHandle=%d,idResource=%d,pRequest=%s] Client-->DP!", iHandle, I32(request.IdResource()),
-                  CRequestText::SafeLogForm(request.Str()).c_str());
+        VIDRA_LOG_AS(request.Row().szOperation, kLogDebug, strTrace,
+                     "[iHandle=%d,idResource=%d,pRequest=%s] Client-->DP!", iHandle, I32(request.IdResource()),
+                     CRequestText::SafeLogForm(request.Str()).c_str());
     }
     if (!SendAndWait(request, request.Str())) return false;
     std::lock_guard<std::mutex> lock(m_mutexReply);
@@ -84,10 +85,13 @@ std::uint32_t CSendMessageToDP::Apply(DpRequest enumRequest, const std::string& 
     CRequestText req = Req(enumRequest, kNoResource);
     req.Text("pipename", strStreamPipeName).Int("handle", iHandle);
     if (!Complete(req)) return kNoResource;
+    const char* szOperation = req.Row().szOperation;
     if (pPipeName != nullptr)
-        LOG_DEBUG(std::string(), "[ihandle=%d,pRequest=%s] Client-->DP!", iHandle, req.Str().c_str());
+        VIDRA_LOG_AS(szOperation, kLogDebug, std::string(), "[ihandle=%d,pRequest=%s] Client-->DP!", iHandle,
+                     req.Str().c_str());
     else
-        LOG_DEBUG(std::string(), "[iHandle=%d,pRequest=%s] Client-->DP!", iHandle, req.Str().c_str());
+        VIDRA_LOG_AS(szOperation, kLogDebug, std::string(), "[iHandle=%d,pRequest=%s] Client-->DP!", iHandle,
+                     req.Str().c_str());
     std::uint32_t idResource = kNoResource;
     if (SendAndWait(req, req.Str())) {
         std::lock_guard<std::mutex> lock(m_mutexReply);
@@ -105,8 +109,8 @@ bool CSendMessageToDP::StartPlay(std::uint32_t idResource, const PlayStreamParam
     std::string strHead;
     if (param.head_data != nullptr && param.head_data_size > 0) {
         if ((static_cast<std::size_t>(param.head_data_size) + 2) / 3 * 4 >= kHeadTextBuffer) {
-            Base::Error::SetLastError(kErrInvalidParam);
-            LOG_WARN_CODE(param.stLogInfo.traceid, kErrInvalidParam,
+            Base::Error::SetLastError(kInvalidParam);
+            LOG_WARN_CODE(param.stLogInfo.traceid, kInvalidParam,
                           "[iHandle=%d,head_data_size=%u] stream header too long for the start request, not sent.",
                           param.stLogInfo.iHandle, param.head_data_size);
             return false;
@@ -504,7 +508,7 @@ bool CSendMessageToDP::ModGraph(std::uint32_t idResource, const GraphParam& grap
     std::string strDesc = strShape;
     const bool bSpec = graph.add_graph && EscapeShapeText(strDesc);
     if (strDesc.size() >= kShapeLimit) {
-        Base::Error::SetLastError(kErrInvalidParam);
+        Base::Error::SetLastError(kInvalidParam);
         return false;
     }
     CRequestText req = Req(DpRequest::ModGraph, idResource);

@@ -2,10 +2,11 @@
 // (MediahostX.exe), a process-wide singleton created on first use.
 //
 // Its pipes are "\\.\pipe\Third.CTOD.<pid>" and "\\.\pipe\Third.DTOC.<pid>".
-// Besides the common operations it serves the other-vendor players: a stream
-// table and a record-file table (each with its own reader/writer lock, so that
-// the receiver's lookups never wait behind a request that holds the manager
-// mutex), the record-file resource requests and the record-file controls.
+// Besides the common operations it serves the other-vendor players: the
+// record-file resources (kept, like the stream ones, by CDecodeProcessBaseMgr
+// in the kind's tables, each with its own reader/writer lock, so that the
+// receiver's lookups never wait behind a request that holds the manager mutex)
+// and the record-file controls.
 // GetDPStatus also reports, at the first status check after the manager was
 // created, that no decode process had been launched.
 //
@@ -21,33 +22,20 @@ class CThirdDecodeProcessMgr : public Base::CSingleton<CThirdDecodeProcessMgr>, 
     friend class Base::CSingleton<CThirdDecodeProcessMgr>;
 
 public:
-    ~CThirdDecodeProcessMgr() override;
-
-    void Init(const std::string& path, version decode_version) override;
-    void UnInit() override;
-
     // As COrvDecodeProcessMgr::GetDPStatus; when there is no launched process
     // at the first status check after construction, sets bNotLaunched.
     void GetDPStatus(DWORD& exitcode, bool& bNotLaunched);
 
-    std::uint32_t ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName, std::string& pipe_name,
-                                int iHandle);
-    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle);
-    // See CDecodeProcessOrvOnvifBaseMgr::FreeResource for pOwner.
-    bool FreeResource(std::uint32_t idResource);
-    bool FreeResource(std::uint32_t idResource, const CPlayStreamBase* pOwner);
-    bool FreeThirdFileResource(std::uint32_t idResource);
-    bool FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
-    void ForgetPlayBase(const CPlayStreamBase* pPlayBase);
-    void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile);
-
-    CPlayStreamBase* GetPlayBaseByResource(std::uint32_t idResource);
-    CPlayLocalFileBase* GetPlayFileByResource(std::uint32_t idResource);
+    // The record-file resources (CDecodeProcessBaseMgr serves them).
+    using CDecodeProcessBaseMgr::ApplyThirdFileResource;
+    using CDecodeProcessBaseMgr::ForgetPlayFile;
+    using CDecodeProcessBaseMgr::FreeThirdFileResource;
 
     VIDRA_DPMGR_THIRD_FORWARDS(VIDRA_DPMGR_DECLARE)
 
 private:
-    CThirdDecodeProcessMgr();
+    CThirdDecodeProcessMgr() : CDecodeProcessBaseMgr(1) {}
+    ~CThirdDecodeProcessMgr() override = default;
 };
 
 }  // namespace VIDRA

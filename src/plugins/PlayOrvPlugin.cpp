@@ -8,17 +8,18 @@
 #include "base/Error.h"
 #include "base/FmtLog.h"
 #include "base/TimeUtil.h"
-#include "core/WriteLogLine.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "olog/WriteLogLine.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPluginLog.h"
 #include "plugins/VornexConvert.h"
 #include "plugins/WatermarkFontParser.h"
 #include "securec/Securec.h"
+#include "vidra/ResultCodes.h"
 
 namespace {
 
-constexpr std::uint32_t kErrNullArgument = 0x0E480001;
-constexpr std::uint32_t kErrPlayerCall = 0x0E480063;
+constexpr std::uint32_t kErrNullArgument = VIDRA::kPlayerBadArgument;
+constexpr std::uint32_t kErrPlayerCall = VIDRA::kFunctionNotBound;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 // outcome ("[Handle:%d, m_lPlayPort:%ld] ... is Called." / "Orv_Vornex_...
 // is succee(d)." / "... is failed.") and stores the mapped player error as the
 // library's last error on failure; a table function that the loaded library
-// lacks counts as a failed call with 0x0E480063.
+// lacks counts as a failed call with kFunctionNotBound.
 //
 // Threads: the player library calls the relays (draw, zoom draw) on threads of
 // its own with the plugin as user value; the relays read the kept callback
@@ -28,14 +28,16 @@
 // fisheye, pass-through, watermark font) live in PlayOrvPluginCallbacks.cpp,
 // PlayOrvPluginSnapshots.cpp and PlayOrvPluginViews.cpp. Their hand-through
 // steps fail a null pointer argument or an unbound table function with
-// 0x0E480001 before the call line.
+// kPlayerBadArgument before the call line. TptmInterface reads the room of
+// its result buffer from *pResultLen and writes a reply only whole and only
+// when it fits (then *pResultLen is the reply's length).
 //
 // Snapshots: m_mutexSnap guards the latest request (m_stSnapParam with the
 // result pair m_cbSnap), the frame request and the series stop flag; each
 // picture works on its own copy taken under it. m_mutexSnapThread guards the
 // series thread object (join, start) and is taken before m_mutexSnap. Stop and
-// the destructor signal the series to end (it checks before each picture and
-// waits on m_cvSnapStop between pictures) and join it. The removal of the YUV
+// the destructor raise the series generation (a series checks it before each
+// picture and waits on m_cvSnapStop between pictures) and join the series. The removal of the YUV
 // relay after a frame snapshot is a pending flag, completed by the next
 // SnapShot, SetDisplayCallBackYUV or Stop call or by the destructor, never on
 // the player's display thread; m_mutexYuv serialises every YUV registration
@@ -86,12 +88,12 @@ private:
 
     // One registration: the pair stored before the call (bStoreBefore) or
     // after its success when bStoreAfter; an unbound function fails with
-    // 0x0E480001 and no call.
+    // kPlayerBadArgument and no call.
     template <typename Function, typename Pfn, typename... Args>
     bool Register(const char* szOp, CPluginCallbackPair<Function>& pair, Function pfn, void* pUser, bool bStoreBefore,
                   bool bStoreAfter, const std::atomic<Pfn>& pointer, const char* szPointer, Args... args);
     // The common hand-through steps: a missing argument (bArgsGiven false)
-    // or an unbound function fails with 0x0E480001 before logCalled runs;
+    // or an unbound function fails with kPlayerBadArgument before logCalled runs;
     // then one call and its outcome line, which carries the text that
     // outcome() gives after the port.
     template <typename Pfn, typename CalledLine, typename Outcome, typename... Args>
@@ -108,7 +110,7 @@ private:
         void* pUser = nullptr;
     };
     bool SnapShotOnce(const SnapRequest& request);
-    void SnapShotTime(SnapRequest request);
+    void SnapShotTime(SnapRequest request, unsigned uGeneration);
     void SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo);
     std::string MakePicName(const char* szFolder, const char* szKey, const char* szExtension);
     std::uint32_t WritePicFile(const BYTE* pBuf, int iSize, const char* szPath);
@@ -124,10 +126,10 @@ private:
     // "<name> is Called." under the operation's function name; the line names
     // the operation itself unless szShownName is given.
     void LogCalled(const char* szOp, const char* szShownName = nullptr) const;
-    // The failure step: the mapped player error (0x0E480063 for an unbound
+    // The failure step: the mapped player error (kFunctionNotBound for an unbound
     // function) stored as the last error; returns the code.
     std::uint32_t StoreFailure(bool bUnbound);
-    // A null pointer argument: the warning "<op> is failed." with 0x0E480001.
+    // A null pointer argument: the warning "<op> is failed." with kPlayerBadArgument.
     bool FailNullArgument(const char* szOp);
     // One player call on the port with the outcome lines "<pointer> is
     // <szEnding>." and "<pointer> is failed.".
@@ -148,7 +150,7 @@ private:
     bool m_bRefreshClosed = false;  // the destructor has begun; guarded by m_mutexRefresh
     PluginSnapshotParam m_stSnapParam;   // guarded by m_mutexSnap
     SnapRequest m_stFrameRequest;        // the armed frame snapshot; guarded by m_mutexSnap
-    bool m_bSnapStop = false;            // the series is to end; guarded by m_mutexSnap
+    unsigned m_uSnapGeneration = 0;      // raised to end a series; guarded by m_mutexSnap
     std::atomic<int> m_iPicIndex{0};
     std::thread m_thSnapTime;            // guarded by m_mutexSnapThread
     std::atomic<bool> m_bSnapByFrame{false};

@@ -7,15 +7,11 @@
 
 #include "base/Error.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "olog/WriteLogLine.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
-
-namespace {
-constexpr std::uint32_t kErrNullArgument = 0x0E480001;
-constexpr std::uint32_t kErrPlayerCall = 0x0E480063;
-}  // namespace
+#include "vidra/ResultCodes.h"
 
 template <typename Function, typename Pfn, typename... Args>
 bool CPlayOrvPlugin::Register(const char* szOp, CPluginCallbackPair<Function>& pair, Function pfn, void* pUser,
@@ -24,8 +20,8 @@ bool CPlayOrvPlugin::Register(const char* szOp, CPluginCallbackPair<Function>& p
     if (bStoreBefore) pair.Set(pfn, pUser);
     Pfn pfnLibrary = pointer.load();
     if (pfnLibrary == nullptr) {
-        Base::Error::SetLastError(kErrNullArgument);
-        const std::uint32_t uCode = kErrNullArgument;
+        Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
+        const std::uint32_t uCode = VIDRA::kPlayerBadArgument;
         Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
             Port(), szPointer);
         return false;
@@ -136,7 +132,7 @@ bool CPlayOrvPlugin::RegisterAudioPlayDBCallBack(int iMode, PluginAudioPlayDBCB 
 
 void CPlayOrvPlugin::DisplayCallBackYUV(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
     if (pstDisplayInfo == nullptr || pstDisplayInfo->pUser == nullptr) {
-        const std::uint32_t uCode = kErrPlayerCall;
+        const std::uint32_t uCode = VIDRA::kFunctionNotBound;
         ::VIDRA::WriteLogLine(::VIDRA::kLogWarn, ::VIDRA::LogTagOf(::VIDRA::kLogWarn),
                               "CPlayOrvPlugin::DisplayCallBackYUV", __LINE__, std::string(), &uCode, "%s",
                               pstDisplayInfo == nullptr ? "SnapDisplayCallBackYUV is failed, pstDisplayInfo is NULL."

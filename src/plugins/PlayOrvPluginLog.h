@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 #define ORV_INFO(...) Log(::VIDRA::kLogInfo, __func__, __LINE__, nullptr, __VA_ARGS__)
 #define ORV_WARN_CODE(code, ...)                                             \

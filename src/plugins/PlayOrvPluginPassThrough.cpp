@@ -9,14 +9,14 @@
 #include <string>
 
 #include "base/Error.h"
-#include "core/WriteLogLine.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "olog/WriteLogLine.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
+#include "vidra/ResultCodes.h"
 #include "plugins/TptmRequest.h"
 
 namespace {
-constexpr std::uint32_t kErrNullArgument = 0x0E480001;
 
 std::string FloatText(float fValue) {
     char szText[64] = {};
@@ -32,7 +32,7 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
     TptmRequest request;
     if (!ParseTptmRequest(strFunName, &request)) return false;
     if (pResult == nullptr || pResultLen == nullptr) {
-        Base::Error::SetLastError(kErrNullArgument);
+        Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         return false;
     }
 
@@ -54,7 +54,7 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
         reply["resultInfo"] = result;
     };
     auto unbound = [] {
-        Base::Error::SetLastError(kErrNullArgument);
+        Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         return false;
     };
 
@@ -108,8 +108,8 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
     // The reply grows with what the caller's first parameter carries: it is
     // written only whole and only into the room the caller gave.
     if (*pResultLen < 0 || strReply.size() > static_cast<std::size_t>(*pResultLen)) {
-        Base::Error::SetLastError(kErrNullArgument);
-        ORV_WARN_CODE(kErrNullArgument, "[Handle:%d, m_lPlayPort:%ld, iReplySize:%d, iBufSize:%d] TptmInterface is failed.",
+        Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
+        ORV_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld, iReplySize:%d, iBufSize:%d] TptmInterface is failed.",
                       m_iHandle, Port(), static_cast<int>(strReply.size()), *pResultLen);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,17 +18,13 @@
 #include "base/Error.h"
 #include "base/LibraryPath.h"
 #include "orx/Orx.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "win/NativePath.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
+#include "vidra/ResultCodes.h"
 
 namespace {
-constexpr std::uint32_t kErrBadArgument = 0x0E410001;
-constexpr std::uint32_t kErrNullArgument = 0x0E480001;
-constexpr std::uint32_t kErrNoPictureBuffer = 0x0E480006;
-constexpr std::uint32_t kErrPictureFile = 0x0E480007;
-constexpr std::uint32_t kErrPlayerCall = 0x0E480063;
-constexpr std::uint32_t kErrNoPictureData = 0x0E482711;
 
 bool IsJpeg(int iPicType) { return iPicType == 0 || iPicType == 2; }
 
@@ -66,12 +63,12 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
     const int iType = p.stPicParam.enumPicType;
     if (iMode < 0 || iMode > 3 || iType < 0 || iType > 3) {
         // Nothing to take: refused, and the result function hears of it.
-        Base::Error::SetLastError(kErrBadArgument);
-        ORV_WARN_CODE(kErrBadArgument, "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.",
+        Base::Error::SetLastError(VIDRA::kInvalidParam);
+        ORV_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.",
                       m_iHandle, Port(), iMode, iType);
         if (pfnSnap != nullptr) {
             PluginSnapshotParam stCopy = request.stParam;
-            pfnSnap("", kErrBadArgument, &stCopy, pUser);
+            pfnSnap("", VIDRA::kInvalidParam, &stCopy, pUser);
         }
         return false;
     }
@@ -93,11 +90,11 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
             ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is succeed.", m_iHandle, Port());
             return true;
         }
-        std::uint32_t uCode = kErrNullArgument;
+        std::uint32_t uCode = VIDRA::kPlayerBadArgument;
         if (pfn != nullptr) {
             SetLastErr(m_lPlayPort, nullptr, &uCode);
         } else {
-            Base::Error::SetLastError(kErrNullArgument);
+            Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         }
         ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is failed.", m_iHandle,
                       Port());
@@ -107,23 +104,31 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
     if (iMode == 1) {
         std::lock_guard<std::mutex> lockThread(m_mutexSnapThread);
         if (m_thSnapTime.joinable()) m_thSnapTime.join();
+        unsigned uGeneration = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutexSnap);
-            m_bSnapStop = false;
+            uGeneration = m_uSnapGeneration;
         }
-        m_thSnapTime = std::thread(&CPlayOrvPlugin::SnapShotTime, this, request);
+        m_thSnapTime = std::thread(&CPlayOrvPlugin::SnapShotTime, this, request, uGeneration);
         return true;
     }
     return SnapShotOnce(request);
 }
 
 void CPlayOrvPlugin::EndSnapSeries() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutexSnap);
-        m_bSnapStop = true;
-    }
-    m_cvSnapStop.notify_all();
+    // Once to end a running series (and let a SnapShot that waits for it go
+    // on), once more under the thread lock to end a series that such a
+    // SnapShot started meanwhile; none starts while the lock is held.
+    auto bump = [this] {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexSnap);
+            ++m_uSnapGeneration;
+        }
+        m_cvSnapStop.notify_all();
+    };
+    bump();
     std::lock_guard<std::mutex> lockThread(m_mutexSnapThread);
+    bump();
     if (m_thSnapTime.joinable()) m_thSnapTime.join();
 }
 
@@ -137,14 +142,14 @@ void CPlayOrvPlugin::CompleteYuvRemoval() {
     RegisterYuv(nullptr, false, this, false);
 }
 
-void CPlayOrvPlugin::SnapShotTime(SnapRequest request) {
+void CPlayOrvPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) {
     LogCalled(__func__);
     const int iTimes = request.stParam.stModeParam.iSnapTimes;
     const int iSpan = request.stParam.stModeParam.iSpan;
     for (int i = 0; i < iTimes; ++i) {
         {
             std::lock_guard<std::mutex> lock(m_mutexSnap);
-            if (m_bSnapStop) break;
+            if (m_uSnapGeneration != uGeneration) break;
         }
         const std::int64_t llStart = static_cast<std::int64_t>(ORX_GetTimeTick64());
         SnapShotOnce(request);
@@ -153,7 +158,8 @@ void CPlayOrvPlugin::SnapShotTime(SnapRequest request) {
             const std::int64_t llWait = static_cast<std::int64_t>(iSpan) - (llEnd - llStart);
             if (llWait > 0) {
                 std::unique_lock<std::mutex> lock(m_mutexSnap);
-                m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(llWait), [this] { return m_bSnapStop; });
+                m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(llWait),
+                                      [&] { return m_uSnapGeneration != uGeneration; });
             }
         }
         ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
@@ -176,7 +182,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
         if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
             if (pfnSize == nullptr) {
-                uCode = kErrNullArgument;
+                uCode = VIDRA::kPlayerBadArgument;
                 Base::Error::SetLastError(uCode);
             } else {
                 SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -198,18 +204,19 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         const std::uint64_t ullSize = lWidth > 0 && lHeight > 0 ? static_cast<std::uint64_t>(lWidth) *
                                                                       static_cast<std::uint64_t>(lHeight) * 5u
                                                                 : 0u;
-        std::vector<BYTE> vecBuffer;
-        try {
-            if (ullSize == 0 || ullSize > 0x7FFFFFFFu) throw std::bad_alloc();
-            vecBuffer.assign(static_cast<std::size_t>(ullSize), 0);
-        } catch (const std::bad_alloc&) {
-            uCode = kErrNoPictureBuffer;
+        // The library writes the picture into it and only the bytes it reports
+        // are read: the buffer is not filled first, so a shot touches only the
+        // pages the picture needs.
+        std::unique_ptr<BYTE[]> pBuffer;
+        if (ullSize != 0 && ullSize <= 0x7FFFFFFFu) pBuffer.reset(new (std::nothrow) BYTE[ullSize]);
+        if (pBuffer == nullptr) {
+            uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);
             ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
                           static_cast<unsigned long>(ullSize));
             return;
         }
-        const DWORD dwBufSize = static_cast<DWORD>(vecBuffer.size());
+        const DWORD dwBufSize = static_cast<DWORD>(ullSize);
         DWORD dwGot = 0;
         BOOL bTaken = FALSE;
         bool bUnbound = false;
@@ -222,7 +229,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             stCrop.bottom = static_cast<LONG>(r.bottom * static_cast<float>(lHeight));
             KP_PICTURE_INFO stInfo;
             std::memset(&stInfo, 0, sizeof(stInfo));
-            stInfo.pBuf = vecBuffer.data();
+            stInfo.pBuf = pBuffer.get();
             stInfo.dwBufSize = dwBufSize;
             stInfo.nWidth = lWidth;
             stInfo.nHeight = lHeight;
@@ -241,7 +248,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -258,7 +265,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         } else if (iType <= 1) {
             PFN_Vornex_GetJPEG pfnWhole = iType == 0 ? Orv_Vornex_GetJPEG.load() : Orv_Vornex_GetBMP.load();
             bUnbound = pfnWhole == nullptr;
-            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, vecBuffer.data(), dwBufSize, &dwGot);
+            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, pBuffer.get(), dwBufSize, &dwGot);
             if (!bTaken) dwGot = 0;
             const char* szName = iType == 0 ? "Orv_Vornex_GetJPEG" : "Orv_Vornex_GetBMP";
             if (bTaken) {
@@ -268,7 +275,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -283,7 +290,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             KP_D3D_CAPTURE_INFO stCapture;
             std::memset(&stCapture, 0, sizeof(stCapture));
             stCapture.nVersion = 1;
-            stCapture.pBuf = vecBuffer.data();
+            stCapture.pBuf = pBuffer.get();
             stCapture.dwBufSize = dwBufSize;
             stCapture.pdwPicSize = &dwGot;
             stCapture.nWidth = lWidth;
@@ -299,7 +306,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<unsigned long>(dwBufSize), dwGot);
             } else {
                 if (bUnbound) {
-                    uCode = kErrNullArgument;
+                    uCode = VIDRA::kPlayerBadArgument;
                     Base::Error::SetLastError(uCode);
                 } else {
                     SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
@@ -314,11 +321,13 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         // A picture larger than the buffer would be a player fault; never
         // write past what was handed over.
         if (dwGot > dwBufSize) dwGot = dwBufSize;
-        uCode = WritePicFile(vecBuffer.data(), static_cast<int>(dwGot), strPath.c_str());
+        uCode = WritePicFile(pBuffer.get(), static_cast<int>(dwGot), strPath.c_str());
         if (uCode != 0) {
             Base::Error::SetLastError(uCode);
-            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is failed.",
-                          m_iHandle, Port(), static_cast<unsigned long>(dwGot), strPath.c_str());
+            // The capture types name the size as the capture request does.
+            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, %s:%lu, szPicName:%s] WritePicFile is failed.",
+                        m_iHandle, Port(), iType <= 1 ? "lGetSize" : "iGetSize", static_cast<unsigned long>(dwGot),
+                        strPath.c_str());
         } else {
             ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is succeed.", m_iHandle,
                      Port(), static_cast<unsigned long>(dwGot), strPath.c_str());
@@ -333,7 +342,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
 
 void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
     if (pstDisplayInfo == nullptr) {
-        ORV_WARN_CODE(kErrNullArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle, Port());
+        ORV_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle, Port());
         return;
     }
     LogCalled(__func__);
@@ -350,10 +359,10 @@ void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
         PFN_Vornex_ConvertToJpegFile pfnConvert =
             bJpeg ? Orv_Vornex_ConvertToJpegFile.load() : Orv_Vornex_ConvertToBmpFile.load();
         if (pfnConvert == nullptr) {
-            uCode = kErrNullArgument;
+            uCode = VIDRA::kPlayerBadArgument;
         } else if (pfnConvert(pstDisplayInfo->pBuf, pstDisplayInfo->nBufLen, pstDisplayInfo->nWidth,
                               pstDisplayInfo->nHeight, pstDisplayInfo->nType, strPath.c_str()) == 0) {
-            uCode = kErrPlayerCall;
+            uCode = VIDRA::kFunctionNotBound;
         }
         if (uCode != 0) {
             ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
@@ -384,15 +393,15 @@ std::string CPlayOrvPlugin::MakePicName(const char* szFolder, const char* szKey,
 std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const char* szPath) {
     LogCalled(__func__);
     if (pBuf == nullptr || iSize < 1 || szPath == nullptr) {
-        ORV_WARN_CODE(kErrNoPictureData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle, Port());
-        return kErrNoPictureData;
+        ORV_WARN_CODE(VIDRA::kPictureWriterNoData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle, Port());
+        return VIDRA::kPictureWriterNoData;
     }
-    const std::string strNative = Base::ToNativePath(szPath);
+    const std::string strNative = Win::ToNativePath(szPath);
     std::FILE* pFile = std::fopen(strNative.c_str(), "wb+");
     if (pFile == nullptr) {
-        ORV_WARN_CODE(kErrPictureFile, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.", m_iHandle, Port(),
+        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.", m_iHandle, Port(),
                       errno);
-        return kErrPictureFile;
+        return VIDRA::kPictureFileWriteFailed;
     }
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] _wfopen is succeed.", m_iHandle, Port());
     const std::size_t uWritten = std::fwrite(pBuf, 1, static_cast<std::size_t>(iSize), pFile);
@@ -402,9 +411,9 @@ std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const ch
     if (iClose != 0) iError = errno;
     if (uWritten < static_cast<std::size_t>(iSize) || iClose != 0) {
         ::unlink(strNative.c_str());
-        ORV_WARN_CODE(kErrPictureFile, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.", m_iHandle, Port(),
+        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.", m_iHandle, Port(),
                       iError);
-        return kErrPictureFile;
+        return VIDRA::kPictureFileWriteFailed;
     }
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] fwrite is succeed.", m_iHandle, Port());
     return 0;

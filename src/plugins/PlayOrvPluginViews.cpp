@@ -1,15 +1,16 @@
 // CPlayOrvPlugin: the hand-through slots of the 3D view (67 to 69), the video
 // enhancement (70 to 73) and the fisheye correction (84 to 104). Each runs the
 // same steps (HandThrough): a missing pointer argument or an unbound table
-// function fails with 0x0E480001 before anything else is logged, then the call
+// function fails with kPlayerBadArgument before anything else is logged, then the call
 // line, one player call on the port and its outcome line.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "base/Error.h"
 #include "base/FmtLog.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "plugins/PlayOrvPluginLog.h"
 #include "securec/Securec.h"
@@ -19,7 +20,13 @@ namespace {
 
 // The exported records handed through must keep the player library's layouts.
 static_assert(sizeof(VIDRA::VIE_MODULE_PARAM) == sizeof(KP_VIE_PARA_CONFIG), "VIE_MODULE_PARAM layout");
+static_assert(offsetof(VIDRA::VIE_MODULE_PARAM, usm_amount) == offsetof(KP_VIE_PARA_CONFIG, usmAmount),
+              "VIE_MODULE_PARAM layout");
 static_assert(sizeof(VIDRA::FishEyetagPTZParam) == sizeof(KP_FEC_PTZ_POINT), "FishEyetagPTZParam layout");
+static_assert(offsetof(VIDRA::FishEyeFecParam, fPTZPositionX) == 8 && offsetof(VIDRA::FishEyeFecParam, nR) == 40 &&
+                  offsetof(VIDRA::FishEyeFecParam, fTop) == 44 && offsetof(VIDRA::FishEyeFecParam, nCut) == 60 &&
+                  sizeof(VIDRA::FishEyeFecParam) == 104,
+              "FishEyeFecParam layout: the named fields fill the first 64 bytes");
 
 std::string NoOutcome(bool) { return std::string(); }
 

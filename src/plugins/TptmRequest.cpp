@@ -8,7 +8,7 @@ namespace {
 bool IsObjectOrAbsent(const Json::Value& value) { return value.isNull() || value.isObject(); }
 
 // Numbers, true and false, or nothing.
-bool IsParamValue(const Json::Value& value) { return value.isNull() || value.isNumeric(); }
+bool IsParamValue(const Json::Value& value) { return value.isNull() || value.isBool() || value.isNumeric(); }
 
 const Json::Value& ValueOf(const TptmRequest& request, unsigned uIndex) {
     static const Json::Value s_null;
@@ -25,6 +25,7 @@ bool ParseTptmRequest(const char* szText, TptmRequest* pRequest) {
         Json::CharReaderBuilder builder;
         builder["allowComments"] = false;
         builder["strictRoot"] = true;
+        builder["failIfExtra"] = true;  // nothing after the request, a comment included
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         const std::string strText(szText);
         Json::Value root;

@@ -2,12 +2,14 @@
 
 #include <ctime>
 
+#include "vidra/ResultCodes.h"
+
 
 std::uint32_t TransVornexError(std::uint32_t uPlayerError) {
-    if (uPlayerError == 101) return 0x0E483001;
+    if (uPlayerError == 101) return VIDRA::kPlayerError101;
     if ((uPlayerError >= 1 && uPlayerError <= 34) || (uPlayerError >= 100 && uPlayerError <= 120))
-        return 0x0E480000 + uPlayerError;
-    return 0x0E480063;
+        return VIDRA::kPlayerErrorBase + uPlayerError;
+    return VIDRA::kFunctionNotBound;
 }
 
 std::int64_t VornexTimeToMs(const KP_SYSTEM_TIME& stTime) {

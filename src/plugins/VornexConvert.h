@@ -7,8 +7,9 @@
 
 #include "plugins/VornexTypes.h"
 
-// 1 to 34 and 100 to 120 give 0x0E480000 plus the number, except 101, which
-// gives 0x0E483001; every other number (0 included) 0x0E480063.
+// 1 to 34 and 100 to 120 give kPlayerErrorBase plus the number, except 101,
+// which gives kPlayerError101; every other number (0 included)
+// kFunctionNotBound (vidra/ResultCodes.h).
 std::uint32_t TransVornexError(std::uint32_t uPlayerError);
 
 // The record read as local time (daylight saving decided by the C runtime),

@@ -9,19 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/LibraryPath.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
 #include "transfer/StreamShiftApi.h"
 #include "transfer/TransferTables.h"
 #include "transfer/VideoFormatTransferImpl.h"
 #include "win/FileMove.h"
+#include "win/NativePath.h"
 
 // Every line of a conversion is an info line of Translate with no trace text.
-#define TRANSLATE_LOG(...)                                                                                        \
-    ::VIDRA::WriteLogLine(::VIDRA::kLogInfo, "VidraInfo", "VIDRA::CVideoFormatTransfer::Translate", __LINE__, \
-                          std::string(), nullptr, __VA_ARGS__)
+#define TRANSLATE_LOG(...)                                                                                   \
+    ::VIDRA::WriteLogLine(::VIDRA::kLogInfo, ::VIDRA::LogTagOf(::VIDRA::kLogInfo),                               \
+                          "VIDRA::CVideoFormatTransfer::Translate", __LINE__, std::string(), nullptr, __VA_ARGS__)
 
 namespace VIDRA {
 namespace {
@@ -134,7 +134,7 @@ bool IsSameFile(const std::string& strNativeSrc, const std::string& strNativeDst
 // Creates an empty file beside the source, with its access mode, for the
 // library to write; the result is the source path with a unique suffix.
 bool MakeTempBeside(const std::string& strSrcPath, std::string& strTmpPath) {
-    const std::string strNativeSrc = Base::ToNativePath(strSrcPath);
+    const std::string strNativeSrc = Win::ToNativePath(strSrcPath);
     std::string strTemplate = strNativeSrc + ".XXXXXX";
     int fd = ::mkostemp(&strTemplate[0], O_CLOEXEC);
     if (fd < 0) return false;
@@ -158,7 +158,7 @@ void CVideoFormatTransfer::SetPercentCallBack(PercentCallBack pfnPercentCallBack
 
 int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcPath, int iType,
                                     std::string strKey) {
-    const std::string strNativeSrc = Base::ToNativePath(strSrcPath);
+    const std::string strNativeSrc = Win::ToNativePath(strSrcPath);
     // "e": close-on-exec, so that a process launched meanwhile does not inherit the file.
     FilePtr pSrc(std::fopen(strNativeSrc.c_str(), "rbe"));
     if (pSrc == nullptr) {
@@ -195,7 +195,7 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
     // Writing over the file being read would destroy it: convert into a file
     // beside it and move that into place once the conversion is whole.
     std::string strLibDst = strDstPath;
-    const bool bInPlace = IsSameFile(strNativeSrc, Base::ToNativePath(strDstPath));
+    const bool bInPlace = IsSameFile(strNativeSrc, Win::ToNativePath(strDstPath));
     if (bInPlace && !MakeTempBeside(strSrcPath, strLibDst)) {
         TRANSLATE_LOG("Translate Failed, create temporary file beside [%s] failed, errno=%d!", strSrcPath.c_str(),
                       errno);
@@ -226,7 +226,7 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
                           strDstPath.c_str(), errno);
             iRet = -1;
         }
-        if (iRet != 0) ::unlink(Base::ToNativePath(strLibDst).c_str());
+        if (iRet != 0) ::unlink(Win::ToNativePath(strLibDst).c_str());
     }
     return iRet;
 }

@@ -4,7 +4,9 @@
 // no line breaks) of `uLength` bytes of `pInput` to `pszOutput`, followed by a
 // NUL, and returns the number of characters before the NUL
 // (4 * ceil(uLength / 3)). The caller provides room for that many plus one.
-// Table-driven: no branches inside a group of three bytes. Pure; any thread.
+// The encoding is the base library's one loop (Base::Base64EncodeInto), so the
+// header and the stream key of a start request are encoded alike. Pure; any
+// thread.
 #pragma once
 
 namespace VIDRA {

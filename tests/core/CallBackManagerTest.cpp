@@ -25,6 +25,7 @@ using vidratest::CFakePlayStream;
 using vidratest::CGate;
 using vidratest::CRecorder;
 using vidratest::Delivery;
+using vidratest::StaysFalse;
 using vidratest::WaitFor;
 
 CallBackMessage StreamMsg(std::int32_t iState, std::uint32_t uId, std::int32_t iErr = 0, const std::string& strPic = "") {
@@ -94,6 +95,8 @@ TEST_F(CallBackManagerTest, PendingMessagesGoOutInKeyOrderAndEqualKeysOfOneObjec
             bRefusedLine = true;
             EXPECT_EQ(3, line.level);
             EXPECT_EQ("VidraInfo", line.tag);
+            // The line is the pushing operation's, not its logging helper's.
+            EXPECT_EQ(0u, line.text.rfind("[PushCallBackMessage line=", 0)) << line.text;
         }
     }
     EXPECT_TRUE(bRefusedLine) << log.All();
@@ -154,6 +157,7 @@ TEST_F(CallBackManagerTest, MessagesOfAnotherKindAreDroppedWithoutATrace) {
 }
 
 TEST_F(CallBackManagerTest, SmoothSwitchMessagesGoToTheirOwnCallbackOnTheSecondThread) {
+    vidratest::LogCapture log;
     CRecorder rec;
     CFakePlayLocalFile file(&rec);
     BlockFirstThread();  // the first thread is busy; the second still delivers
@@ -169,6 +173,8 @@ TEST_F(CallBackManagerTest, SmoothSwitchMessagesGoToTheirOwnCallbackOnTheSecondT
     ASSERT_TRUE(WaitFor([&] { return rec.Count() == 2; }));
     EXPECT_EQ((std::vector<std::int32_t>{13, 22}), rec.States());
     for (const Delivery& d : rec.Deliveries()) EXPECT_EQ(vidratest::kOnSmootchSwitch, d.eKind);
+    EXPECT_TRUE(log.Contains("[PushCallBackMessageSmootchSwitch line="));
+    EXPECT_FALSE(log.Contains("[LogPush line=")) << log.All();
     m_gate.Open();
 }
 
@@ -241,7 +247,7 @@ TEST_F(CallBackManagerTest, DestroyingAnObjectWaitsForItsRunningCallback) {
         bDeleted = true;
     });
     // The delete must stay inside the destructor while the callback runs.
-    EXPECT_FALSE(WaitFor([&] { return bDeleted.load(); }, std::chrono::milliseconds(100)));
+    EXPECT_TRUE(StaysFalse([&] { return bDeleted.load(); }, std::chrono::milliseconds(100)));
     m_gate.Open();
     deleter.join();
     EXPECT_TRUE(bDeleted.load());
@@ -447,3 +453,36 @@ TEST_F(CallBackManagerTest, ManyProducersEachObjectSeesAllItsStatesInOrder) {
 }
 
 }  // namespace
+
+// Resource ids are compared unsigned: one above 0x7FFFFFFF goes out after a
+// small one of the same state, not before it as a signed compare would have it.
+// The lines name the operation that wrote them.
+TEST_F(CallBackManagerTest, PendingMessagesOfOneStateGoOutByUnsignedResourceId) {
+    vidratest::LogCapture log;
+    CRecorder rec;
+    CFakePlayStream player(&rec);
+    BlockFirstThread();
+    Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_SNAPSHOT_TAKEN, 0x80000001u, 0, "high.jpg"), &player);
+    Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_SNAPSHOT_TAKEN, 0xFFFFFFFEu, 0, "top.jpg"), &player);
+    Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_SNAPSHOT_TAKEN, 5u, 0, "low.jpg"), &player);
+    m_gate.Open();
+
+    ASSERT_TRUE(WaitFor([&] { return rec.Count() == 3; }));
+    const std::vector<Delivery> deliveries = rec.Deliveries();
+    EXPECT_EQ(deliveries[0].strPicPath, "low.jpg");
+    EXPECT_EQ(deliveries[1].strPicPath, "high.jpg");
+    EXPECT_EQ(deliveries[2].strPicPath, "top.jpg");
+
+    // (The push line is written by a helper; it carries the operation's name.)
+    for (const char* szOperation : {"PushCallBackMessage", "PopCallBackMessage"}) {
+        bool bFound = false;
+        for (const vidratest::LogLine& line : log.Lines()) {
+            if (line.text.find(std::string(szOperation) + " succ.") == std::string::npos ||
+                line.text.find("picPath:high.jpg") == std::string::npos)
+                continue;
+            bFound = true;
+            EXPECT_EQ(line.text.rfind(std::string("[") + szOperation + " line=", 0), 0u) << line.text;
+        }
+        EXPECT_TRUE(bFound) << szOperation << "\n" << log.All();
+    }
+}

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/StreamPlayParams.h"
+#include "vidra/ResultCodes.h"
 #include "vidra/Vidra.h"
 
 namespace {
@@ -131,3 +133,24 @@ TEST(RecordDefaults, RecordsOwnTheirTexts) {
 }
 
 }  // namespace
+
+// The code table: a copied row would give two names one value (a client could
+// not tell the failures apart) or put a code outside the three families.
+TEST(ResultCodes, EveryCodeIsUniqueAndInItsFamily) {
+    std::set<std::uint32_t> setValues;
+    std::set<std::string> setNames;
+    for (const VIDRA::ResultCodeRow& row : VIDRA::kResultCodeRows) {
+        SCOPED_TRACE(row.szName);
+        EXPECT_TRUE(setValues.insert(row.uValue).second);
+        EXPECT_TRUE(setNames.insert(row.szName).second);
+        const std::uint32_t uFamily = row.uValue & 0xFFFF0000u;
+        EXPECT_TRUE(uFamily == 0x0E410000u || uFamily == 0x0E420000u || uFamily == 0x0E480000u);
+        EXPECT_LT(row.uValue, 0x80000000u);  // reads the same as an int status
+        EXPECT_NE(std::string(row.szMeaning), "");
+    }
+    // Codes that are offsets of a range start keep their documented sums.
+    EXPECT_EQ(VIDRA::kRunTimeKeyError, VIDRA::kRunTimeInfoBase + 5);
+    EXPECT_EQ(VIDRA::kPlayerBadArgument, VIDRA::kPlayerErrorBase + 1);
+    EXPECT_EQ(VIDRA::kFunctionNotBound, VIDRA::kPlayerErrorBase + 99);
+    EXPECT_EQ(VIDRA::kFileErrorOther, VIDRA::kFileErrorBase + 99);
+}

@@ -24,6 +24,7 @@
 
 #include "base/PipeFraming.h"
 #include "support/RawSocket.h"
+#include "support/WaitFor.h"
 
 namespace vidratest {
 
@@ -36,16 +37,12 @@ public:
 
     // Connects to the served pipe, retrying until the deadline.
     bool Connect(const std::string& strPipeName, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const int fd = RawConnect(strPipeName);
-            if (fd >= 0) {
-                m_fd = fd;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return WaitFor(
+            [&] {
+                m_fd = RawConnect(strPipeName);
+                return m_fd >= 0;
+            },
+            timeout);
     }
     void Close() {
         if (m_fd >= 0) ::close(m_fd);

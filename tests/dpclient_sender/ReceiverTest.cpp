@@ -59,6 +59,8 @@ protected:
         VIDRA::CCallBackManager::Instance().Init();
         m_strPipe = vidratest::UniquePipeName(iKind == 0 ? "orv.dtoc" : "Third.dtoc");
         m_pReceiver = std::make_unique<VIDRA::CReceiveMessageFromDP>(m_strPipe, iKind);
+        // Stands in for the managers' handler (their wiring on both receivers is
+        // tested end to end in ManagerResourcesTest).
         m_pReceiver->SetStopSnapHandler([this](std::uint32_t id) { m_vecStopSnaps.push_back(id); });
         std::future<bool> connected = std::async(std::launch::async, [this] { return m_pReceiver->Connect(); });
         ASSERT_TRUE(m_peer.Connect(m_strPipe));

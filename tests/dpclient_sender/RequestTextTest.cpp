@@ -107,12 +107,12 @@ TEST(RequestText, SafeLogFormEmptiesTheKeys) {
 
 TEST(RequestCatalog, EveryRowIsUsable) {
     std::set<std::string> events;
-    for (const VIDRA::RequestSpec& spec : VIDRA::kRequestSpecs) {
-        EXPECT_TRUE(events.insert(spec.szEvent).second) << spec.szEvent;
-        EXPECT_TRUE(spec.uBufferSize == 500 || spec.uBufferSize == 1000 || spec.uBufferSize == 1024 ||
-                    spec.uBufferSize == 2000 || spec.uBufferSize == 2048)
-            << spec.szOperation;
-        EXPECT_NE(std::string(spec.szReplyEvent), "") << spec.szOperation;
+    for (const VIDRA::RequestRow& row : VIDRA::kRequestRows) {
+        EXPECT_TRUE(events.insert(row.szEvent).second) << row.szEvent;
+        EXPECT_TRUE(row.uBufferSize == 500 || row.uBufferSize == 1000 || row.uBufferSize == 1024 ||
+                    row.uBufferSize == 2000 || row.uBufferSize == 2048)
+            << row.szOperation;
+        EXPECT_NE(std::string(row.szReplyEvent), "") << row.szOperation;
     }
     // Every request fits 500 bytes except these; the three overlay-shape
     // requests share the 2048-byte buffer.
@@ -127,9 +127,29 @@ TEST(RequestCatalog, EveryRowIsUsable) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(DpRequest::kCount); ++i) {
         const auto op = static_cast<DpRequest>(i);
         const auto it = larger.find(op);
-        EXPECT_EQ(VIDRA::SpecOf(op).uBufferSize, it == larger.end() ? 500u : it->second)
-            << VIDRA::SpecOf(op).szOperation;
+        EXPECT_EQ(VIDRA::RowOf(op).uBufferSize, it == larger.end() ? 500u : it->second)
+            << VIDRA::RowOf(op).szOperation;
     }
-    EXPECT_STREQ(VIDRA::SpecOf(VIDRA::DpRequest::stGeneralInterface).szReplyEvent, "stGeneralInterface");
-    EXPECT_EQ(VIDRA::SpecOf(VIDRA::DpRequest::stGeneralInterface).enumWait, VIDRA::RequestWait::kNoResource);
+    EXPECT_STREQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).szReplyEvent, "stGeneralInterface");
+    EXPECT_EQ(VIDRA::RowOf(VIDRA::DpRequest::stGeneralInterface).enumWait, VIDRA::RequestWait::kNoResource);
+}
+
+// Every row's buffer bounds its text: with the longest resource id, a text of
+// one character less than the buffer is whole, one of the buffer's size is
+// refused.
+TEST(RequestText, EveryRowsTextFitsUpToOneCharacterBelowItsBuffer) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(VIDRA::DpRequest::kCount); ++i) {
+        const auto op = static_cast<VIDRA::DpRequest>(i);
+        SCOPED_TRACE(VIDRA::RowOf(op).szOperation);
+        const std::size_t uBuffer = VIDRA::RowOf(op).uBufferSize;
+        VIDRA::CRequestText bare(op, 0x80000000u);
+        ASSERT_TRUE(bare.Finish());
+        const std::size_t uBare = bare.Str().size();
+        for (const std::size_t uLength : {uBuffer - 1, uBuffer}) {
+            VIDRA::CRequestText text(op, 0x80000000u);
+            text.Markup(std::string(uLength - uBare, 'm'));
+            EXPECT_EQ(text.Finish(), uLength < uBuffer) << uLength;
+            EXPECT_EQ(text.Str().size(), uLength);
+        }
+    }
 }

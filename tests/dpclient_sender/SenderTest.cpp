@@ -167,3 +167,32 @@ TEST(EscapeXmlText, ReplacesAngleBracketsOnly) {
         EXPECT_EQ(s, row.out) << row.in;
     }
 }
+
+// Lines that the sender's shared steps write carry the operation they serve:
+// the exchange's lines TransRequestNeedReply's, the common debug line and the
+// buffer refusal the operation's own.
+TEST(SenderLogLines, SharedStepsWriteUnderTheirOperationsName) {
+    vidratest::LogCapture log;
+    CSendMessageToDP unconnected(vidratest::UniquePipeName("orv.ctod"));
+    unconnected.AddLOGINFO(1, VIDRA::LOGINFO());
+    EXPECT_FALSE(unconnected.Pause(1, true));
+    EXPECT_FALSE(unconnected.SetIVSDataCallBack(1, std::string(600, 'x').c_str(), true));
+    struct Row {
+        const char* szFunction;
+        const char* szText;
+    };
+    const Row rows[] = {
+        {"TransRequestNeedReply", "TransMessage failed"},
+        {"TransRequestNeedReply", "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!"},
+        {"Pause", "Client-->DP!"},
+        {"SetIVSDataCallBack", "request does not fit its buffer"},
+    };
+    for (const Row& row : rows) {
+        bool bFound = false;
+        for (const vidratest::LogLine& line : log.Lines())
+            if (line.text.find(row.szText) != std::string::npos &&
+                line.text.rfind(std::string("[") + row.szFunction + " line=", 0) == 0)
+                bFound = true;
+        EXPECT_TRUE(bFound) << row.szFunction << ": " << row.szText << "\n" << log.All();
+    }
+}

@@ -12,7 +12,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
 #include "gdi/GdiPlus.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
@@ -27,6 +27,14 @@ bool BothConnected() {
 }
 
 void Pids(int& iOrv, int& iThird) { VidraGetDecodeProgressPid(iOrv, iThird); }
+
+// A line of szFunction (its "[<function> line=" prefix) that contains strText.
+bool HasLineOf(const vidratest::LogCapture& cap, const std::string& strFunction, const std::string& strText) {
+    for (const vidratest::LogLine& line : cap.Lines())
+        if (line.text.rfind("[" + strFunction + " line=", 0) == 0 && line.text.find(strText) != std::string::npos)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -113,6 +121,7 @@ TEST(Lifecycle, Version1LaunchesFromPdAndASecondStartLaunchesAgain) {
 
 TEST(Lifecycle, OtherVersionsLaunchNothingButStartTheRest) {
     vidratest::LogCapture cap;
+    ForgetGdiplusStart();  // an earlier test in this process may have started it
     const int iGdiCalls = Gdiplus::StartupCallCount();
     ASSERT_TRUE(VidraInit(VERSION_2));
     EXPECT_TRUE(cap.Contains("VidraInit end."));
@@ -140,14 +149,15 @@ TEST(Lifecycle, OtherVersionsLaunchNothingButStartTheRest) {
 
 TEST(Lifecycle, AFailedGdiplusStartIsTriedAgainAtTheNextStart) {
     vidratest::LogCapture cap;
+    ForgetGdiplusStart();
     Gdiplus::SetStartupStatus(Gdiplus::GenericError);
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup failed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup failed.")) << cap.All();
     VidraUninit();
     Gdiplus::SetStartupStatus(Gdiplus::Ok);
     cap.Clear();
     ASSERT_TRUE(VidraInit(VERSION_5));
-    EXPECT_TRUE(cap.Contains("GdiplusStartup Succeed."));
+    EXPECT_TRUE(HasLineOf(cap, "VidraInit", "GdiplusStartup Succeed.")) << cap.All();
     VidraUninit();
 }
 
@@ -165,6 +175,32 @@ TEST(Lifecycle, AProcessThatIgnoresExitIsEndedAfterTheLauncherWait) {
     // The exit request goes unanswered (its reply wait) and the launcher's
     // bound ends the process; the other-vendor process exits by itself.
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(cap.Contains("TerminateProcess start."));
+    EXPECT_FALSE(vidratest::IsAlive(iOrv));
+    EXPECT_FALSE(vidratest::IsAlive(iThird));
+    vidratest::E2eEnvironment::ShortBounds();
+}
+
+TEST(Lifecycle, TwoProcessesThatIgnoreExitAreEndedWithinOneManagersBound) {
+    // One manager's shut-down: the unanswered exit request (its reply wait),
+    // then the launcher's wait, then the end of the process. The managers end
+    // side by side, so two hung processes take that once, not twice.
+    constexpr auto kLauncherWait = std::chrono::milliseconds(1500);
+    constexpr auto kOneManager = std::chrono::milliseconds(51 * 50) + kLauncherWait;
+    vidratest::LogCapture cap;
+    CDecodeProcessTimings::uLauncherWaitMs = static_cast<std::uint32_t>(kLauncherWait.count());
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    ASSERT_TRUE(vidratest::WaitFor(BothConnected));
+    int iOrv = 0, iThird = 0;
+    Pids(iOrv, iThird);
+    ASSERT_TRUE(Peer().Ok("orv", "hang"));
+    ASSERT_TRUE(Peer().Ok("third", "hang"));
+    const auto start = std::chrono::steady_clock::now();
+    VidraUninit();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, kLauncherWait);  // the wait did happen
+    // In turn they would take twice kOneManager (8.1 s).
+    EXPECT_LT(elapsed, kOneManager + std::chrono::milliseconds(2500));
     EXPECT_TRUE(cap.Contains("TerminateProcess start."));
     EXPECT_FALSE(vidratest::IsAlive(iOrv));
     EXPECT_FALSE(vidratest::IsAlive(iThird));
@@ -195,6 +231,9 @@ TEST(Lifecycle, SmallQueries) {
 TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
     vidratest::LogCapture cap;
     CDecodeProcessTimings::uConnectTimeoutMs = 200;
+    // Lines of earlier tests in this process do not count.
+    const std::size_t uOrvMark = Peer().JournalMark("orv");
+    const std::size_t uThirdMark = Peer().JournalMark("third");
     Peer().WriteInit("third", {"exit 5"}, true);
     ASSERT_TRUE(VidraInit(VERSION_0));
     ASSERT_TRUE(vidratest::WaitFor([&] {
@@ -207,7 +246,9 @@ TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
     EXPECT_TRUE(vidratest::WaitFor([] { return vidratest::Joined(COrvDecodeProcessMgr::Instance()); }));
     // Only the connected process is asked to exit.
     VidraUninit();
-    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>"));
-    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0)));
+    EXPECT_TRUE(Peer().WaitJournal("orv", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(5000),
+                                   nullptr, uOrvMark));
+    EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0),
+                                    nullptr, uThirdMark));
     vidratest::E2eEnvironment::ShortBounds();
 }

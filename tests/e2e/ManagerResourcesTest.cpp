@@ -1,6 +1,7 @@
 // The managers' play-object tables against a live simulated decode process:
-// resource ids that a restarted decode process hands out again, and lookups
-// while a request waits for its reply under the manager mutex.
+// resource ids that a restarted decode process hands out again, lookups
+// while a request waits for its reply under the manager mutex, and the end of
+// an other-vendor record file reported by either decode process.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +11,11 @@
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
+#include "core/CallBackRecorder.h"
+#include "core/FakePlayers.h"
 #include "e2e/E2eSupport.h"
 #include "support/WaitFor.h"
+#include "vidra/Vidra.h"
 
 using namespace VIDRA;
 using vidratest::Peer;
@@ -116,4 +120,36 @@ TEST(ManagerStatus, AProcessThatWasHandledIsNotWatchedAgain) {
     orv.UnInit();
     EXPECT_FALSE(orv.IsInitFinished());
     EXPECT_EQ(CDecodeProcessRecord::Of(0).ProcessId(), 0u);
+}
+
+TEST(ManagerResources, TheEndOfAnOtherVendorRecordFileStopsItsSnapshotsWhicheverProcessReportsIt) {
+    ASSERT_TRUE(VidraInit(VERSION_0));
+    CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
+    ASSERT_TRUE(vidratest::WaitFor(
+        [&] { return vidratest::Joined(COrvDecodeProcessMgr::Instance()) && vidratest::Joined(third); }));
+    vidratest::CRecorder recorder;
+    vidratest::CFakePlayLocalFile file(&recorder);
+    const std::uint32_t idFile = third.ApplyThirdFileResource(&file, "\\\\.\\pipe\\vtest.end", 6);
+    ASSERT_NE(idFile, 0xFFFFFFFFu);
+    const std::string strStopSnap = "<event>stopsnap</event><resource_id>" + std::to_string(idFile) + "</resource_id>";
+
+    std::size_t uDelivered = 0;
+    for (const char* szReporter : {"orv", "third"}) {
+        SCOPED_TRACE(szReporter);
+        const std::size_t uMark = Peer().JournalMark("third");
+        ASSERT_TRUE(Peer().Cue(szReporter, "on_third_file_display_end", static_cast<long>(idFile)));
+        // The file's end reaches the client only after the other-vendor
+        // process was asked to stop the file's snapshots.
+        ASSERT_TRUE(vidratest::WaitFor([&] { return recorder.Count() > uDelivered; }));
+        ++uDelivered;
+        EXPECT_TRUE(Peer().WaitJournal("third", "recv", "ctod", strStopSnap, std::chrono::milliseconds(0), nullptr,
+                                       uMark));
+        const vidratest::Delivery last = recorder.Deliveries().back();
+        EXPECT_EQ(last.eKind, vidratest::kOnFilePlayState);
+        EXPECT_EQ(last.iState, 13);
+        EXPECT_TRUE(Peer().WaitJournal(szReporter, "recv", "dtoc",
+                                       "<event>on_third_file_display_end</event><result_value>1</result_value>"));
+    }
+    EXPECT_TRUE(third.FreeThirdFileResource(idFile, &file));
+    VidraUninit();
 }

@@ -28,6 +28,13 @@ bool Connected(int type) {
                      : vidratest::Joined(CThirdDecodeProcessMgr::Instance());
 }
 
+// The manager's first status check happens once per process; a test that is
+// about that check puts it back, as it is in a fresh process, whatever ran
+// before it in this process.
+struct FirstCheckAccess : CDecodeProcessBaseMgr {
+    static void Rearm(CDecodeProcessBaseMgr& mgr) { mgr.*(&FirstCheckAccess::m_bFirstStatusCheck) = true; }
+};
+
 int PidOf(int type) {
     int iOrv = 0, iThird = 0;
     VidraGetDecodeProgressPid(iOrv, iThird);
@@ -82,6 +89,21 @@ TEST_F(Restart, AProcessThatExitsByItselfIsStartedAgainWithTheSavedVersion) {
     }
 }
 
+TEST_F(Restart, ASecondStartKeepsTheVersionOfTheFirst) {
+    // Started with version 0; a second start with version 1 changes nothing,
+    // so the restart still launches from the library's folder, not from pd/.
+    vidratest::LogCapture cap;
+    ASSERT_TRUE(VidraInit(VERSION_1));
+    EXPECT_TRUE(cap.Contains("VidraInit Already Init."));
+    const int iOld = PidOf(0);
+    std::future<bool> watch = Watch(0);
+    ASSERT_TRUE(Peer().Ok("orv", "exit 0"));
+    ASSERT_TRUE(Ready(watch));
+    EXPECT_TRUE(watch.get());
+    ASSERT_TRUE(vidratest::WaitFor([iOld] { return Connected(0) && PidOf(0) != iOld; }));
+    EXPECT_EQ(vidratest::CommandLineOf(PidOf(0)).at(0), vidratest::BinDir() + "/Mediahost.exe");
+}
+
 TEST_F(Restart, ABrokenPipeEndsTheProcessAndResetsTheEvents) {
     vidratest::LogCapture cap;
     const int iOld = PidOf(0);
@@ -104,6 +126,41 @@ TEST_F(Restart, ABrokenPipeEndsTheProcessAndResetsTheEvents) {
     ASSERT_TRUE(Ready(again));
     EXPECT_TRUE(again.get());
     EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 1);
+}
+
+TEST_F(Restart, APipeThatBreaksEndsTheProcessAndANewOneConnects) {
+    struct Case {
+        const char* szName;
+        int type;
+        const char* szCue;
+    };
+    const Case cases[] = {
+        {"the peer closes its requests' pipe", 0, "close dtoc"},
+        {"the peer closes the replies' pipe", 1, "close ctod"},
+        {"the other-vendor peer closes its requests' pipe", 1, "close dtoc"},
+        {"the own-device peer closes the replies' pipe", 0, "close ctod"},
+        {"a length of 0xFFFFFFFF", 0, "bytes dtoc ffffffff"},
+        {"a length one over the cap", 1, "bytes dtoc 01000001"},
+        {"a short frame, then the close", 0, "bytes dtoc 6400000061626364 close"},
+        {"10 MB of raw bytes", 1, "bytes dtoc fill:10485760"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        vidratest::LogCapture cap;
+        const int iOld = PidOf(c.type);
+        std::future<bool> watch = Watch(c.type);
+        ASSERT_TRUE(Peer().WaitPipesConnected(c.type == 0 ? "orv" : "third"));
+        // The client may close its end before the peer has written all (10 MB).
+        const std::string strReply = Peer().Command(c.type == 0 ? "orv" : "third", c.szCue);
+        ASSERT_TRUE(strReply == "ok" || strReply == "err not connected") << strReply;
+        ASSERT_TRUE(Ready(watch));
+        EXPECT_TRUE(watch.get());
+        EXPECT_TRUE(cap.Contains("Pipe is err. SetEvent(m_hDisconnectToDpEvent)!")) << cap.All();
+        EXPECT_TRUE(cap.Contains("TerminateProcess end."));
+        EXPECT_TRUE(vidratest::WaitFor([iOld] { return !vidratest::IsAlive(iOld); }));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return Connected(c.type) && PidOf(c.type) != iOld; }));
+        EXPECT_TRUE(vidratest::IsAlive(PidOf(c.type)));
+    }
 }
 
 TEST_F(Restart, AnUnknownTypeIsRefused) {
@@ -138,8 +195,9 @@ TEST_F(Restart, TheNotLaunchedFlagComesOnlyFromTheFirstCheck) {
     CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
     {
         vidratest::LogCapture cap;
-        // (Its first check is still to come: no watchdog ran yet.)
+        // Its first check is still to come (no watch runs now).
         third.UnInit();
+        FirstCheckAccess::Rearm(third);
         third.Init("/nonexistent-vidra-folder", VERSION_0);
         ASSERT_TRUE(vidratest::WaitFor([&] { return cap.Contains("Init decodeprocess fail."); }));
     }
@@ -189,7 +247,7 @@ TEST_F(Restart, TenKillsEndWithOneLiveProcessOfEachKindAndNoZombie) {
                vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) == 1;
     }));
     // A second launch over the same pipes, were there one, shows within this window.
-    EXPECT_FALSE(vidratest::WaitFor(
+    EXPECT_TRUE(vidratest::StaysFalse(
         [] {
             return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 1 ||
                    vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 1;
@@ -224,7 +282,7 @@ TEST(RestartRace, AStopDuringARestartLeavesNoDecodeProcessBehind) {
         VidraUninit();
         watchdog.join();
         // A process launched behind the stop, were there one, shows within this window.
-        EXPECT_FALSE(vidratest::WaitFor(
+        EXPECT_TRUE(vidratest::StaysFalse(
             [] {
                 return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) != 0 ||
                        vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()) != 0;

@@ -1,10 +1,12 @@
 // The request sender and receiver against the simulated decode process
 // (Mediahost.exe): the four ends of a request, the failure notice, stale
-// replies, and the receiver's reply to a request of the decode process.
+// replies, the receiver's reply to a request of the decode process, and the
+// log lines of a long one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "dpclient/ReceiveMessageFromDP.h"
 #include "dpclient/SendMessageToDP.h"
 #include "dpclient_sender/SenderFixture.h"
+#include "olog/PeerText.h"
 #include "win/WinKernel.h"
 #include "support/LogCapture.h"
 #include "support/MediahostDriver.h"
@@ -192,6 +195,25 @@ TEST_F(SenderPeer, ReceiverAnswersTheDecodeProcess) {
     EXPECT_EQ(m_recorder.Deliveries()[0].iState, 10);
     ASSERT_TRUE(m_driver.Cue("orv", "TimingCheck", 77));
     EXPECT_TRUE(m_driver.WaitJournal("orv", "recv", "dtoc", "<event>timing_check</event>"));
+}
+
+TEST_F(SenderPeer, ALongRequestOfTheDecodeProcessIsAnsweredAndLoggedOnlyInPart) {
+    OwnResource5();
+    vidratest::LogCapture cap;
+    const std::string strPath(1u << 20, 'p');
+    ASSERT_TRUE(m_driver.Cue("orv", "sanp_notify", 5, "picFullPath=" + strPath + " errModule=102"));
+    ASSERT_TRUE(m_driver.WaitJournal("orv", "recv", "dtoc", "<event>sanp_notify</event><result_value>1"));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
+    // The client gets the text whole; the log only its start and its length.
+    EXPECT_EQ(m_recorder.Deliveries()[0].strPicPath, strPath);
+    std::size_t uLongest = 0;
+    for (const vidratest::LogLine& line : cap.Lines()) {
+        uLongest = std::max(uLongest, line.text.size());
+    }
+    EXPECT_LE(uLongest, olog::kPeerTextLogBytes + 256);
+    EXPECT_GT(uLongest, olog::kPeerTextLogBytes);  // the start of the request is there
+    EXPECT_TRUE(cap.Contains("bytes in all]")) << cap.All().substr(0, 2000);
+    EXPECT_TRUE(cap.Contains(std::to_string(strPath.size())));
 }
 
 TEST_F(SenderPeer, APipeThatBreaksDuringTheWaitEndsTheRequestAtOnce) {

@@ -264,8 +264,14 @@ TEST_F(WinGdiTest, GdiPlusTextFollowsTheTransformAndAlpha) {
         for (int x = 0; x < 200; ++x) strongest = std::max<int>(strongest, GetRValue(GetPixel(m_hdc, x, y)));
     EXPECT_GE(strongest, 120);
     EXPECT_LE(strongest, 135);
+    // A Graphics without a live context refuses every call.
     Gdiplus::Graphics stale(nullptr);
     EXPECT_EQ(stale.GetLastStatus(), Gdiplus::InvalidParameter);
+    EXPECT_EQ(stale.TranslateTransform(1, 1), Gdiplus::InvalidParameter);
+    EXPECT_EQ(stale.RotateTransform(1), Gdiplus::InvalidParameter);
+    EXPECT_EQ(stale.ResetTransform(), Gdiplus::InvalidParameter);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 1, 2, 3));
+    EXPECT_EQ(stale.DrawString(L"x", 1, &font, Gdiplus::PointF(0, 0), &brush), Gdiplus::InvalidParameter);
 }
 
 TEST_F(WinGdiTest, PictureIsWrittenAsPng) {

@@ -23,7 +23,7 @@
 #include "kavlo/KavloMissing.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/WaitFor.h"
 
 namespace {
@@ -121,6 +121,13 @@ protected:
         if (!m_strFile.empty()) std::remove(m_strFile.c_str());
     }
 
+    // A new port in place of the fixture's (its threads ended), and no events.
+    bool FreshPort() {
+        Orv_Vornex_FreePort(m_nPort);
+        std::lock_guard<std::mutex> lock(m_rec.mutex);
+        m_rec.events.clear();
+        return Orv_Vornex_GetPort(&m_nPort) != FALSE;
+    }
     static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
         kmedia::MediaSpec spec;
         spec.uFrameCount = uFrames;
@@ -253,8 +260,7 @@ TEST_F(KavloContract, QuiescingCallsWaitForTheCallbackInFlight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);  // a fresh port per case
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
+        ASSERT_TRUE(FreshPort());
         std::mutex mutexGate;
         std::condition_variable cvGate;
         bool bInside = false, bRelease = false;
@@ -312,12 +318,7 @@ TEST_F(KavloContract, ACallFromInsideTheCallbackDoesNotWaitForItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
-        {
-            std::lock_guard<std::mutex> lock(m_rec.mutex);
-            m_rec.events.clear();
-        }
+        ASSERT_TRUE(FreshPort());
         std::atomic<int> iCalls{0};
         std::atomic<bool> bDone{false};
         const LONG nPort = m_nPort;
@@ -390,12 +391,7 @@ TEST_F(KavloContract, AnEncryptedFileNeedsItsKey) {
         {"no key", "", 0, 0, 0}, {"wrong key", std::string(16, 'w'), 0, 1, 1}, {"right key", strKey, 5, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
-        Orv_Vornex_FreePort(m_nPort);
-        ASSERT_TRUE(Orv_Vornex_GetPort(&m_nPort));
-        {
-            std::lock_guard<std::mutex> lock(m_rec.mutex);
-            m_rec.events.clear();
-        }
+        ASSERT_TRUE(FreshPort());
         RegisterAll();
         ASSERT_TRUE(Orv_Vornex_SetEncryptTypeCallBack(m_nPort, 1, OnEncrypt, &m_rec));
         if (!c.strKey.empty()) {
@@ -525,6 +521,77 @@ TEST_F(KavloContract, ScriptsFailOrBlockCallsAndTheLogNamesThem) {
     const std::string strKey = "SECRETSECRET1234";
     Orv_Vornex_SetSecretKey(m_nPort, 1, strKey.data(), 128);
     EXPECT_EQ(std::string::npos, m_api.CallLogText().find("SECRET"));
+}
+
+// Settings that the getters report back, and the values they refuse.
+TEST_F(KavloContract, SettingsComeBackAsSetAndBadOnesAreRefused) {
+    ASSERT_TRUE(Orv_Vornex_SetVolume(m_nPort, 65500));
+    EXPECT_EQ(65500, Orv_Vornex_GetVolume(m_nPort));
+    ASSERT_TRUE(Orv_Vornex_SetColor(m_nPort, 2, 10, 20, 30, 40));
+    int aColor[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(Orv_Vornex_GetColor(m_nPort, 2, &aColor[0], &aColor[1], &aColor[2], &aColor[3]));
+    EXPECT_EQ((std::vector<int>{10, 20, 30, 40}), std::vector<int>(aColor, aColor + 4));
+    ASSERT_TRUE(Orv_Vornex_GetColor(m_nPort, 0, &aColor[0], &aColor[1], &aColor[2], &aColor[3]));
+    EXPECT_EQ((std::vector<int>{64, 64, 64, 0}), std::vector<int>(aColor, aColor + 4));  // region 0 untouched
+    ASSERT_TRUE(Orv_Vornex_SetSupplementaryTimeZone(m_nPort, -300));
+    int iZone = 0;
+    ASSERT_TRUE(Orv_Vornex_GetSupplementaryTimeZone(m_nPort, &iZone));
+    EXPECT_EQ(-300, iZone);
+    ASSERT_TRUE(Orv_Vornex_SetDecodeOrDisplayMode(m_nPort, 2, 3));
+    UINT uDecode = 0, uDisplay = 0;
+    ASSERT_TRUE(Orv_Vornex_GetDecodeOrDisplayMode(m_nPort, &uDecode, &uDisplay));
+    EXPECT_EQ(2u, uDecode);
+    EXPECT_EQ(3u, uDisplay);
+    KP_ENGINE_SUPPORT support;
+    std::memset(&support, 0xAB, sizeof(support));
+    ASSERT_TRUE(Orv_Vornex_GetEngineSupport(m_nPort, &support));
+    EXPECT_EQ(0, support.abyData[23]);  // no Direct3D display here
+
+    struct Refusal {
+        const char* szName;
+        std::function<BOOL(LONG)> call;
+        DWORD dwError;
+    };
+    const std::vector<Refusal> refusals = {
+        {"colour region", [](LONG n) { return Orv_Vornex_SetColor(n, 16, 1, 1, 1, 1); }, 2},
+        {"colour value", [](LONG n) { return Orv_Vornex_SetColor(n, 0, 129, 1, 1, 1); }, 2},
+        {"time zone", [](LONG n) { return Orv_Vornex_SetSupplementaryTimeZone(n, 15 * 60); }, 2},
+        {"null zone", [](LONG n) { return Orv_Vornex_GetSupplementaryTimeZone(n, nullptr); }, 2},
+        {"draw region", [](LONG n) { return Orv_Vornex_RegisterDrawFunEx(n, 16, OnDraw, nullptr); }, 2},
+        {"run-time module", [](LONG n) { return Orv_Vornex_SetRunTimeInfoCallBackEx(n, 5, OnRunTime, nullptr); }, 2},
+        {"empty region", [](LONG n) { RECT r = {10, 10, 10, 20}; return Orv_Vornex_SetDisplayRegion(n, 1, &r, nullptr, 1); }, 2},
+        {"play before open", [](LONG n) { return Orv_Vornex_Play(n, nullptr); }, 3},
+        {"pause before play", [](LONG n) { return Orv_Vornex_Pause(n, 1); }, 3},
+        {"Brisal header", [](LONG n) { BYTE ab[40] = {4, 4, 4, 4}; return Orv_Vornex_OpenStream(n, ab, 40, 0); }, 6},
+        {"missing file", [](LONG n) { return Orv_Vornex_OpenFile(n, "/nonexistent/x.kv"); }, 5},
+        {"month 13", [](LONG n) { KP_SYSTEM_TIME t{2024, 13, 1, 0, 0, 0, 0}; return Orv_Vornex_SetGlobalBaseTime(n, &t); }, 2},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_FALSE(r.call(m_nPort)) << r.szName;
+        EXPECT_EQ(r.dwError, Orv_Vornex_GetLastError(m_nPort)) << r.szName;
+    }
+    // The watermark record: read whole, its names checked against their
+    // lengths, and its bytes from offset 16 on in the call log.
+    KP_WATERMARK_FONT font;
+    std::memset(&font, 0, sizeof(font));
+    char szFace[] = "DejaVu Sans";
+    char* apFaces[] = {szFace};
+    int anLengths[] = {11};
+    font.ppStrings = apFaces;
+    font.pnLengths = anLengths;
+    font.count = 1;
+    font.colorR = 0x2C;
+    ASSERT_TRUE(Orv_Vornex_SetWatermarkFont(m_nPort, &font, 0));
+    const std::string strLog = m_api.CallLogText();
+    EXPECT_NE(std::string::npos, strLog.find("Vornex_SetWatermarkFont|" + std::to_string(m_nPort) + ",01000000" +
+                                             std::string(2 * 20, '0') + "2c"))
+        << strLog;
+    EXPECT_NE(std::string::npos, strLog.find(",DejaVu Sans,0|"));
+    anLengths[0] = 12;
+    EXPECT_FALSE(Orv_Vornex_SetWatermarkFont(m_nPort, &font, 0));
+    // A function the simulation does not perform says so.
+    EXPECT_FALSE(Orv_Vornex_MotionFlow(m_nPort));
+    EXPECT_EQ(34u, Orv_Vornex_GetLastError(m_nPort));
 }
 
 TEST(KavloBuilds, TheLeanBuildLacksItsChosenFunctionsAndNoOthers) {

@@ -324,6 +324,18 @@ TEST_F(SharpDrawingTest, DirectionLineAndArrowEdges) {
     EXPECT_EQ(path[4].y, 150);
     // 18 |s| with the arrow's pi constant falls just below 18.
     EXPECT_EQ(path[2].x, 117) << "head base";
+
+    // An exactly horizontal line keeps the arrows along the line, starting one
+    // unit beside the midpoint (every other inclination gets them across).
+    ClearCallLog(m_hdc);
+    VIDRA::DrawDirectionLine(m_hdc, 0.25f, 0.5f, 0.75f, 0.5f, 400, 300, 0);
+    const std::vector<POINT> flat = PathPoints(GetCallLog(m_hdc));
+    ASSERT_EQ(flat.size(), 5u + 18u);
+    EXPECT_EQ(flat[5].x, 201);
+    EXPECT_EQ(flat[5].y, 150);
+    EXPECT_EQ(flat[9].x, 230) << "tip to the right";
+    EXPECT_EQ(flat[9].y, 150);
+    EXPECT_EQ(flat[18].x, 170) << "tip to the left";
 }
 
 TEST_F(SharpDrawingTest, BoxTextFontAndFlags) {

@@ -444,7 +444,8 @@ TEST_F(MediahostPeerTest, ControlChannelRefusesBadCommandsAndKeepsServing) {
     std::string strPath = Driver().ControlDir() + "/orv.ctl";
     std::memcpy(addr.sun_path, strPath.c_str(), strPath.size());
     ASSERT_EQ(::connect(iFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    std::string strFlood(2u << 20, 'x');
+    // (Longer than the longest command, which carries a whole 16 MiB message.)
+    std::string strFlood(17u << 20, 'x');
     ssize_t n = ::send(iFd, strFlood.data(), strFlood.size(), MSG_NOSIGNAL);
     (void)n;
     char c = 0;

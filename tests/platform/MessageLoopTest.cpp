@@ -89,8 +89,9 @@ TEST(MessageLoop, NoTaskRunsAfterStopAndQueuedOnesAreDeleted) {
         loop->Stop();
         stopped = true;
     });
-    std::this_thread::sleep_for(30ms);
-    EXPECT_FALSE(stopped.load());  // Stop waits for the running task
+    // Stop waits for the running task: it is joining, and has not returned.
+    ASSERT_TRUE(vidratest::WaitFor([&] { return loop->JoiningCount() == 1; }));
+    EXPECT_FALSE(stopped.load());
     c.release = true;
     stopper.join();
     EXPECT_EQ(c.runs.load(), 1);
@@ -203,8 +204,8 @@ TEST(MessageLoop, StopFromATaskWhileTheOwnerStopsReturns) {
         std::atomic<bool>* pTaskStopped;
         void Run() override {
             *pTaskRunning = true;
-            vidratest::WaitFor([&] { return pOwnerStopping->load(); });
-            std::this_thread::sleep_for(50ms);  // the owner is joining the thread now
+            // Until the owner's Stop is joining this very thread.
+            vidratest::WaitFor([&] { return pOwnerStopping->load() && pLoop->JoiningCount() == 1; });
             pLoop->Stop();
             *pTaskStopped = true;
         }

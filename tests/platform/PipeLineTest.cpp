@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "base/MessagePipeLine.h"
 #include "base/PipeFraming.h"
 #include "base/StreamPipeLine.h"
+#include "support/LogCapture.h"
 #include "support/PipeDir.h"
 #include "support/RawSocket.h"
 #include "support/WaitFor.h"
@@ -169,8 +171,8 @@ TEST_F(PipeTest, LateMessageIsDeliveredByTheReaderThread) {
     EXPECT_NE(pair.serverSink.ThreadOf(0), std::this_thread::get_id());
     // One Read, one message: a second message waits for the next Read.
     ASSERT_TRUE(pair.client.TransMessage("next"));
-    std::this_thread::sleep_for(50ms);  // give a wrong extra delivery the chance to show
-    EXPECT_EQ(pair.serverSink.Count(), 1u);
+    // A wrong extra delivery would show within the window.
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return pair.serverSink.Count() != 1u; }, 50ms));
     pair.server.Read();
     ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 2; }));
 }
@@ -343,8 +345,7 @@ TEST_F(PipeTest, CloseEndsABlockedReadAndNoListenerCallFollows) {
     pair.server.Read();  // waits on the reader thread after the inline wait
     pair.server.Close();
     pair.client.TransMessage("too late");  // fails, or lands in a socket nobody reads
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(pair.serverSink.Count(), 0u);
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return pair.serverSink.Count() != 0u; }, 50ms));
     pair.server.Read();  // not connected: does nothing
     EXPECT_EQ(pair.serverSink.Count(), 0u);
 }
@@ -380,8 +381,7 @@ TEST_F(PipeTest, CloseWaitsForARunningListenerCall) {
     reader.Close();
     EXPECT_FALSE(sink.inside.load());
     int calls = sink.calls.load();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(sink.calls.load(), calls);
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return sink.calls.load() != calls; }, 50ms));
     stop = true;
     writer.Close();
     flood.join();
@@ -405,8 +405,7 @@ TEST_F(PipeTest, ListenerMayCloseItsOwnPipe) {
     writer.TransStream(1, "b", 1);  // fails when the reader has closed already
     ASSERT_TRUE(vidratest::WaitFor([&] { return sink.calls.load() == 1; }));
     ASSERT_TRUE(vidratest::WaitFor([&] { return !auto_reader.IsConnect(); }));
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(sink.calls.load(), 1);
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return sink.calls.load() != 1; }, 30ms));
 }
 
 TEST_F(PipeTest, FolderIsPrivateStaleSocketReplacedDescriptorsCloseOnExec) {
@@ -600,4 +599,97 @@ TEST_F(PipeTest, ConnectToAPeerThatNeverAcceptsIsBounded) {
     }
     for (int fd : queued) ::close(fd);
     ::close(fdListen);
+}
+
+// The pipe folder is used only when it is a directory of this user that no one
+// else may enter: an open one of ours is closed, a link or another user's
+// folder is refused with an error line and the pipe never connects.
+TEST_F(PipeTest, PipeFolderMustBeAPrivateDirectoryOfThisUser) {
+    struct Case {
+        const char* szName;
+        bool bAsRootOnly;
+        std::function<void(const std::string& dir, const std::string& real)> setup;
+        const char* szRefusal;  // nullptr: the folder is used
+    };
+    const Case cases[] = {
+        {"an open folder of ours", false,
+         [](const std::string& dir, const std::string&) {
+             ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+             ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+         },
+         nullptr},
+        {"a link to a folder of ours", false,
+         [](const std::string& dir, const std::string& real) {
+             ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+             ASSERT_EQ(::symlink(real.c_str(), dir.c_str()), 0);
+         },
+         "is a symbolic link"},
+        {"a file", false,
+         [](const std::string& dir, const std::string&) {
+             const int fd = ::open(dir.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+             ASSERT_GE(fd, 0);
+             ::close(fd);
+         },
+         "is not a directory"},
+        {"another user's folder", true,
+         [](const std::string& dir, const std::string&) {
+             ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        if (c.bAsRootOnly && ::geteuid() != 0) continue;
+        const std::string dir = m_dir.Path() + "-case";
+        const std::string real = m_dir.Path() + "-real";
+        c.setup(dir, real);
+        ::setenv("VIDRA_PIPE_DIR", dir.c_str(), 1);
+        {
+            vidratest::LogCapture cap;
+            MessageSink sink;
+            CMessagePipeLine server("p-folder", CPipeLine::PIPE_SERVER, &sink);
+            CMessagePipeLine client("p-folder", CPipeLine::PIPE_CLIENT, &sink);
+            server.SetConnectTimeout(2000);
+            client.SetConnectTimeout(2000);
+            std::thread t([&] { client.Connect(); });
+            const bool bConnected = server.Connect();
+            t.join();
+            struct stat st;
+            if (c.szRefusal == nullptr) {
+                EXPECT_TRUE(bConnected);
+                ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0700u);
+                EXPECT_EQ(server.GetSocketPath(), dir + "/p-folder");
+            } else {
+                EXPECT_FALSE(bConnected);
+                EXPECT_TRUE(server.GetSocketPath().empty());
+                EXPECT_TRUE(cap.Contains("pipe folder " + dir + " " + c.szRefusal)) << cap.All();
+                // Nothing was put into the folder or where the link points.
+                EXPECT_NE(::lstat((real + "/p-folder").c_str(), &st), 0);
+            }
+        }
+        ::setenv("VIDRA_PIPE_DIR", m_dir.Path().c_str(), 1);
+        ::unlink((dir + "/p-folder").c_str());
+        if (::rmdir(dir.c_str()) != 0) ::unlink(dir.c_str());
+        ::rmdir(real.c_str());
+    }
+}
+
+// A pipe that watches for breaks reports the peer's close while no read is
+// asked for; bytes that come unasked are left for the next read, not taken
+// for a break.
+TEST_F(PipeTest, AWatchedIdlePipeReportsThePeersCloseAndKeepsUnaskedBytes) {
+    MessagePair pair("p-watch");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    pair.server.WatchForBreak();
+    ASSERT_TRUE(pair.client.TransMessage("early"));
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return pair.serverSink.Count() > 0 || pair.serverSink.m_errors > 0; },
+                                      100ms));
+    pair.server.Read();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 1; }));
+    EXPECT_EQ(pair.serverSink.Messages().at(0), "early");
+    pair.client.Close();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.m_errors == 1; }));
+    EXPECT_FALSE(pair.server.IsConnect());
 }

@@ -10,10 +10,11 @@
 #include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
 #include "support/LogCapture.h"
+#include "win/NativePath.h"
 
 TEST(WriteLogLine, FormatsFunctionLineTraceAndCode) {
     vidratest::LogCapture cap;
@@ -76,9 +77,24 @@ TEST(Securec, CopiesAndTruncationResults) {
 
 TEST(OrxMutex, IsReentrant) {
     ORX_Mutex m;
-    ORX_Guard g1(m);
-    ORX_Guard g2(m);
-    SUCCEED();
+    auto otherThreadTakes = [&m] {
+        bool bTaken = false;
+        std::thread([&] {
+            bTaken = m.TryLock();
+            if (bTaken) m.Unlock();
+        }).join();
+        return bTaken;
+    };
+    {
+        ORX_Guard g1(m);
+        {
+            ORX_Guard g2(m);  // the holder takes it again
+            EXPECT_FALSE(otherThreadTakes());
+        }
+        // One level released: still held.
+        EXPECT_FALSE(otherThreadTakes());
+    }
+    EXPECT_TRUE(otherThreadTakes());
 }
 
 TEST(OrxEvent, ManualAndAutoReset) {
@@ -125,7 +141,7 @@ TEST(LibraryPath, FindsThisLibraryAndMissesUnloaded) {
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
     EXPECT_EQ(Base::GetLibraryPath("NoSuchModule.dll", 0), "");
-    EXPECT_EQ(Base::ToNativePath("a\\b\\c.dll"), "a/b/c.dll");
+    EXPECT_EQ(Win::ToNativePath("a\\b\\c.dll"), "a/b/c.dll");
 }
 
 TEST(OrxTime, TicksMoveForward) {

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 
 namespace vidratest {
 

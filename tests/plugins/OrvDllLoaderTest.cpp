@@ -14,7 +14,7 @@
 
 #include "base/LibraryPath.h"
 #include "kavlo/KavloMissing.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // library loads it; and the interface's slot order seen through a double.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,8 +20,9 @@
 #include "base/LibraryPath.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "KavloPluginFixture.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPlugin.h"
 
@@ -31,25 +33,11 @@ constexpr std::int64_t kStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
 
 long long Tid() { return static_cast<long long>(syscall(SYS_gettid)); }
 
-class PlayOrvPluginKavloTest : public ::testing::Test {
+class PlayOrvPluginKavloTest : public vidratest::KavloPluginFixture {
 protected:
-    void SetUp() override {
-        ORV_Dll_Loader::unloadDll();
-        ASSERT_TRUE(ORV_Dll_Loader::loadDll());
-        ASSERT_TRUE(m_api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll"));
-        m_api.KavloTest_Reset();
-    }
     void TearDown() override {
-        m_api.KavloTest_Reset();
-        ORV_Dll_Loader::unloadDll();
+        KavloPluginFixture::TearDown();
         if (!m_strFile.empty()) std::remove(m_strFile.c_str());
-    }
-    // The port that the next plugin gets: the lowest free one.
-    static LONG NextPort() {
-        LONG nPort = 0;
-        EXPECT_TRUE(Orv_Vornex_GetPort(&nPort));
-        Orv_Vornex_FreePort(nPort);
-        return nPort;
     }
     static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
         kmedia::MediaSpec spec;
@@ -76,7 +64,6 @@ protected:
         return vecLines;
     }
 
-    kavlotest::KavloTestApi m_api;
     std::string m_strFile;
 };
 

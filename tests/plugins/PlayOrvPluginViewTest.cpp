@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "KavloPluginFixture.h"
 #include "base/Error.h"
+#include "base/LibraryPath.h"
 #include "base/VpConfig.h"
+#include "kavlo/KavloTest.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "support/LogCapture.h"
 
@@ -231,6 +235,62 @@ TEST_F(PlayOrvPluginViewTest, RotationListIsLoggedPerEntryAndHandedThrough) {
     log.Clear();
     EXPECT_TRUE(plugin.SR_Rotate(&stList));
     EXPECT_EQ(2u, log.Lines().size()) << log.All();
+}
+
+}  // namespace
+
+// ------------------------------------------------------ stand-in library
+
+namespace {
+
+using PlayOrvPluginViewKavloTest = vidratest::KavloPluginFixture;
+
+// Sub-ports come from the library, their parameters go there and back, the
+// three PTZ points arrive in their order (the stand-in adds the first point's
+// x and the second's y to the third's), and the getters pass on its values.
+TEST_F(PlayOrvPluginViewKavloTest, FisheyeSubPortsParametersAndPointsGoThroughTheLibrary) {
+    CPlayOrvPlugin plugin;
+    UINT uFirst = 0;
+    UINT uSecond = 0;
+    ASSERT_TRUE(plugin.FishEyeGetSubPort(&uFirst, 1, 2));
+    ASSERT_TRUE(plugin.FishEyeGetSubPort(&uSecond, 1, 3));
+    EXPECT_NE(uFirst, uSecond);
+
+    VIDRA::FishEyeFecParam stSet;
+    stSet.nUpDateType = 3;
+    stSet.fZoom = 2.5f;
+    stSet.nAlpha = 200;
+    stSet.nCut = 9;
+    ASSERT_TRUE(plugin.FishEyeSetParam(uSecond, &stSet));
+    VIDRA::FishEyeFecParam stGot;
+    ASSERT_TRUE(plugin.FishEyeGetParam(uSecond, &stGot));
+    EXPECT_EQ(3u, stGot.nUpDateType);
+    EXPECT_FLOAT_EQ(2.5f, stGot.fZoom);
+    EXPECT_EQ(200, stGot.nAlpha);
+    EXPECT_EQ(9u, stGot.nCut);
+
+    float fX = -1.0f;
+    float fY = -1.0f;
+    ASSERT_TRUE(plugin.FishEyePTZ2WindowEx(uFirst, uSecond, {0.1f, 0.2f}, {0.3f, 0.4f}, {1.0f, 2.0f}, &fX, &fY));
+    EXPECT_FLOAT_EQ(1.1f, fX);
+    EXPECT_FLOAT_EQ(2.4f, fY);
+
+    ASSERT_TRUE(plugin.FishEyeSetCurrentPTZPort(uSecond));
+    UINT uCurrent = 0;
+    ASSERT_TRUE(plugin.FishEyeGetCurrentPTZPort(0.5f, 0.5f, &uCurrent));
+    EXPECT_EQ(uSecond, uCurrent);
+
+    m_api.KavloTest_SetValue(0, "FecViewParam", 1250, 0);
+    float fValue = 0.0f;
+    vidratest::LogCapture log;
+    ASSERT_TRUE(plugin.FishEyeGetViewParam(uFirst, 4, &fValue));
+    EXPECT_FLOAT_EQ(1.25f, fValue);
+    EXPECT_TRUE(log.Contains(", fValue:1.250000] Orv_Vornex_FEC_GetViewParam is succeed.")) << log.All();
+
+    // A deleted sub-port is gone for the library: its refusal maps as usual.
+    ASSERT_TRUE(plugin.FishEyeDelPort(uFirst));
+    EXPECT_FALSE(plugin.FishEyeDelPort(uFirst));
+    EXPECT_EQ(0x0E480002u, Base::Error::GetLastError());
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 
 #include "base/LibraryPath.h"
 #include "support/RawSocket.h"
+#include "support/WaitFor.h"
 
 extern char** environ;
 
@@ -131,18 +132,13 @@ public:
     // kStillRunning when it did not end within the timeout.
     int WaitExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
         if (m_pid <= 0) return m_iLastStatus;
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            int iStatus = 0;
-            pid_t r = ::waitpid(m_pid, &iStatus, WNOHANG);
-            if (r == m_pid) {
-                m_pid = -1;
-                m_iLastStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -WTERMSIG(iStatus);
-                return m_iLastStatus;
-            }
-            if (r < 0 || std::chrono::steady_clock::now() >= deadline) return kStillRunning;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        int iStatus = 0;
+        pid_t r = 0;
+        WaitFor([&] { return r != 0 || (r = ::waitpid(m_pid, &iStatus, WNOHANG)) != 0; }, timeout);
+        if (r != m_pid) return kStillRunning;
+        m_pid = -1;
+        m_iLastStatus = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -WTERMSIG(iStatus);
+        return m_iLastStatus;
     }
     // Kills the launched peer (if it still runs) and reaps it.
     void Kill() {
@@ -160,10 +156,7 @@ public:
         auto deadline = std::chrono::steady_clock::now() + timeout;
         int iFd = -1;
         std::string strPath = m_strDir + "/" + strKind + ".ctl";
-        while ((iFd = RawConnectPath(strPath)) < 0) {
-            if (std::chrono::steady_clock::now() >= deadline) return "";
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (!WaitFor([&] { return iFd >= 0 || (iFd = RawConnectPath(strPath)) >= 0; }, timeout)) return "";
         std::string strOut = strLine + "\n";
         std::string strReply;
         if (::send(iFd, strOut.data(), strOut.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strOut.size())) {
@@ -202,12 +195,8 @@ public:
     // connect can return a moment after the client accepted it).
     bool WaitPipesConnected(const std::string& strKind,
                             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (Command(strKind, "ping").find(" ctod=1 dtoc=1") != std::string::npos) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return WaitFor([&] { return Command(strKind, "ping").find(" ctod=1 dtoc=1") != std::string::npos; },
+                       timeout);
     }
     // Sends one of the peer's own requests on the decode-process-to-client pipe.
     bool Cue(const std::string& strKind, const std::string& strEvent, long lResourceId,
@@ -247,13 +236,12 @@ public:
     // before that fails.
     bool WaitStreamConnected(const std::string& strKind, std::uint32_t uId, bool bOutToo = false,
                              std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            PeerStreamStats stats;
-            if (Stats(strKind, uId, stats) && stats.bIn && (stats.bOut || !bOutToo)) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        return WaitFor(
+            [&] {
+                PeerStreamStats stats;
+                return Stats(strKind, uId, stats) && stats.bIn && (stats.bOut || !bOutToo);
+            },
+            timeout);
     }
 
     std::vector<JournalLine> Journal(const std::string& strKind) const {
@@ -285,18 +273,18 @@ public:
     bool WaitJournal(const std::string& strKind, const std::function<bool(const JournalLine&)>& pred,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000),
                      JournalLine* pLine = nullptr, std::size_t uFrom = 0) const {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            std::vector<JournalLine> vecLines = Journal(strKind);
-            for (std::size_t i = uFrom; i < vecLines.size(); ++i) {
-                if (pred(vecLines[i])) {
-                    if (pLine != nullptr) *pLine = vecLines[i];
-                    return true;
+        return WaitFor(
+            [&] {
+                std::vector<JournalLine> vecLines = Journal(strKind);
+                for (std::size_t i = uFrom; i < vecLines.size(); ++i) {
+                    if (pred(vecLines[i])) {
+                        if (pLine != nullptr) *pLine = vecLines[i];
+                        return true;
+                    }
                 }
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+                return false;
+            },
+            timeout);
     }
     // Waits for a line of that direction and channel whose text contains strPart.
     bool WaitJournal(const std::string& strKind, const std::string& strDir, const std::string& strChannel,

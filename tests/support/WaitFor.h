@@ -1,4 +1,5 @@
-// WaitFor.h — test helper: wait on a condition with a deadline, never a bare sleep.
+// WaitFor.h — test helpers: wait on a condition with a deadline, never a bare
+// sleep, and check that one stays false over a window.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,12 @@ inline bool WaitFor(const std::function<bool()>& cond,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// An absence check: true when `cond` stayed false for the whole `window` (a
+// wrong behaviour would have shown within it).
+inline bool StaysFalse(const std::function<bool()>& cond, std::chrono::milliseconds window) {
+    return !WaitFor(cond, window);
 }
 
 }  // namespace vidratest

@@ -350,3 +350,32 @@ TEST_F(TransferTest, SourceFileIsOpenedCloseOnExec) {
     EXPECT_GT(check.iOpen, 0);
     EXPECT_EQ(check.iInherited, 0);
 }
+
+// The system format is the 16-bit little-endian field at offset 8: a high byte
+// makes another format (none that converts), whatever the low byte says.
+TEST_F(TransferTest, SystemFormatIsASixteenBitLittleEndianField) {
+    struct Case {
+        std::uint16_t uFormat;
+        const char* szCallsPattern;  // over the call letters
+    };
+    const Case kCases[] = {
+        {7, "CSP+TR"},      // the library converts alone: polled, nothing handed over
+        {8, "CSTR"},        // past the table: started and ended, nothing more
+        {0x0100, "CSTR"},   // low byte 0 would hand the data over
+        {0x0101, "CSTR"},   // low byte 1 would hand the data over
+        {0x0207, "CSTR"},   // low byte 7 would poll
+        {0x0702, "CSTR"},   // low byte 2 would let the library read the file
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE("system format " + std::to_string(c.uFormat));
+        vidratest::StreamShiftSim::Get().Reset();
+        const std::string strSrc = WriteRecordFile("f.dat", c.uFormat, 100000);
+        std::string strDst = PathOf("f.avi");
+        VIDRA::CVideoFormatTransfer transfer;
+        transfer.Translate(strDst, strSrc, 0, "");
+        SShiftSimRecord record = Record();
+        EXPECT_TRUE(std::regex_match(record.szCalls, std::regex(c.szCallsPattern))) << record.szCalls;
+        EXPECT_EQ(record.bStartHadSource, 0);
+        EXPECT_EQ(record.nInput, 0);
+    }
+}

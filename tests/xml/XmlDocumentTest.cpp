@@ -283,10 +283,17 @@ TEST(XmlDocument, EveryPrefixOfAMessageIsSafe) {
         "<?xml version=\"1.0\"?><!DOCTYPE reply [<!ENTITY x 'y'><!-- c -->]><reply><event>snapshot</event>"
         "<result_value>1</result_value><picture_name a=b/>&#x41;&lt;<![CDATA[raw]]></picture_name>"
         "<picture_path>C:\\p&amp;q</picture_path></reply>";
+    // A cut message yields no element at all (so that it is never taken for a
+    // whole one with fewer fields); only the whole text gives both values.
     for (std::size_t n = 0; n <= text.size(); ++n) {
+        SCOPED_TRACE("first " + std::to_string(n) + " bytes");
         CXmlDocument doc(text.substr(0, n));
+        std::string strName = "-", strPath = "-";
         if (doc.FindElement("reply") && doc.IntoElement()) {
-            while (doc.FindElement("picture_name") || doc.FindElement("picture_path")) (void)doc.GetData();
+            if (doc.FindElement("picture_name")) strName = doc.GetData();
+            if (doc.FindElement("picture_path")) strPath = doc.GetData();
         }
+        EXPECT_EQ(strName, n == text.size() ? "A<raw" : "-");
+        EXPECT_EQ(strPath, n == text.size() ? "C:\\p&q" : "-");
     }
 }

@@ -1,9 +1,9 @@
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 
 #include <cstdarg>
 
-#include "base/FmtLog.h"
 #include "olog/OLog.h"
+#include "olog/StringFormat.h"
 
 namespace VIDRA {
 
@@ -22,15 +22,15 @@ void WriteLogLine(int iLevel, const char* szTag, const char* szFunction, int iLi
     if (!olog::IsEnabled(iLevel)) return;
     va_list args;
     va_start(args, szFormat);
-    std::string strBody = fmtlog::MakeStringFormatV(szFormat, args);
+    std::string strBody = olog::MakeStringFormatV(szFormat, args);
     va_end(args);
     std::string strMessage;
     if (pErrCode != nullptr) {
-        strMessage = fmtlog::MakeStringFormat("%s%s errcode=0x%08x", strTrace.c_str(), strBody.c_str(), *pErrCode);
+        strMessage = olog::MakeStringFormat("%s%s errcode=0x%08x", strTrace.c_str(), strBody.c_str(), *pErrCode);
     } else {
-        strMessage = fmtlog::MakeStringFormat("%s%s", strTrace.c_str(), strBody.c_str());
+        strMessage = olog::MakeStringFormat("%s%s", strTrace.c_str(), strBody.c_str());
     }
-    std::string strLine = fmtlog::MakeStringFormat("[%s line=%d] %s", szFunction != nullptr ? szFunction : "", iLine,
+    std::string strLine = olog::MakeStringFormat("[%s line=%d] %s", szFunction != nullptr ? szFunction : "", iLine,
                                                    strMessage.c_str());
     olog::LogEntry(iLevel, szTag != nullptr ? szTag : LogTagOf(iLevel), strLine.c_str());
 }

@@ -1,6 +1,8 @@
-// WriteLogLine.h — the library's one logging step.
+// WriteLogLine.h — the library's one logging step, with the one table of
+// level tags.
 //
-// Every log line of the library goes through WriteLogLine: the message is the
+// It lives in the log layer so that every layer, the platform's own included,
+// reaches it. Every log line of the library goes through WriteLogLine: the message is the
 // object's trace text, then the caller's format with its values, then, when the
 // line carries an error code, "errcode=0x%08x"; it reaches the log library as
 // "[<function> line=<line>] <message>" with a level and its tag
@@ -46,3 +48,14 @@ void WriteLogLine(int iLevel, const char* szTag, const char* szFunction, int iLi
 #define LOG_ERROR_CODE(trace, code, ...) VIDRA_LOG_CODE(::VIDRA::kLogError, trace, code, __VA_ARGS__)
 #define LOG_INFO_CODE(trace, code, ...) VIDRA_LOG_CODE(::VIDRA::kLogInfo, trace, code, __VA_ARGS__)
 #define LOG_DEBUG_CODE(trace, code, ...) VIDRA_LOG_CODE(::VIDRA::kLogDebug, trace, code, __VA_ARGS__)
+
+// Lines that a helper writes on behalf of an operation carry the operation's
+// name, which the helper takes from its caller (FUNCTION: a const char*).
+#define VIDRA_LOG_AS(function, level, trace, ...) \
+    ::VIDRA::WriteLogLine((level), ::VIDRA::LogTagOf(level), (function), __LINE__, (trace), nullptr, __VA_ARGS__)
+#define VIDRA_LOG_CODE_AS(function, level, trace, code, ...)                                                    \
+    do {                                                                                                        \
+        const std::uint32_t vidraLogCode_ = static_cast<std::uint32_t>(code);                                   \
+        ::VIDRA::WriteLogLine((level), ::VIDRA::LogTagOf(level), (function), __LINE__, (trace), &vidraLogCode_, \
+                              __VA_ARGS__);                                                                     \
+    } while (0)

@@ -1,9 +1,9 @@
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 
 #include <mutex>
 
 #include "base/LibraryPath.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 
 #define VORNEX_DEFINE_POINTER(pointer, name, result, params) std::atomic<PFN_##name> pointer{nullptr};

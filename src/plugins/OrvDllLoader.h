@@ -1,4 +1,4 @@
-// ORV_Dll_Loader.h — binds the maker's player library (Kavlo.dll) into the
+// OrvDllLoader.h — ORV_Dll_Loader binds the maker's player library (Kavlo.dll) into the
 // process-wide table of Orv_Vornex_* function pointers.
 //
 // The player library is not linked at build time: loadDll finds Kavlo.dll

@@ -1,0 +1,149 @@
+// vidra_snapshot_bench: one 1920x1080 JPEG snapshot through CPlayOrvPlugin's
+// SnapShot (mode 0) on the stand-in player library, against encoding the same
+// frame with libjpeg-turbo directly (the encoding the library itself does, so
+// the difference is what the plugin adds: the buffer, the name, one write).
+// At the end an interleaved measurement prints the ratio (ours / baseline).
+//
+//   vidra_snapshot_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/LibraryPath.h"
+#include "kavlo/KavloTest.h"
+#include "media/SyntheticMedia.h"
+#include "plugins/OrvDllLoader.h"
+#include "plugins/PlayOrvPlugin.h"
+
+namespace {
+
+struct Fixture {
+    CPlayOrvPlugin* pPlugin = nullptr;
+    LONG nPort = 0;
+    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> bgra;  // the frame on display
+    std::string strFolder;
+    PluginSnapshotParam stParam;
+    bool bReady = false;
+
+    Fixture() {
+        if (!ORV_Dll_Loader::loadDll()) return;
+        kavlotest::KavloTestApi api;
+        if (!api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll")) return;
+        Orv_Vornex_GetPort(&nPort);
+        Orv_Vornex_FreePort(nPort);
+        pPlugin = new CPlayOrvPlugin();
+        kmedia::MediaSpec spec;
+        spec.uFrameCount = 8;
+        spec.uFrameRate = 25;
+        spec.uWidth = 1920;
+        spec.uHeight = 1080;
+        spec.llStartTimeMs = 1700000000000LL;
+        spec.uKeyFrameInterval = 4;
+        stream = kmedia::MakeStream(spec);
+        pPlugin->SetStreamOpenMode(1);
+        pPlugin->OpenStream(stream.data(), kmedia::kHeaderSize, 0, "", "");
+        api.KavloTest_HoldFrames(nPort, TRUE);
+        pPlugin->InputStreamData(stream.data() + kmedia::kHeaderSize,
+                                 static_cast<UINT>(stream.size() - kmedia::kHeaderSize));
+        pPlugin->Play(nullptr);
+        if (api.KavloTest_DeliverFrames(nPort, 1, 10000) != 1) return;
+
+        // The frame's pixels, from the library's own BMP of it (24-bit, bottom up).
+        std::vector<BYTE> bmp(1920 * 1080 * 3 + 1024);
+        DWORD dwSize = 0;
+        if (!Orv_Vornex_GetBMP(nPort, bmp.data(), static_cast<DWORD>(bmp.size()), &dwSize) || dwSize < 54) return;
+        const int iRow = (1920 * 3 + 3) & ~3;
+        bgra.assign(1920 * 1080 * 4, 0xFF);
+        for (int y = 0; y < 1080; ++y) {
+            const BYTE* pSrc = bmp.data() + 54 + static_cast<size_t>(1079 - y) * iRow;
+            for (int x = 0; x < 1920; ++x)
+                std::copy(pSrc + 3 * x, pSrc + 3 * x + 3, bgra.data() + (static_cast<size_t>(y) * 1920 + x) * 4);
+        }
+        strFolder = "/tmp/vidra_snapshot_bench_" + std::to_string(getpid());
+        std::snprintf(stParam.szSavePath, sizeof(stParam.szSavePath), "%s", strFolder.c_str());
+        std::snprintf(stParam.szKeyName, sizeof(stParam.szKeyName), "bench");
+        bReady = true;
+    }
+    ~Fixture() {
+        if (pPlugin != nullptr) {
+            pPlugin->Stop();
+            delete pPlugin;
+        }
+        if (!strFolder.empty()) std::system(("rm -rf '" + strFolder + "'").c_str());
+        ORV_Dll_Loader::unloadDll();
+    }
+};
+
+Fixture& F() {
+    static Fixture s_fixture;
+    return s_fixture;
+}
+
+// Each picture gets a new name; the file of the one before is removed so the
+// folder stays small.
+void RemoveFile(const char* szPath, unsigned int, PluginSnapshotParam*, void* pLast) {
+    auto* pstrLast = static_cast<std::string*>(pLast);
+    if (!pstrLast->empty()) std::remove(pstrLast->c_str());
+    *pstrLast = szPath;
+    std::replace(pstrLast->begin(), pstrLast->end(), '\\', '/');
+}
+
+double SnapOurs() {
+    static std::string s_strLast;
+    return F().pPlugin->SnapShot(&F().stParam, &RemoveFile, &s_strLast) ? 1.0 : 0.0;
+}
+
+double EncodeBaseline() {
+    tjhandle hCompress = tjInitCompress();
+    unsigned char* pJpeg = nullptr;
+    unsigned long ulSize = 0;
+    tjCompress2(hCompress, F().bgra.data(), 1920, 0, 1080, TJPF_BGRA, &pJpeg, &ulSize, TJSAMP_420, 90, 0);
+    tjFree(pJpeg);
+    tjDestroy(hCompress);
+    return static_cast<double>(ulSize);
+}
+
+std::pair<double, double> InterleavedBest(double (*ours)(), double (*base)(), int n, int rounds) {
+    using Clock = std::chrono::steady_clock;
+    double best[2] = {1e300, 1e300};
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(k == 0 ? ours() : base());
+            best[k] = std::min(best[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / n);
+        }
+    }
+    return {best[0], best[1]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!F().bReady) {
+        std::fprintf(stderr, "the stand-in player library did not show a 1920x1080 frame\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("Snapshot/Vidra_SnapShotMode0Jpeg", [](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(SnapOurs());
+    });
+    benchmark::RegisterBenchmark("Snapshot/libjpeg_turbo_encode", [](benchmark::State& s) {
+        for (auto _ : s) benchmark::DoNotOptimize(EncodeBaseline());
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const std::pair<double, double> snap = InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
+    std::printf("\nInterleaved, best of 10 rounds each:\n%-8s %14s %14s %10s %8s\n", "step", "ours ns", "baseline ns",
+                "ratio", "target");
+    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "snapshot", snap.first, snap.second, snap.first / snap.second,
+                "<=1.2");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+# Run by CTest (vidra_installed_tree): installs the build into a fresh prefix
+# (the library, and the stand-ins it launches and loads, component "peers"),
+# configures and builds examples/ against that tree only, checks the pkg-config
+# file, and runs the watchdog example there.
+#   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D GENERATOR=... -P InstalledTreeTest.cmake
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "InstalledTreeTest: ${var} not set")
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGV}\n${out}\n${err}")
+  endif()
+  set(RUN_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(examples ${WORK_DIR}/examples)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(f lib/libVidra.so lib/cmake/Vidra/VidraConfig.cmake lib/pkgconfig/vidra.pc include/vidra/Vidra.h)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+# Nothing but the library's own files by default: no stand-in, no test program.
+file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+foreach(f ${installed})
+  if(NOT f MATCHES "^(lib/libVidra\\.so|lib/libvidra_gdi\\.so|lib/cmake/Vidra/|lib/pkgconfig/vidra\\.pc$|include/vidra/)")
+    message(FATAL_ERROR "installed without being asked for: ${f}")
+  endif()
+endforeach()
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component peers)
+
+# The pkg-config file points into the tree wherever it was installed.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  run(${PKG_CONFIG} --cflags --libs vidra)
+  string(STRIP "${RUN_OUTPUT}" flags)
+  if(NOT flags MATCHES "-I[^ ]*/include" OR NOT flags MATCHES "-lVidra")
+    message(FATAL_ERROR "pkg-config vidra gives: ${flags}")
+  endif()
+endif()
+
+# The examples see only the installed tree: its package, its headers.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${examples} -G ${GENERATOR}
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${examples})
+
+set(ENV{VIDRA_PIPE_DIR} ${WORK_DIR}/pipes)
+file(MAKE_DIRECTORY ${WORK_DIR}/pipes)
+run(${examples}/vidra_example_watchdog)
+message(STATUS "${RUN_OUTPUT}")
