@@ -17,6 +17,7 @@
 #include "dpclient/SendMessageToDP.h"
 #include "dpclient_sender/FakePeer.h"
 #include "olog/OLog.h"
+#include "support/BinDirDefault.h"
 #include "support/MediahostDriver.h"
 #include "support/PipeDir.h"
 
@@ -68,11 +69,7 @@ BENCHMARK(BM_RoundTripMediahost)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 BENCHMARK(BM_RoundTripEcho)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    if (std::getenv("VIDRA_BIN_DIR") == nullptr) {
-        std::string self = argv[0];
-        std::size_t slash = self.find_last_of('/');
-        ::setenv("VIDRA_BIN_DIR", slash == std::string::npos ? "." : self.substr(0, slash).c_str(), 1);
-    }
+    vidratest::DefaultBinDirToProgramFolder(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,5 +10,6 @@
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayLocalFile.h"
+#include "vidra/PlayStream.h"
 #include "vidra/VideoFormatTransfer.h"
 #include "vidra/VidraApi.h"

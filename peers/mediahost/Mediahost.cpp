@@ -283,7 +283,12 @@ ControlReply CMediahost::OnControl(const std::string& strLine) {
             m_iConnectTimeoutMs = static_cast<int>(iValue);
             return {"ok", nullptr};
         }
-        return {"err usage: option connect_timeout <ms>", nullptr};
+        if (vecArgs.size() == 2 && vecArgs[0] == "frame_rate" && ParseInt64(vecArgs[1], iValue) && iValue >= 0 &&
+            iValue <= 1000) {
+            m_iFrameRate = static_cast<int>(iValue);
+            return {"ok", nullptr};
+        }
+        return {"err usage: option connect_timeout <ms> | frame_rate <fps>", nullptr};
     }
     if (strCmd == "hang") {
         m_bHang = true;
@@ -375,7 +380,11 @@ bool CMediahost::ActOn(const ClientEventRow& row, const std::string& strText, st
         }
         // A granted id that is granted again replaces the old resource.
         m_mapResources.erase(uGrant);
-        auto pRes = std::make_shared<CStreamResource>(uGrant, strPipe, strOutPipe, m_journal, m_iConnectTimeoutMs);
+        auto pRes = std::make_shared<CStreamResource>(
+            uGrant, strPipe, strOutPipe, m_journal, m_iConnectTimeoutMs, m_iFrameRate, [this](std::uint32_t uId) {
+                const PeerRequestRow* pRow = FindPeerRequest("on_display_notify");
+                if (pRow != nullptr) m_dtoc.Send(BuildPeerRequest(*pRow, std::to_string(uId), {}));
+            });
         if (!pRes->Start()) {
             uGrant = kNoResource;
             strPipe.clear();
@@ -383,6 +392,23 @@ bool CMediahost::ActOn(const ClientEventRow& row, const std::string& strText, st
         }
         m_mapResources[uGrant] = pRes;
         m_journal.Note("stream", std::to_string(uGrant) + " granted in=" + strPipe + " out=" + strOutPipe);
+        return true;
+    }
+    static const struct {
+        const char* szEvent;
+        DataKind kind;
+    } kDataSwitches[] = {{"set_dec_data", kDataDecoded},
+                         {"set_display_data", kDataYuv},
+                         {"set_addition_data", kDataAddition},
+                         {"register_audio_data_volume", kDataAudio}};
+    for (const auto& item : kDataSwitches) {
+        if (strEvent != item.szEvent) continue;
+        std::string strEnable;
+        std::int64_t iEnable = 0;
+        std::shared_ptr<CStreamResource> pRes = FindResource(uResource);
+        if (pRes != nullptr && FindElementText(strText, "enable", strEnable) && ParseInt64(strEnable, iEnable)) {
+            pRes->EnableData(item.kind, iEnable != 0);
+        }
         return true;
     }
     const char* szState = strEvent == "free_resource"                                      ? "freed"

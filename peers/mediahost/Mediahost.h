@@ -2,7 +2,10 @@
 // pipes that the client serves, answers every client request from the
 // catalogue (Catalogue.h) with a well-formed reply, grants decode resources
 // and runs their stream pipes, sends requests of its own when told, and
-// misbehaves on cue (Behaviour.h). Tests drive it through the control
+// misbehaves on cue (Behaviour.h). Once the client switches a kind of
+// decoded data on for a resource, the resource answers the stream it receives
+// with frames of that kind (StreamResource.h), and the first data of each
+// start is announced with "on_display_notify". Tests drive it through the control
 // channel and read what it did in the journal.
 //
 // Pipes: the client serves both message pipes (it makes up their names), so
@@ -36,6 +39,8 @@
 //                                        other=.. in=.. out=.. closed=.. broken=.. state=..
 //   resources                            ok <id> <id> ...
 //   option connect_timeout <ms>
+//   option frame_rate <fps>              at most fps frames of decoded data per
+//                                        second and resource (0: one per message)
 //   hang                                 answer no client request any more
 //   exit <code> | crash                  end the process (after the reply)
 // Start-up commands: the lines of <folder>/<kind>.init (every start) and of
@@ -123,6 +128,7 @@ private:
     std::atomic<int> m_iExitCode{0};
     std::atomic<bool> m_bHang{false};
     std::atomic<int> m_iConnectTimeoutMs{10000};
+    std::atomic<int> m_iFrameRate{0};
     std::mutex m_resMutex;  // guards m_mapResources and m_uNextId
     std::map<std::uint32_t, std::shared_ptr<CStreamResource>> m_mapResources;
     std::uint32_t m_uNextId = 1;

@@ -20,12 +20,15 @@ using Base::PipeFraming::kMaxStreamBytes;
 using Base::PipeFraming::kStreamHeaderBytes;
 
 CStreamResource::CStreamResource(std::uint32_t uId, std::string strInPipe, std::string strOutPipe,
-                                 CJournal& journal, int iConnectTimeoutMs)
+                                 CJournal& journal, int iConnectTimeoutMs, const std::atomic<int>& frameRate,
+                                 std::function<void(std::uint32_t)> fnFirstData)
     : m_uId(uId),
       m_strInPipe(std::move(strInPipe)),
       m_strOutPipe(std::move(strOutPipe)),
       m_journal(journal),
-      m_iConnectTimeoutMs(iConnectTimeoutMs) {
+      m_iConnectTimeoutMs(iConnectTimeoutMs),
+      m_frameRate(frameRate),
+      m_fnFirstData(std::move(fnFirstData)) {
     m_stats.strState = "granted";
     m_stats.uChecksum = kFnvOffset;
 }
@@ -80,7 +83,73 @@ bool CStreamResource::SendTyped(std::uint32_t uType, const std::string& strBytes
 
 void CStreamResource::SetState(const std::string& strState) {
     std::lock_guard<std::mutex> lock(m_statsMutex);
+    if (strState == "playing") m_bFirstDataPending = true;
     m_stats.strState = strState;
+}
+
+void CStreamResource::EnableData(DataKind kind, bool bOn) {
+    std::lock_guard<std::mutex> lock(m_statsMutex);
+    m_abEnabled[kind] = bOn;
+}
+
+namespace {
+
+void PutU32(std::string& str, std::uint32_t uValue) {
+    for (int i = 0; i < 4; ++i) str.push_back(static_cast<char>((uValue >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+void CStreamResource::AnswerWithFrames(const std::string& strSample) {
+    bool abOn[kDataKinds];
+    bool bFirst = false;
+    std::uint32_t uFrame = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_statsMutex);
+        if (m_stats.strState != "playing") return;
+        bFirst = m_bFirstDataPending;
+        m_bFirstDataPending = false;
+        std::copy(m_abEnabled, m_abEnabled + kDataKinds, abOn);
+        const int iRate = m_frameRate.load();
+        const auto now = std::chrono::steady_clock::now();
+        const bool bAny = std::find(abOn, abOn + kDataKinds, true) != abOn + kDataKinds;
+        if (bAny && iRate > 0 && m_stats.uFrames > 0 && now - m_lastFrame < std::chrono::milliseconds(1000 / iRate)) {
+            std::fill(abOn, abOn + kDataKinds, false);
+        }
+        if (std::find(abOn, abOn + kDataKinds, true) != abOn + kDataKinds) {
+            m_lastFrame = now;
+            uFrame = static_cast<std::uint32_t>(++m_stats.uFrames);
+        }
+    }
+    if (bFirst && m_fnFirstData) m_fnFirstData(m_uId);
+    if (abOn[kDataDecoded]) {
+        std::string strHeader;
+        for (std::uint32_t u : {352u, 288u, uFrame, 1u, 25u, uFrame}) PutU32(strHeader, u);
+        SendTyped(0, strHeader);
+        SendTyped(1, strSample);
+    }
+    if (abOn[kDataAddition]) {
+        std::string strHeader;
+        PutU32(strHeader, m_uId);
+        PutU32(strHeader, 1);
+        strHeader.resize(40, '\0');
+        SendTyped(2, strHeader);
+        SendTyped(3, strSample);
+    }
+    if (abOn[kDataYuv]) {
+        std::string strTrailer;
+        for (std::uint32_t u : {352u, 288u, 352u, 1u, uFrame}) PutU32(strTrailer, u);
+        SendTyped(5, strSample);
+        SendTyped(4, strTrailer);
+    }
+    if (abOn[kDataAudio]) {
+        std::string strTrailer;
+        PutU32(strTrailer, static_cast<std::uint32_t>(strSample.size()));
+        PutU32(strTrailer, uFrame % 100);
+        strTrailer.resize(44, '\0');
+        SendTyped(7, strSample);
+        SendTyped(6, strTrailer);
+    }
 }
 
 StreamStats CStreamResource::Stats() const {
@@ -92,15 +161,15 @@ std::string CStreamResource::Describe(const StreamStats& stats) {
     char szLine[256];
     std::snprintf(szLine, sizeof(szLine),
                   "bytes=%" PRIu64 " messages=%" PRIu64 " checksum=%016" PRIx64 " other=%" PRIu64
-                  " in=%d out=%d closed=%d broken=%d state=",
-                  stats.uBytes, stats.uMessages, stats.uChecksum, stats.uOther, stats.bInConnected ? 1 : 0,
+                  " frames=%" PRIu64 " in=%d out=%d closed=%d broken=%d state=",
+                  stats.uBytes, stats.uMessages, stats.uChecksum, stats.uOther, stats.uFrames, stats.bInConnected ? 1 : 0,
                   stats.bOutConnected ? 1 : 0, stats.bOutClosed ? 1 : 0, stats.bBroken ? 1 : 0);
     return szLine + stats.strState;
 }
 
 // Walks the bytes through the frame state: header, then payload, counted and
 // checksummed as it passes; nothing of a frame is kept.
-void CStreamResource::Count(const unsigned char* pData, std::size_t uLen) {
+void CStreamResource::Count(const unsigned char* pData, std::size_t uLen, std::vector<std::string>& vecDone) {
     std::lock_guard<std::mutex> lock(m_statsMutex);
     while (uLen > 0 && !m_stats.bBroken) {
         if (m_uHdrHave < kStreamHeaderBytes) {
@@ -118,10 +187,14 @@ void CStreamResource::Count(const unsigned char* pData, std::size_t uLen) {
                 }
                 if (m_uCurType == 2) {
                     ++m_stats.uMessages;
+                    m_strSample.clear();
                 } else {
                     ++m_stats.uOther;
                 }
-                if (m_uPayloadLeft == 0) m_uHdrHave = 0;
+                if (m_uPayloadLeft == 0) {
+                    m_uHdrHave = 0;
+                    if (m_uCurType == 2) vecDone.push_back(m_strSample);
+                }
             }
             continue;
         }
@@ -129,11 +202,18 @@ void CStreamResource::Count(const unsigned char* pData, std::size_t uLen) {
         if (m_uCurType == 2) {
             m_stats.uBytes += uTake;
             m_stats.uChecksum = Fnv1a64(m_stats.uChecksum, pData, uTake);
+            if (m_strSample.size() < kSampleBytes) {
+                m_strSample.append(reinterpret_cast<const char*>(pData),
+                                   std::min(uTake, kSampleBytes - m_strSample.size()));
+            }
         }
         pData += uTake;
         uLen -= uTake;
         m_uPayloadLeft -= uTake;
-        if (m_uPayloadLeft == 0) m_uHdrHave = 0;
+        if (m_uPayloadLeft == 0) {
+            m_uHdrHave = 0;
+            if (m_uCurType == 2) vecDone.push_back(m_strSample);
+        }
     }
 }
 
@@ -197,7 +277,9 @@ void CStreamResource::Run() {
             unsigned char buf[65536];
             ssize_t n = ::recv(iOutFd, buf, sizeof(buf), 0);
             if (n < 0 && errno == EINTR) continue;
-            if (n > 0) Count(buf, static_cast<std::size_t>(n));
+            std::vector<std::string> vecDone;
+            if (n > 0) Count(buf, static_cast<std::size_t>(n), vecDone);
+            for (const std::string& strSample : vecDone) AnswerWithFrames(strSample);
             StreamStats stats = Stats();
             if (n <= 0 || stats.bBroken) {
                 bOutDone = true;

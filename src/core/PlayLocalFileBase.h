@@ -95,8 +95,8 @@ public:
     std::atomic<bool> m_regRoomFunc{false};
     std::string m_strLogPrefix;
     std::atomic<std::int32_t> iHandle{-1};
-    std::atomic<std::int32_t> m_iInstanceType{0};  // 1: the front asked for a start at a time offset
-    std::atomic<std::int32_t> m_iInstanceTime{0};  // that offset in milliseconds
+    std::atomic<std::int32_t> m_iInstanceType{0};  // 1: play only the last m_iInstanceTime seconds of the file
+    std::atomic<std::int32_t> m_iInstanceTime{0};  // that window's length in seconds (the front's fixtime)
 };
 
 }  // namespace VIDRA

@@ -16,7 +16,9 @@
     X(uConnectTimeoutMs, 20000)  /* how long a start-up thread waits for its pipe to be connected */      \
     X(uInitPollMs, 100)          /* VidraInit / VidraRestart: poll step of the start-finished mark */     \
     X(uRestartCheckMs, 100)      /* VidraRestart: sleep before each status wait */                        \
-    X(uRestartSettleMs, 1000)    /* VidraRestart: sleep after a successful restart */
+    X(uRestartSettleMs, 1000)    /* VidraRestart: sleep after a successful restart */                    \
+    X(uResourceWaitMs, 20000)    /* a stream player's start: how long it asks for a decode resource */    \
+    X(uResourceRetryMs, 500)     /* a stream player's start: pause between two resource requests */
 
 namespace VIDRA {
 

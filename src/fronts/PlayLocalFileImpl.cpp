@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/Error.h"
-#include "core/WriteLogLine.h"
+#include "olog/WriteLogLine.h"
 #include "localfile/PlayORVLocalFile.h"
 #include "vidra/ResultCodes.h"
 

@@ -12,8 +12,8 @@
 #include "base/VpConfig.h"
 #include "core/CallBackManager.h"
 #include "core/CallBackMessage.h"
-#include "core/WriteLogLine.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "olog/WriteLogLine.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
 #include "vidra/ResultCodes.h"
 
@@ -115,6 +115,16 @@ bool CPlayORVLocalFile::WaitPlayReady() const {
     }
 }
 
+std::string CPlayORVLocalFile::CallbackTrace() const {
+    std::lock_guard<std::mutex> lock(m_mtxTrace);
+    return m_strCallbackTrace;
+}
+
+void CPlayORVLocalFile::TakeCallbackTrace() {
+    std::lock_guard<std::mutex> lock(m_mtxTrace);
+    m_strCallbackTrace = m_strLogPrefix;
+}
+
 int CPlayORVLocalFile::DisplayCallbacksInFlight() const {
     std::lock_guard<std::mutex> lock(g_mtxPortMap);
     return m_iDisplayInFlight;
@@ -200,6 +210,7 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     m_bSwitchNoticeArmed = false;
     m_FirstFrametime = 0;
     StopPlay();
+    TakeCallbackTrace();
     // A first-frame seek waits for the play that begins now.
     ++m_uPlayGeneration;
     const LONG nPort = Port();
@@ -419,7 +430,7 @@ void CPlayORVLocalFile::PlayEndCallBack(LONG nPort, void* pUser) {
     auto* pPlayer = static_cast<CPlayORVLocalFile*>(pUser);
     if (pPlayer == nullptr || pPlayer->m_pLocalFilePlayStateCallBack == nullptr) return;
     StateFilePlayEnd(nPort, pPlayer);
-    LOG_INFO(pPlayer->m_strLogPrefix, "PlayEndCallBack FilePlayEnd!");
+    LOG_INFO(pPlayer->CallbackTrace(), "PlayEndCallBack FilePlayEnd!");
 }
 
 void CPlayORVLocalFile::StateFilePlayEnd(LONG nPort, CPlayORVLocalFile* pPlayer) {
@@ -427,7 +438,7 @@ void CPlayORVLocalFile::StateFilePlayEnd(LONG nPort, CPlayORVLocalFile* pPlayer)
     if (pPlayer == nullptr || !pPlayer->m_bReportFileEnd.load()) return;
     pPlayer->PushSwitchState(FILE_STATE_FILE_END, 0);
     if (pPlayer->m_bSmootchSwitch.load()) pPlayer->m_bReportFileEnd = false;
-    LOG_INFO(pPlayer->m_strLogPrefix, "StateFilePlayEnd!");
+    LOG_INFO(pPlayer->CallbackTrace(), "StateFilePlayEnd!");
 }
 
 void CPlayORVLocalFile::FileRefCallBack(LONG nPort, void* pUser) { IgnoreSlotArgs(nPort, pUser); }
@@ -436,7 +447,7 @@ void CPlayORVLocalFile::SetEncryptType(LONG nPort, KP_ENCRYPT_TYPE_INFO* pInfo, 
     IgnoreSlotArgs(nPort, nReserved);
     auto* pPlayer = static_cast<CPlayORVLocalFile*>(pUser);
     if (pPlayer == nullptr || pInfo == nullptr) return;
-    LOG_INFO(pPlayer->m_strLogPrefix,
+    LOG_INFO(pPlayer->CallbackTrace(),
              "Into SetEncryptType,pPlaybak=%p,pUser=%p,nSetSecretKey=%d,nVideoEncryptType=%d,nAudioEncryptType=%d",
              static_cast<void*>(pPlayer), pUser, static_cast<int>(pInfo->nSetSecretKey),
              static_cast<int>(pInfo->nVideoEncryptType), static_cast<int>(pInfo->nAudioEncryptType));
@@ -456,7 +467,7 @@ void CPlayORVLocalFile::RunTimeInfoFun(LONG nPort, KP_RUNTIME_INFO* pInfo, void*
     if (uType == kRunTimeTypeKeyError) {
         if (pPlayer->m_bCallBackEnptyError.exchange(false))
             pPlayer->PushFileState(FILE_STATE_RUNTIME_ERROR, static_cast<std::int32_t>(kRunTimeKeyError));
-        LOG_INFO(pPlayer->m_strLogPrefix,
+        LOG_INFO(pPlayer->CallbackTrace(),
                  "[nPort=%ld, errCode=%d, m_bCallBackEnptyError=%d]CPlayORVLocalFile::RunTimeInfoFun called.",
                  static_cast<long>(nPort), static_cast<int>(uType), pPlayer->m_bCallBackEnptyError.load() ? 1 : 0);
         return;
@@ -477,11 +488,11 @@ void CPlayORVLocalFile::RunTimeInfoFun(LONG nPort, KP_RUNTIME_INFO* pInfo, void*
         if (llFirst != 0 && llTime >= llFirst - kSwitchEndWindowMs && llTime <= llFirst + kSwitchEndWindowMs &&
             !pPlayer->m_bPlayForward.load()) {
             StateFilePlayEnd(nPort, pPlayer);
-            LOG_INFO(pPlayer->m_strLogPrefix, "[temptime=%lld,FirstFrametime=%lld] SeamlessSwitch FilePlayEnd!",
+            LOG_INFO(pPlayer->CallbackTrace(), "[temptime=%lld,FirstFrametime=%lld] SeamlessSwitch FilePlayEnd!",
                      static_cast<long long>(llTime), static_cast<long long>(llFirst));
         }
     }
-    LOG_INFO(pPlayer->m_strLogPrefix,
+    LOG_INFO(pPlayer->CallbackTrace(),
              "[nPort=%ld, errCode=%d, m_bOnDisplaySecceed=%d, m_bSmootchSwitch=%d]CPlayORVLocalFile::RunTimeInfoFun called.",
              static_cast<long>(nPort), static_cast<int>(uType), pPlayer->m_bOnDisplaySecceed.load() ? 1 : 0,
              pPlayer->m_bSmootchSwitch.load() ? 1 : 0);
@@ -499,7 +510,7 @@ void CPlayORVLocalFile::DisplayCBFun(LONG nPort, char* pBuf, LONG nSize, LONG nW
         ++pPlayer->m_iDisplayInFlight;
     }
     if (!pPlayer->is_play_ready_.load()) {
-        LOG_INFO(pPlayer->m_strLogPrefix, "Play ready  is called.");
+        LOG_INFO(pPlayer->CallbackTrace(), "Play ready  is called.");
         pPlayer->is_play_ready_ = true;
     }
     if (pPlayer->m_bSwitchNoticeArmed.load()) {
@@ -510,14 +521,14 @@ void CPlayORVLocalFile::DisplayCBFun(LONG nPort, char* pBuf, LONG nSize, LONG nW
                 pPlayer->PushSwitchState(FILE_STATE_SHARE_PASSED,
                                          static_cast<std::int32_t>(pPlayer->m_tmEndTimeMis.load() / 1000));
                 pPlayer->m_bSwitchNoticeArmed = false;
-                LOG_INFO(pPlayer->m_strLogPrefix, "wvk 4 Play forword, nStamp=%d,recordtime=%d", static_cast<int>(nStamp),
+                LOG_INFO(pPlayer->CallbackTrace(), "wvk 4 Play forword, nStamp=%d,recordtime=%d", static_cast<int>(nStamp),
                          static_cast<int>(pPlayer->m_uRecordTime.load()));
             }
         } else if (dRecord * dShare / 100.0 > static_cast<double>(nStamp)) {
             pPlayer->PushSwitchState(FILE_STATE_SHARE_PASSED,
                                      static_cast<std::int32_t>(-pPlayer->m_tmBegTimeMis.load() / 1000));
             pPlayer->m_bSwitchNoticeArmed = false;
-            LOG_INFO(pPlayer->m_strLogPrefix, "wvk 4 Play back, nStamp=%d,recordtime=%d,changemodetime=%d",
+            LOG_INFO(pPlayer->CallbackTrace(), "wvk 4 Play back, nStamp=%d,recordtime=%d,changemodetime=%d",
                      static_cast<int>(nStamp), static_cast<int>(pPlayer->m_uRecordTime.load()),
                      static_cast<int>(pPlayer->m_tmBegTimeMis.load() / 1000));
         }
@@ -603,6 +614,7 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     }
     const LONG nPort = Port();
     PFN_Vornex_CloseFile pfnCloseFile = Orv_Vornex_CloseFile.load();
+    TakeCallbackTrace();
     ++m_uPlayGeneration;
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::PlayEndCallBack, this) == 0) {
@@ -703,12 +715,12 @@ void CPlayORVLocalFile::SeekFilePos(std::uint64_t uGeneration) {
         const bool bDone = pfnSetPlayedTimeEx(nPort, uStart * 1000u) != 0;
         if (bDone) m_iStartPosTime = uStart;
         PFN_Vornex_GetLastError pfnError = Orv_Vornex_GetLastError.load();
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d,bRet=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.",
+        LOG_INFO(CallbackTrace(), "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d,bRet=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.",
                 Handle(), PlayHandle(), pfnError != nullptr ? static_cast<int>(pfnError(nPort)) : 0,
                 static_cast<int>(uFileTime), bDone ? 1 : 0, static_cast<int>(uFixTime));
         return;
     }
-    LF_DEBUG("[iHandle=%d,filetime=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.", Handle(),
+    LOG_DEBUG(CallbackTrace(), "[iHandle=%d,filetime=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.", Handle(),
              static_cast<int>(uFileTime), static_cast<int>(uFixTime));
 }
 

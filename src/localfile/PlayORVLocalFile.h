@@ -20,7 +20,8 @@
 //    its one player call, so a seek never races a stop or a new open);
 //  - the player library calls the static callbacks (file end, file index,
 //    encryption type, run-time information, display, draw) on its own
-//    threads. The display callback, which gets the port alone, finds its
+//    threads. Their log lines carry the trace text of the play they belong
+//    to, a copy taken at its start under a small lock of its own. The display callback, which gets the port alone, finds its
 //    player in the process-wide port map; the map's mutex is held only while
 //    the map is read or changed, and guards each player's count of display
 //    callbacks in flight. The callbacks and the client threads share atomic
@@ -225,6 +226,14 @@ private:
     ORX_SEM m_semSnapByCB = nullptr;
     std::string m_strSnapByCBPath;
     std::int32_t m_iSnapByCBType = 0;
+
+    // The trace text of the current play for the lines of the library's
+    // threads and the seek thread (the front rewrites the log prefix before
+    // a start, while such a thread may still write); guarded by m_mtxTrace.
+    std::string m_strCallbackTrace;
+    mutable std::mutex m_mtxTrace;
+    std::string CallbackTrace() const;
+    void TakeCallbackTrace();
 };
 
 }  // namespace VIDRA

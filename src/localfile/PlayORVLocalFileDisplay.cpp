@@ -12,7 +12,7 @@
 #include "localfile/PlayORVLocalFile.h"
 #include "localfile/PlayORVLocalFileLog.h"
 #include "orx/Orx.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/TptmRequest.h"
 
 namespace VIDRA {

@@ -20,8 +20,10 @@
 #include "core/CallBackManager.h"
 #include "core/CallBackMessage.h"
 #include "localfile/PlayORVLocalFile.h"
+// The series and the frame steps write from threads of their own.
+#define LF_TRACE CallbackTrace()
 #include "localfile/PlayORVLocalFileLog.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "win/FileMove.h"
 
 namespace VIDRA {

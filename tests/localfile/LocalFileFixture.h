@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,7 @@
 #include "kavlo/KavloTest.h"
 #include "localfile/PlayORVLocalFile.h"
 #include "media/SyntheticMedia.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/WaitFor.h"
 
 namespace vidratest {
@@ -30,12 +28,6 @@ namespace vidratest {
 constexpr std::int64_t kFileStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
 constexpr DWORD kDeliverMs = 5000;
 const HWND kWindow = reinterpret_cast<HWND>(0x5150);
-
-// True when cond stayed false for the whole window (a wrong behaviour would
-// have shown within it).
-inline bool NeverWithin(const std::function<bool()>& cond, std::chrono::milliseconds window) {
-    return !WaitFor(cond, window);
-}
 
 class LocalFileFixture : public ::testing::Test {
 protected:

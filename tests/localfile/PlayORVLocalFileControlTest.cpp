@@ -92,6 +92,27 @@ TEST_F(OrvLocalFileControlTest, PreparedStartFailures) {
     EXPECT_FALSE(pEmpty->IsPlay());
 }
 
+// A prepared file registered its file-index callback before any play: the
+// destructor takes it back before the port is freed.
+TEST_F(OrvLocalFileControlTest, DestructorUnregistersBeforeThePortIsFreed) {
+    const std::string strFile = WriteFile(Spec(25));
+    CRecorder recorder;
+    auto pPlayer = MakePlayer(&recorder);
+    ASSERT_TRUE(pPlayer->FramePreparePlay(strFile));
+    m_api.KavloTest_ClearLog();
+    pPlayer.reset();
+    const std::vector<std::string> vecNames = CallNames();
+    const auto itFree = std::find(vecNames.begin(), vecNames.end(), "Vornex_FreePort");
+    ASSERT_NE(vecNames.end(), itFree);
+    for (const char* szName : {"Vornex_SetFileRefCallBack", "Vornex_SetFileEndCallback", "Vornex_SetDisplayCallBack",
+                               "Vornex_SetEncryptTypeCallBack", "Vornex_RegisterDrawFunEx"}) {
+        SCOPED_TRACE(szName);
+        EXPECT_TRUE(std::find(vecNames.begin(), itFree, szName) < itFree);
+        const std::string strLast = ArgsOf(szName).back();  // the callback (and user) taken back: null
+        EXPECT_NE(std::string::npos, strLast.find("(nil)")) << strLast;
+    }
+}
+
 // The first-frame seek: type 1 with a fixtime moves play to fixtime seconds
 // before the end once the first frame is shown, unless the file is not
 // longer than the fixtime or the fixtime is 0.
@@ -118,7 +139,7 @@ TEST_F(OrvLocalFileControlTest, FirstFrameSeekTable) {
             EXPECT_EQ(c.szSeek, ArgsOf("Vornex_SetPlayedTimeEx")[0]);
             EXPECT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == c.uStartPos; }));
         } else {
-            EXPECT_TRUE(NeverWithin([&] { return !Calls("Vornex_SetPlayedTimeEx").empty(); },
+            EXPECT_TRUE(StaysFalse([&] { return !Calls("Vornex_SetPlayedTimeEx").empty(); },
                                    std::chrono::milliseconds(100)));
             EXPECT_EQ(0u, pPlayer->StartPosTime());
         }
@@ -135,7 +156,7 @@ TEST_F(OrvLocalFileControlTest, TwoTypeOneStartsSeekOnceEach) {
         ASSERT_TRUE(Deliver(*pPlayer, 1));
         ASSERT_TRUE(WaitFor([&] { return Calls("Vornex_SetPlayedTimeEx").size() == uRound; }));
     }
-    EXPECT_TRUE(NeverWithin([&] { return Calls("Vornex_SetPlayedTimeEx").size() > 2; }, std::chrono::milliseconds(100)));
+    EXPECT_TRUE(StaysFalse([&] { return Calls("Vornex_SetPlayedTimeEx").size() > 2; }, std::chrono::milliseconds(100)));
 }
 
 // A seek thread whose play never shows a frame ends within a polling

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "localfile/PlayingFixture.h"
-#include "plugins/ORV_Dll_Loader.h"
+#include "plugins/OrvDllLoader.h"
 #include "vidra/ResultCodes.h"
 
 namespace {

@@ -147,7 +147,7 @@ TEST_F(OrvLocalFileStartTest, WrongKeyReportsTheKeyErrorOnce) {
     ASSERT_TRUE(Start(*pPlayer, strFile, 0, "WRONG-0123456789", "128"));
     m_api.KavloTest_DeliverFrames(Port(*pPlayer), 4, 1000);
     ASSERT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_RUNTIME_ERROR));
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnFilePlayState, VIDRA::FILE_STATE_RUNTIME_ERROR) > 1; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnFilePlayState, VIDRA::FILE_STATE_RUNTIME_ERROR) > 1; },
                            std::chrono::milliseconds(200)));
     for (const Delivery& d : recorder.Deliveries())
         if (d.iState == VIDRA::FILE_STATE_RUNTIME_ERROR) {
@@ -228,7 +228,7 @@ TEST_F(OrvLocalFileStartTest, CallbackMessageTable) {
     // 19 once: first display.
     ASSERT_TRUE(Deliver(*pPlayer, 3));
     ASSERT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_FIRST_DISPLAY));
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnFilePlayState, VIDRA::FILE_STATE_FIRST_DISPLAY) > 1; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnFilePlayState, VIDRA::FILE_STATE_FIRST_DISPLAY) > 1; },
                            std::chrono::milliseconds(100)));
 
     // 13 without smooth switch: each file end one message.
@@ -241,7 +241,7 @@ TEST_F(OrvLocalFileStartTest, CallbackMessageTable) {
     ASSERT_TRUE(pPlayer->SetPlayDirection(true));
     ASSERT_TRUE(WaitState(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_DIRECTION_CHANGED));
     CPlayORVLocalFile::DisplayCBFun(nPort, nullptr, 0, 160, 120, 8100, 1, 0);  // 9000 * 0.9: not past
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_SHARE_PASSED) > 0; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_SHARE_PASSED) > 0; },
                            std::chrono::milliseconds(100)));
     CPlayORVLocalFile::DisplayCBFun(nPort, nullptr, 0, 160, 120, 8101, 1, 0);
     CPlayORVLocalFile::DisplayCBFun(nPort, nullptr, 0, 160, 120, 8500, 1, 0);
@@ -249,7 +249,7 @@ TEST_F(OrvLocalFileStartTest, CallbackMessageTable) {
     CPlayORVLocalFile::PlayEndCallBack(nPort, pPlayer.get());
     ASSERT_TRUE(WaitState(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END, 3));
     CPlayORVLocalFile::PlayEndCallBack(nPort, pPlayer.get());
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 3; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 3; },
                            std::chrono::milliseconds(150)));
     EXPECT_EQ(1u, CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_SHARE_PASSED));
     for (const Delivery& d : recorder.Deliveries())
@@ -280,7 +280,7 @@ TEST_F(OrvLocalFileStartTest, UnconfiguredShareSendsNoNotice) {
         for (LONG nStamp : {0, 4500, 8999, 9000})
             CPlayORVLocalFile::DisplayCBFun(Port(*pPlayer), nullptr, 0, 160, 120, nStamp, 1, 0);
     }
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_SHARE_PASSED) > 0; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_SHARE_PASSED) > 0; },
                            std::chrono::milliseconds(150)));
 }
 
@@ -312,11 +312,11 @@ TEST_F(OrvLocalFileStartTest, BackwardSwitchEndsNearTheFirstFrameTime) {
         CPlayORVLocalFile::RunTimeInfoFun(Port(*pPlayer), reinterpret_cast<KP_RUNTIME_INFO*>(abyRecord), pPlayer.get());
     };
     runTime(kFileStartMs + 150);  // no first-frame time yet: no end
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 0; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 0; },
                            std::chrono::milliseconds(100)));
     EXPECT_EQ(0, pPlayer->SetFirstFrameTime(kFileStartMs));
     runTime(kFileStartMs + 201);
-    EXPECT_TRUE(NeverWithin([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 0; },
+    EXPECT_TRUE(StaysFalse([&] { return CountOf(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END) > 0; },
                            std::chrono::milliseconds(100)));
     runTime(kFileStartMs + 200);
     EXPECT_TRUE(WaitState(recorder, kOnSmootchSwitch, VIDRA::FILE_STATE_FILE_END));
@@ -411,7 +411,7 @@ TEST_F(OrvLocalFileStartTest, DestructionWaitsForADisplayCallbackInsideThePlayer
         pPlayer.reset();
         bDestroyed = true;
     });
-    EXPECT_TRUE(NeverWithin([&] { return bDestroyed.load(); }, std::chrono::milliseconds(200)));
+    EXPECT_TRUE(StaysFalse([&] { return bDestroyed.load(); }, std::chrono::milliseconds(200)));
     pSink->Open();
     EXPECT_TRUE(WaitFor([&] { return bDestroyed.load(); }));
     destroyer.join();

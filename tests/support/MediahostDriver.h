@@ -63,6 +63,7 @@ struct PeerStreamStats {
     std::uint64_t uMessages = 0;
     std::uint64_t uChecksum = 0;
     std::uint64_t uOther = 0;
+    std::uint64_t uFrames = 0;  // frames of decoded data the peer sent back
     bool bIn = false;
     bool bOut = false;
     bool bClosed = false;
@@ -223,6 +224,7 @@ public:
             if (strKey == "messages") stats.uMessages = uValue;
             if (strKey == "checksum") stats.uChecksum = uValue;
             if (strKey == "other") stats.uOther = uValue;
+            if (strKey == "frames") stats.uFrames = uValue;
             if (strKey == "in") stats.bIn = uValue != 0;
             if (strKey == "out") stats.bOut = uValue != 0;
             if (strKey == "closed") stats.bClosed = uValue != 0;

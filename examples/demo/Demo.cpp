@@ -1,0 +1,453 @@
+// The demo client: plays two streams through the decode processes with
+// nothing but <vidra/Vidra.h>, the way an application does.
+//
+//   vidra_demo [--short]
+//
+// It starts the library, keeps both decode processes alive with a watchdog
+// thread per process (VidraRestart), plays one live stream of an own device
+// and one recorded stream of another vendor, feeds both with generated data
+// and counts the decoded frames that come back, prints every play state as it
+// arrives, kills the own-device decode process once to show the lost-process
+// state and the restart, plays the live stream again on the new process, stops
+// the library and prints a summary. Then a generated record file plays inside
+// the client's process (its file states printed, a seek and a speed change,
+// to its end) and the same file is converted into an MP4 file, its progress
+// shown. Exit code 0 when every step worked; the first failed step is printed
+// otherwise. --short feeds for a moment only (the test run).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vidra/Vidra.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* StateName(int iState) {
+    switch (iState) {
+        case 1: return "started";
+        case 2: return "start failed";
+        case 10: return "resolution changed";
+        case 11: return "needs a key";
+        case 12: return "decoding on the GPU";
+        case 13: return "run-time exception";
+        case 14: return "snapshot taken";
+        case 15: return "first picture shown";
+        case 17: return "digital zoom on";
+        case 18: return "digital zoom off";
+        case 19: return "decode information";
+        case 20: return "decode type changed";
+        case 22: return "display ended";
+        case 23: return "first frame decoded";
+        case 502: return "decode process lost";
+        default: return "other state";
+    }
+}
+
+// One stream's play states and returned frames, as its callbacks hear them.
+class CStreamWatch : public VIDRA::CPlayStateCallBack {
+public:
+    explicit CStreamWatch(const char* szName) : m_szName(szName) {}
+
+    void OnPlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
+        (void)strPicPath;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_mapStates[iState];
+        }
+        std::printf("\n  [%s] play state %d (%s), code 0x%08x\n", m_szName, iState, StateName(iState),
+                    static_cast<unsigned>(iErrCode));
+        std::fflush(stdout);
+    }
+    static void OnDecodedData(const char* pData, int iLength, VIDRA::FRAME_INFO* pInfo, void* pUser) {
+        (void)pData;
+        (void)pInfo;
+        CStreamWatch* pSelf = static_cast<CStreamWatch*>(pUser);
+        pSelf->m_uFrames.fetch_add(1);
+        pSelf->m_uDecodedBytes.fetch_add(static_cast<std::uint64_t>(iLength > 0 ? iLength : 0));
+    }
+    int Count(int iState) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_mapStates.find(iState);
+        return it == m_mapStates.end() ? 0 : it->second;
+    }
+    std::map<int, int> States() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mapStates;
+    }
+
+    const char* m_szName;
+    std::atomic<std::uint64_t> m_uFrames{0};
+    std::atomic<std::uint64_t> m_uDecodedBytes{0};
+    std::atomic<std::uint64_t> m_uPushed{0};
+
+private:
+    std::mutex m_mutex;
+    std::map<int, int> m_mapStates;
+};
+
+template <typename Cond>
+bool WaitUntil(Cond cond, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!cond()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool Running(int iPid) { return iPid > 0 && ::kill(iPid, 0) == 0; }
+
+void PutU32(std::vector<unsigned char>& out, std::uint32_t u) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
+}
+
+// A 40-byte stream header with the given magic.
+std::vector<unsigned char> StreamHeader(const char* szMagic) {
+    std::vector<unsigned char> head(szMagic, szMagic + 4);
+    head.resize(40, 0);
+    return head;
+}
+
+// One generated frame: a small header (magic, number, time, size, key flag,
+// payload length) and a payload pattern.
+std::vector<unsigned char> Frame(std::uint32_t uNumber, std::uint32_t uPayload) {
+    std::vector<unsigned char> out;
+    PutU32(out, 0x4D415246u);  // "FRAM"
+    PutU32(out, uNumber);
+    PutU32(out, uNumber * 40);  // 25 frames a second
+    PutU32(out, 352);
+    PutU32(out, 288);
+    PutU32(out, uNumber % 25 == 0 ? 1 : 0);
+    PutU32(out, uPayload);
+    for (std::uint32_t i = 0; i < uPayload; ++i) out.push_back(static_cast<unsigned char>(uNumber + i));
+    return out;
+}
+
+struct DemoStream {
+    DemoStream(const char* szName, int iDeviceType, int iEnumType, int iHandle, const char* szMagic)
+        : watch(szName), head(StreamHeader(szMagic)) {
+        param.hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x1000 + iHandle));
+        param.strDeviceType = iDeviceType;
+        param.enumType = iEnumType;
+        param.head_data = head.data();
+        param.head_data_size = static_cast<std::uint32_t>(head.size());
+        param.stLogInfo.traceid = std::string("demo-") + szName + " ";
+        param.stLogInfo.iHandle = iHandle;
+    }
+    // A new play object on the current decode process.
+    bool Start() {
+        stream.reset(new VIDRA::CPlayStream(&watch, true));
+        if (!stream->StartPlayStream(param)) return false;
+        stream->SetDecDataCallBack(&CStreamWatch::OnDecodedData, &watch);
+        return true;
+    }
+    void Push(std::uint32_t uNumber) {
+        std::vector<unsigned char> frame = Frame(uNumber, 8 * 1024);
+        if (stream->InputStreamData(frame.data(), static_cast<unsigned int>(frame.size())) ==
+            VIDRA::INPUT_STREAM_ACCEPTED)
+            watch.m_uPushed.fetch_add(frame.size());
+        else
+            ++uFailedInputs;
+    }
+
+    CStreamWatch watch;
+    std::vector<unsigned char> head;
+    VIDRA::PlayStreamParam param;
+    std::unique_ptr<VIDRA::CPlayStream> stream;
+    unsigned uFailedInputs = 0;
+};
+
+int g_iExit = 0;
+int Fail(const char* szStep) {
+    std::fprintf(stderr, "\ndemo: %s\n", szStep);
+    g_iExit = 1;
+    return 1;
+}
+
+const char* FileStateName(int iState) {
+    switch (iState) {
+        case 3: return "paused";
+        case 4: return "resumed";
+        case 5: return "frame forward";
+        case 6: return "faster";
+        case 7: return "slower";
+        case 8: return "normal speed";
+        case 12: return "frame back";
+        case 13: return "end of file";
+        case 17: return "needs a key";
+        case 18: return "key error";
+        case 19: return "first picture shown";
+        case 21: return "share of the file passed";
+        case 22: return "direction switched";
+        default: return "other state";
+    }
+}
+
+// The record file's file states, as its callback hears them.
+class CFileWatch : public VIDRA::CLocalFilePlayStateCallBack {
+public:
+    void OnFilePlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
+        Note("file", iState, iErrCode, strPicPath);
+    }
+    void OnSmootchSwitch(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) override {
+        Note("file, switch", iState, iErrCode, strPicPath);
+    }
+    int Count(int iState) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_mapStates.find(iState);
+        return it == m_mapStates.end() ? 0 : it->second;
+    }
+    std::map<int, int> States() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mapStates;
+    }
+
+private:
+    void Note(const char* szQueue, std::int32_t iState, std::int32_t iErrCode, const std::string& strPicPath) {
+        (void)strPicPath;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_mapStates[iState];
+        }
+        std::printf("  [%s] file state %d (%s), code 0x%08x\n", szQueue, iState, FileStateName(iState),
+                    static_cast<unsigned>(iErrCode));
+        std::fflush(stdout);
+    }
+
+    std::mutex m_mutex;
+    std::map<int, int> m_mapStates;
+};
+
+bool ShowPercent(int iPercent, void* pUser) {
+    int* piLast = static_cast<int*>(pUser);
+    if (iPercent != *piLast) std::printf("  converting: %d%%\n", iPercent);
+    *piLast = iPercent;
+    return true;
+}
+
+// The folder of this program (the library's build puts its peers there too).
+std::string ProgramFolder() {
+    char szPath[4096] = {};
+    const ssize_t iLen = ::readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+    if (iLen <= 0) return ".";
+    std::string strPath(szPath, static_cast<std::size_t>(iLen));
+    return strPath.substr(0, strPath.rfind('/'));
+}
+
+// Writes a synthetic record file (10 s, 25 frames a second) with the media
+// generator that the library's build puts beside this program.
+bool GenerateRecordFile(const std::string& strPath) {
+    const std::string strGenerator = ProgramFolder() + "/vidra-mediagen";
+    std::string strOut = strPath;
+    char szFrames[] = "250";
+    char szRate[] = "25";
+    char* const aszArgs[] = {const_cast<char*>(strGenerator.c_str()), const_cast<char*>("--frames"), szFrames,
+                             const_cast<char*>("--rate"), szRate, const_cast<char*>("--out"), &strOut[0], nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, strGenerator.c_str(), nullptr, nullptr, aszArgs, environ) != 0) return false;
+    int iStatus = 0;
+    return ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+}
+
+// The record-file part: play in the client's process, seek, speed, end, and
+// the conversion of the same file. Runs while the library is initialised.
+void RunRecordFile(CFileWatch& watch, std::string& strConverted) {
+    char szFolder[] = "/tmp/vidra-demo-file-XXXXXX";
+    if (::mkdtemp(szFolder) == nullptr) return (void)Fail("no folder for the record file");
+    const std::string strFile = std::string(szFolder) + "/demo.rec";
+    [&] {
+        if (!GenerateRecordFile(strFile)) return (void)Fail("the record file could not be generated");
+        std::printf("\nplaying the record file %s in this process\n", strFile.c_str());
+        VIDRA::CPlayLocalFile file(&watch);
+        VIDRA::LOGINFO stLog;
+        stLog.traceid = "demo-file ";
+        stLog.iHandle = 3;
+        if (!file.StartPlayFile(strFile, reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2003)), false, 0, "",
+                                stLog, "128", 0, false, 0, 0, 0, 0, 0))
+            return (void)Fail("the record file did not start");
+        if (!WaitUntil([&] { return watch.Count(19) > 0; }, std::chrono::milliseconds(5000)))
+            return (void)Fail("the record file showed no picture");
+        std::printf("  file from %u to %u (seconds since 1970), %lld s long\n", file.GetFileBeginTime(),
+                    file.GetFileEndTime(), static_cast<long long>(file.GetFileTime()));
+        if (!file.SetPlayedTimeEx(file.GetFileBeginTime() + 5)) return (void)Fail("the seek was refused");
+        WaitUntil([&] { return file.GetPlayedTime() >= 6; }, std::chrono::milliseconds(2000));
+        std::printf("  sought to second 5: played time %u s\n", file.GetPlayedTime());
+        if (!file.Fast() || !file.Fast()) return (void)Fail("the speed change was refused");
+        std::printf("  speed level %d\n", file.GetPlaySpeed());
+        if (!WaitUntil([&] { return watch.Count(13) > 0; }, std::chrono::milliseconds(8000)))
+            return (void)Fail("the record file did not reach its end");
+        if (!file.Normal()) return (void)Fail("normal speed was refused");
+        file.StopPlay();
+        if (!WaitUntil([&] { return watch.Count(8) > 0; }, std::chrono::milliseconds(2000)))
+            return (void)Fail("no normal-speed state");
+
+        std::printf("converting the record file\n");
+        VIDRA::CVideoFormatTransfer transfer;
+        int iLastPercent = -1;
+        transfer.SetPercentCallBack(&ShowPercent, &iLastPercent);
+        const int iResult = transfer.Translate(strConverted, strFile, 1, "");
+        if (iResult != 0) return (void)Fail("the conversion failed");
+        std::printf("  converted into %s\n", strConverted.c_str());
+    }();
+    std::remove(strFile.c_str());
+    if (!strConverted.empty()) std::remove(strConverted.c_str());
+    ::rmdir(szFolder);
+}
+
+void Progress(DemoStream& live, DemoStream& recorded) {
+    std::printf("\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu frames back",
+                static_cast<unsigned long long>(live.watch.m_uPushed.load()),
+                static_cast<unsigned long long>(live.watch.m_uFrames.load()),
+                static_cast<unsigned long long>(recorded.watch.m_uPushed.load()),
+                static_cast<unsigned long long>(recorded.watch.m_uFrames.load()));
+    std::fflush(stdout);
+}
+
+// Feeds both streams, one frame each every 20 ms, for the given time.
+void Feed(DemoStream& live, DemoStream& recorded, std::uint32_t& uFrame, std::chrono::milliseconds span) {
+    const auto end = Clock::now() + span;
+    auto nextPrint = Clock::now();
+    while (Clock::now() < end) {
+        live.Push(uFrame);
+        recorded.Push(uFrame);
+        ++uFrame;
+        if (Clock::now() >= nextPrint) {
+            Progress(live, recorded);
+            nextPrint = Clock::now() + std::chrono::milliseconds(200);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Progress(live, recorded);
+}
+
+int Run(bool bShort) {
+    const std::chrono::milliseconds feedSpan(bShort ? 600 : 3000);
+    std::printf("Vidra %s demo\n", VIDRA::GetLibVersion());
+    VIDRA::VidraInit(VIDRA::VERSION_0);
+    int iOrv = 0, iThird = 0;
+    if (!WaitUntil(
+            [&] {
+                VIDRA::VidraGetDecodeProgressPid(iOrv, iThird);
+                return Running(iOrv) && Running(iThird);
+            },
+            std::chrono::milliseconds(10000)))
+        return Fail("the decode processes did not start");
+    std::printf("decode processes running: own-device %d, other-vendor %d\n", iOrv, iThird);
+
+    std::atomic<bool> bStopping{false};
+    auto watchdog = [&](int iType) {
+        bool bNotLaunched = false;
+        while (!bStopping.load() && VIDRA::VidraRestart(iType, VIDRA::VERSION_0, bNotLaunched)) {
+        }
+    };
+    // The other-vendor process is watched from the start. The own-device one
+    // from the moment its loss has been shown: the demo's request after the
+    // kill must meet the ended process, not a successor the watchdog already
+    // started.
+    std::thread thirdWatch(watchdog, 1);
+    std::thread orvWatch;
+
+    DemoStream live("live", 0, 0, 1, "WZTB");
+    DemoStream recorded("recorded", 1, 1, 2, "QZEL");
+    long long llRestartMs = -1;
+    std::uint32_t uFrame = 0;
+    [&] {
+        if (!live.Start() || !recorded.Start()) return (void)Fail("a stream found no player");
+        if (!WaitUntil([&] { return live.watch.Count(1) > 0 && recorded.watch.Count(1) > 0; },
+                       std::chrono::milliseconds(10000)))
+            return (void)Fail("a stream did not start");
+        std::printf("feeding both streams\n");
+        Feed(live, recorded, uFrame, feedSpan);
+        const std::uint64_t uFramesBeforeKill = live.watch.m_uFrames.load();
+        if (uFramesBeforeKill == 0 || recorded.watch.m_uFrames.load() == 0)
+            return (void)Fail("no decoded frames came back");
+
+        std::printf("\nkilling the own-device decode process %d\n", iOrv);
+        const auto killed = Clock::now();
+        ::kill(iOrv, SIGKILL);
+        // The next input fails, and the next request reports the lost process.
+        WaitUntil(
+            [&] {
+                live.Push(uFrame++);
+                return live.uFailedInputs > 0;
+            },
+            std::chrono::milliseconds(5000));
+        live.stream->Stop();
+        if (!WaitUntil([&] { return live.watch.Count(502) > 0; }, std::chrono::milliseconds(5000)))
+            return (void)Fail("no lost-process state after the kill");
+        orvWatch = std::thread(watchdog, 0);
+        int iNewOrv = 0, iThirdNow = 0;
+        if (!WaitUntil(
+                [&] {
+                    VIDRA::VidraGetDecodeProgressPid(iNewOrv, iThirdNow);
+                    return iNewOrv != iOrv && Running(iNewOrv);
+                },
+                std::chrono::milliseconds(15000)))
+            return (void)Fail("the watchdog did not restart the decode process");
+        llRestartMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
+        std::printf("own-device decode process restarted as %d after %lld ms\n", iNewOrv, llRestartMs);
+
+        // The old play object belongs to the ended process: a new one plays on.
+        const int iStartedBefore = live.watch.Count(1);
+        live.stream.reset();
+        if (!live.Start()) return (void)Fail("the live stream found no player after the restart");
+        if (!WaitUntil([&] { return live.watch.Count(1) > iStartedBefore; }, std::chrono::milliseconds(10000)))
+            return (void)Fail("the live stream did not start again");
+        const std::uint64_t uFramesBefore = live.watch.m_uFrames.load();
+        Feed(live, recorded, uFrame, feedSpan);
+        std::printf("\n");
+        if (live.watch.m_uFrames.load() == uFramesBefore) return (void)Fail("no frames after the restart");
+    }();
+
+    if (live.stream) live.stream->Stop();
+    if (recorded.stream) recorded.stream->Stop();
+    live.stream.reset();
+    recorded.stream.reset();
+    CFileWatch fileWatch;
+    std::string strConverted;
+    if (g_iExit == 0) RunRecordFile(fileWatch, strConverted);
+    bStopping = true;
+    VIDRA::VidraUninit();
+    if (orvWatch.joinable()) orvWatch.join();
+    thirdWatch.join();
+
+    std::printf("\nsummary\n");
+    for (DemoStream* p : {&live, &recorded}) {
+        std::printf("  %-8s %llu bytes pushed, %llu frames (%llu bytes) back, states:", p->watch.m_szName,
+                    static_cast<unsigned long long>(p->watch.m_uPushed.load()),
+                    static_cast<unsigned long long>(p->watch.m_uFrames.load()),
+                    static_cast<unsigned long long>(p->watch.m_uDecodedBytes.load()));
+        for (const auto& state : p->watch.States())
+            std::printf(" %d (%s) x%d", state.first, StateName(state.first), state.second);
+        std::printf("\n");
+    }
+    std::printf("  streams: 2, restart of the own-device decode process: %lld ms\n", llRestartMs);
+    std::printf("  record file states:");
+    for (const auto& state : fileWatch.States())
+        std::printf(" %d (%s) x%d", state.first, FileStateName(state.first), state.second);
+    std::printf("\n  converted: %s\n", strConverted.empty() ? "no" : "yes");
+    std::printf(g_iExit == 0 ? "demo finished\n" : "demo failed\n");
+    return g_iExit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool bShort = argc > 1 && std::strcmp(argv[1], "--short") == 0;
+    return Run(bShort);
+}

@@ -1,0 +1,305 @@
+#include "dpplayers/DecodeProcessStream.h"
+
+#include <thread>
+
+#include "base/Error.h"
+#include "core/CallBackManager.h"
+#include "olog/WriteLogLine.h"
+#include "dpclient/DecodeProcessTimings.h"
+#include "dpplayers/DecodeProcessProxy.h"
+#include "dpplayers/ThirdDecodeProcessProxy.h"
+#include "orx/Orx.h"
+#include "vidra/ResultCodes.h"
+#include "win/WinKernel.h"
+
+namespace VIDRA {
+
+namespace {
+
+constexpr std::int32_t kNoResource = -1;
+
+const CDecodeProcessProxy g_orvProxy;
+const CThirdDecodeProcessProxy g_thirdProxy;
+
+// Process-wide number of the next outgoing pipe. It starts from the process id
+// (shifted into the high half) so that two client processes of one user
+// begin far apart, and counts up by one per player.
+std::atomic<std::uint32_t> g_uNextPipeNumber{static_cast<std::uint32_t>(GetCurrentProcessId()) << 16};
+
+}  // namespace
+
+std::string CDecodeProcessStream::MakeStreamPipeName(Family family) {
+    const std::int32_t iNumber = static_cast<std::int32_t>(g_uNextPipeNumber.fetch_add(1));
+    return std::string(family == kOwnDevice ? kOwnPipePrefix : kThirdPipePrefix) + std::to_string(iNumber);
+}
+
+CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pCallBack, bool bDecode)
+    : CDecodeProcessStreamSlots(pCallBack, bDecode),
+      m_family(family),
+      m_receiver(family == kOwnDevice ? CStreamDataReceiver::kOwnDevice : CStreamDataReceiver::kOtherVendor, *this),
+      m_strStreamPipeName(MakeStreamPipeName(family)),
+      m_pStreamPipe(new Base::CStreamPipeLine(m_strStreamPipeName, 0, nullptr)) {}
+
+CDecodeProcessStream::~CDecodeProcessStream() { TearDown(); }
+
+void CDecodeProcessStream::TakeLogInfo(const LOGINFO& stLogInfo) {
+    {
+        std::lock_guard<std::mutex> lock(m_traceMutex);
+        m_strLogPrefix = stLogInfo.traceid;
+    }
+    iHandle = stLogInfo.iHandle;
+    m_receiver.SetTrace(stLogInfo.traceid);
+}
+
+std::string CDecodeProcessStream::InputTrace() const {
+    std::lock_guard<std::mutex> lock(m_traceMutex);
+    return m_strLogPrefix;
+}
+
+// ---- manager steps through the family's proxy
+
+std::uint32_t CDecodeProcessStream::ProxyApplyResource(std::string& strPipeName, int iHandleArg) {
+    return m_family == kOwnDevice ? g_orvProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg)
+                                  : g_thirdProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg);
+}
+
+bool CDecodeProcessStream::ProxyFreeResource(std::uint32_t idResource) {
+    return m_family == kOwnDevice ? g_orvProxy.FreeResource(idResource, this)
+                                  : g_thirdProxy.FreeResource(idResource, this);
+}
+
+void CDecodeProcessStream::ProxyForgetPlayBase() {
+    if (m_family == kOwnDevice)
+        g_orvProxy.ForgetPlayBase(this);
+    else
+        g_thirdProxy.ForgetPlayBase(this);
+}
+
+void CDecodeProcessStream::ProxyStop(std::uint32_t idResource) {
+    if (m_family == kOwnDevice)
+        g_orvProxy.Stop(idResource);
+    else
+        g_thirdProxy.Stop(idResource);
+}
+
+bool CDecodeProcessStream::ProxySetDecDataCallBack(bool bEnable) {
+    const UINT id = static_cast<UINT>(m_idResource.load());
+    return m_family == kOwnDevice ? g_orvProxy.SetDecDataCallBack(id, bEnable)
+                                  : g_thirdProxy.SetDecDataCallBack(id, bEnable);
+}
+
+bool CDecodeProcessStream::ProxySetDisplayCallBackYUV(bool bEnable, int iSplit) {
+    const UINT id = static_cast<UINT>(m_idResource.load());
+    return m_family == kOwnDevice ? g_orvProxy.SetDisplayCallBackYUV(id, bEnable, iSplit)
+                                  : g_thirdProxy.SetDisplayCallBackYUV(id, bEnable, iSplit);
+}
+
+bool CDecodeProcessStream::ProxySetAdditionDataCallBack(int iType, bool bEnable) {
+    const UINT id = static_cast<UINT>(m_idResource.load());
+    return m_family == kOwnDevice ? g_orvProxy.SetAdditionDataCallBack(id, iType, bEnable)
+                                  : g_thirdProxy.SetAdditionDataCallBack(id, iType, bEnable);
+}
+
+bool CDecodeProcessStream::ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode) {
+    const UINT id = static_cast<UINT>(m_idResource.load());
+    return m_family == kOwnDevice ? g_orvProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode)
+                                  : g_thirdProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode);
+}
+
+// ---- data-callback registrations
+
+bool CDecodeProcessStream::SetDecDataCallBack(DecDataCallBackFunc pCallBack, void* pUser) {
+    m_receiver.SetDecData(pCallBack, pUser);
+    return ProxySetDecDataCallBack(pCallBack != nullptr);
+}
+
+bool CDecodeProcessStream::SetDisplayCallBackYUV(DisplayYUVCallBackFunc pCallBack, bool bSplit, void* pUser) {
+    m_receiver.SetDisplayYUV(pCallBack, pUser);
+    if (m_family == kOtherVendor) return ProxySetDisplayCallBackYUV(pCallBack != nullptr, bSplit ? 1 : 0);
+    if (pCallBack == nullptr) return ProxySetDisplayCallBackYUV(false, 0);
+    WriteLogLine(kLogInfo, "KavloInfo", __FUNCTION__, __LINE__, m_strLogPrefix, nullptr,
+                 "[iHandle=%d] SetDisplayCallBackYUV!", iHandle.load());
+    return ProxySetDisplayCallBackYUV(true, bSplit ? 1 : 0);
+}
+
+bool CDecodeProcessStream::SetAdditionDataCallBack(int iType, AdditionDataCallBackFunc pCallBack, void* pUser) {
+    m_receiver.SetAddition(pCallBack, pUser);
+    return ProxySetAdditionDataCallBack(iType, pCallBack != nullptr);
+}
+
+bool CDecodeProcessStream::RegisterAudioDataVolumeCallBack(int iTag, AudioDataVolumeCallBackFunc pCallBack,
+                                                           void* pUser, unsigned long ulMode, void* /*pReserved*/) {
+    iHandle = iTag;
+    m_receiver.SetAudio(pCallBack, pUser);
+    return ProxyRegisterAudioDataVolumeCallBack(pCallBack != nullptr, static_cast<UINT>(ulMode));
+}
+
+void CDecodeProcessStream::ReceiveStream(std::uint32_t uType, const char* pData, std::uint64_t uSize) {
+    m_receiver.Receive(uType, pData, uSize);
+}
+
+// ---- decode resource and pipes
+
+bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
+    const bool bOwn = m_family == kOwnDevice;
+    if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource start.", iHandleArg);
+    if (m_idResource.load() == kNoResource) {
+        const std::uint32_t idResource = ProxyApplyResource(str_dec_data_pipe_name_, iHandleArg);
+        if (idResource == 0xFFFFFFFFu) {
+            const std::uint32_t uCode = Base::Error::GetLastError();
+            if (bOwn)
+                LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply decode resource failed.", iHandleArg);
+            else
+                LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply Thirddecode resource failed.", iHandleArg);
+            return false;
+        }
+        m_idResource = static_cast<std::int32_t>(idResource);
+        dec_data_pipe_.reset();
+        dec_data_pipe_.reset(new Base::CStreamPipeLine(str_dec_data_pipe_name_, 1, this));
+    }
+    if (!m_pStreamPipe->IsConnect() && !m_pStreamPipe->Connect()) {
+        Base::Error::SetLastError(kConnectFailed);
+        if (bOwn)
+            LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed, "[iHandle=%d,Pipname=%s] Connect stream pipe failed.",
+                           iHandleArg, m_strStreamPipeName.c_str());
+        else
+            LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed,
+                           "[iHandle=%d,Pipname=%s] Third Connect stream pipe failed.", iHandleArg,
+                           m_strStreamPipeName.c_str());
+        return false;
+    }
+    if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource end.", iHandleArg);
+    return true;
+}
+
+bool CDecodeProcessStream::CheckDecodeProcess() {
+    const bool bOwn = m_family == kOwnDevice;
+    const int iHandleNow = iHandle.load();
+    if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] CheckDecodeProcess start", iHandleNow);
+    const std::uint64_t ullStart = ORX_GetTimeTick64();
+    std::uint64_t ullElapsed = 0;
+    bool bRet = false;
+    for (;;) {
+        bRet = ApplyDecodeResource(iHandleNow);
+        ullElapsed = ORX_GetTimeTick64() - ullStart;
+        if (bRet || ullElapsed > CDecodeProcessTimings::uResourceWaitMs.load()) break;
+        if (bOwn)
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "apply decodeprocess resource fail one time");
+        else
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay third decodeprocess resource fail one time");
+        ORX_Sleep(CDecodeProcessTimings::uResourceRetryMs.load());
+    }
+    if (bOwn) {
+        LOG_INFO(m_strLogPrefix, "[iHandle=%d, bRet:%d, startTime:%llu, endtime:%llu] CheckDecodeProcess End",
+                 iHandleNow, bRet, static_cast<unsigned long long>(ullStart),
+                 static_cast<unsigned long long>(ullElapsed));
+    }
+    return bRet;
+}
+
+bool CDecodeProcessStream::FreeDecodeResource() {
+    const std::int32_t idResource = m_idResource.load();
+    if (idResource != kNoResource) {
+        if (!ProxyFreeResource(static_cast<std::uint32_t>(idResource))) {
+            const std::uint32_t uCode = Base::Error::GetLastError();
+            if (m_family == kOwnDevice)
+                LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] FreeResource failed.", idResource);
+            else
+                LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] FreeResource Thirddecode resource failed.",
+                              idResource);
+            return false;
+        }
+        m_idResource = kNoResource;
+    }
+    m_pStreamPipe->Close();
+    if (dec_data_pipe_ != nullptr) dec_data_pipe_->Close();
+    m_receiver.Reset();
+    return true;
+}
+
+bool CDecodeProcessStream::TransStreamToDP(int iType, const char* pData, std::uint32_t uLen) {
+    return m_pStreamPipe->TransStream(iType, pData, uLen);
+}
+
+// ---- start and stop steps
+
+void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iErrCode) {
+    CallBackMessage msg;
+    msg.enumPlay = PLAY_KIND_STREAM;
+    msg.enumStreamState = iState;
+    msg.errCode = iErrCode;
+    msg.idResource = static_cast<std::uint32_t>(m_idResource.load());
+    CCallBackManager::Instance().PushCallBackMessage(msg, this);
+}
+
+bool CDecodeProcessStream::PrepareStart() {
+    if (!CheckDecodeProcess()) {
+        Base::Error::SetLastError(kNoDecodeResource);
+        if (m_family == kOwnDevice)
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay decodeprocess resource over and fail");
+        else
+            LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay third decodeprocess resource over and fail");
+        // StartPlayStream has told the client true: the state is how it learns.
+        PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(kNoDecodeResource));
+        return false;
+    }
+    if (m_idResource.load() == kNoResource) return false;
+    Stop();
+    AfterStopForStart();
+    ResetReceivedData();
+    return true;
+}
+
+void CDecodeProcessStream::StopRequest() {
+    m_bPlay = false;
+    ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
+}
+
+void CDecodeProcessStream::StopClearState() {
+    {
+        boost::unique_lock<boost::shared_mutex> lock(m_regionMutex);
+        m_vecDisplayParam.clear();
+    }
+    m_bPause = false;
+    m_bFrame = false;
+    m_iPlaySpeed = 0;
+    m_hPlayWnd = nullptr;
+    m_uThrowBFrameNum = 0;
+    ResetReceivedData();
+}
+
+// ---- lifetime
+
+void CDecodeProcessStream::KeepDecodeResource() { m_bKeepDecodeResource = true; }
+
+void CDecodeProcessStream::DelMessageFromMap() {
+    LOG_INFO(m_strLogPrefix, "[Handle:%d, m_iPlayPort:%d] DelMessageFromMap is Called.", iHandle.load(),
+             m_idResource.load());
+    CCallBackManager::Instance().RemoveStreamCallBackMessage(this);
+}
+
+void CDecodeProcessStream::TearDown() {
+    if (m_bTornDown) return;
+    m_bTornDown = true;
+    // Whether a data callback of this player is what destroys it (on the
+    // incoming pipe's own thread): asked before the receiver goes quiet.
+    const bool bInOwnCallBack = m_receiver.InDeliveryOnThisThread();
+    m_receiver.Shutdown();
+    if (!m_bKeepDecodeResource.load()) FreeDecodeResource();
+    // Kept, freed or not: no table entry may name this player any more.
+    ProxyForgetPlayBase();
+    if (dec_data_pipe_ != nullptr) {
+        if (bInOwnCallBack) {
+            // The pipe cannot be deleted on its own reader thread: close it now
+            // (no delivery after) and delete it once this callback has returned.
+            dec_data_pipe_->Close();
+            Base::CStreamPipeLine* pPipe = dec_data_pipe_.release();
+            std::thread([pPipe] { delete pPipe; }).detach();
+        } else {
+            dec_data_pipe_.reset();
+        }
+    }
+    m_pStreamPipe.reset();
+}
+
+}  // namespace VIDRA

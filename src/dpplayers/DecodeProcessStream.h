@@ -1,0 +1,141 @@
+// DecodeProcessStream.h — CDecodeProcessStream, what the own-device and the
+// other-vendor stream players share: the decode resource (idResource) that
+// the player's decode process grants, the outgoing stream pipe that carries
+// the client's stream to it, the incoming stream pipe on which decoded data
+// comes back (CStreamDataReceiver), the four data-callback registrations, and
+// the teardown that every concrete player's destructor runs first.
+//
+// Resource and pipes. ApplyDecodeResource asks the family's manager for a
+// resource once (naming the outgoing pipe) and, once granted, opens the
+// incoming pipe the reply names with this player as its listener, then makes
+// sure the outgoing pipe is connected. CheckDecodeProcess repeats that until it
+// succeeds or CDecodeProcessTimings::uResourceWaitMs has passed, pausing
+// uResourceRetryMs between tries. FreeDecodeResource gives the resource back
+// and closes both pipes (the objects stay until the destructor). The outgoing
+// pipe is named "<family prefix><n>", n a process-wide counter written as a
+// signed decimal: no two players of the process, nor a player and a resource
+// that a deleted player kept, share a name.
+//
+// Threads. The stream front calls the operations from the client's threads:
+// start, stop and the other operations serialised under its own locks,
+// InputStreamData under a separate input lock, so TransStreamToDP may run
+// while another operation waits for a decode-process reply. The incoming pipe
+// calls ReceiveStream on its reader thread (CStreamDataReceiver says how the
+// callbacks are guarded). The request receiver and the sender's failure notice
+// reach the player only through the manager's play-object table, under its
+// shared lock.
+//
+// Destruction. TearDown (first thing in every concrete destructor, again in
+// this one) leaves the callbacks, gives the resource back unless
+// KeepDecodeResource was called, removes every table entry that still names
+// this player (also after a kept or a failed free), and closes and deletes
+// both pipes — a pipe whose reader thread is the one running the destructor
+// (a data callback deleting its own stream) is closed and deleted on a short
+// thread of its own once that callback has returned. Pending play-state
+// messages go last, in the CPlayStreamBase destructor.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/NonThreadSafe.h"
+#include "base/StreamPipeLine.h"
+#include "dpplayers/DecodeProcessStreamSlots.h"
+#include "dpplayers/StreamDataReceiver.h"
+
+namespace VIDRA {
+
+class CDecodeProcessStream : public CDecodeProcessStreamSlots,
+                             public Base::CStreamPipeLine::CListener,
+                             public Base::CNonThreadSafe {
+public:
+    enum Family { kOwnDevice = 0, kOtherVendor = 1 };
+
+    // The outgoing pipe prefixes of the two families.
+    static constexpr const char* kOwnPipePrefix = "\\\\.\\pipe\\7391.123.456.";
+    static constexpr const char* kThirdPipePrefix = "\\\\.\\pipe\\Tripartite.123.456.";
+
+    CDecodeProcessStream(Family family, CPlayStateCallBack* pCallBack, bool bDecode);
+    ~CDecodeProcessStream() override;
+
+    // Slots common to both families. The registrations act before a start
+    // too (with the current idResource) and return the manager's result.
+    bool SetDecDataCallBack(DecDataCallBackFunc pCallBack, void* pUser) override;
+    bool SetDisplayCallBackYUV(DisplayYUVCallBackFunc pCallBack, bool bSplit, void* pUser) override;
+    bool SetAdditionDataCallBack(int iType, AdditionDataCallBackFunc pCallBack, void* pUser) override;
+    bool RegisterAudioDataVolumeCallBack(int iTag, AudioDataVolumeCallBackFunc pCallBack, void* pUser,
+                                         unsigned long ulMode, void* pReserved) override;
+    void KeepDecodeResource() override;
+    void DelMessageFromMap() override;
+
+    // Incoming-pipe listener: one message of the decode process.
+    void ReceiveStream(std::uint32_t uType, const char* pData, std::uint64_t uSize) override;
+
+    Family GetFamily() const { return m_family; }
+    const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
+    const std::string& GetDecDataPipeName() const { return str_dec_data_pipe_name_; }
+    bool IsKeepDecodeResource() const { return m_bKeepDecodeResource.load(); }
+    // True while this thread runs one of this player's data callbacks.
+    bool InDataCallBack() const { return m_receiver.InDeliveryOnThisThread(); }
+
+    // The next outgoing pipe name of a family (advances the counter).
+    static std::string MakeStreamPipeName(Family family);
+
+protected:
+    bool ApplyDecodeResource(int iHandle);
+    bool CheckDecodeProcess();
+    bool FreeDecodeResource();
+    bool TransStreamToDP(int iType, const char* pData, std::uint32_t uLen);
+    // The teardown described above; idempotent.
+    void TearDown();
+    // Empties the reassembly (each Stop and start).
+    void ResetReceivedData() { m_receiver.Reset(); }
+    // Takes the start record's trace text and handle into the player.
+    void TakeLogInfo(const LOGINFO& stLogInfo);
+    // A copy of the trace text, for the lines of InputStreamData: the input
+    // runs under the front's input lock, beside a start that may change it.
+    std::string InputTrace() const;
+    // Pushes a stream play state for this player (enumPlay 0, its idResource).
+    void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
+    // The start's resource step: CheckDecodeProcess; when it gets none within
+    // its time, last error kNoDecodeResource, the family's warning, and play state 2
+    // with that code (so the client learns of the failure). Then a running
+    // stream of the player is stopped and the reassembly emptied.
+    bool PrepareStart();
+    // Stop, first half: playing flag off, "stop" to the decode process.
+    void StopRequest();
+    // Stop, second half: window list, pause, frame, speed, window, thrown B
+    // frames, the reassembly (m_regionMutex held exclusively for the list).
+    void StopClearState();
+    // Called by PrepareStart after its Stop (the recorded-stream players
+    // accept input again).
+    virtual void AfterStopForStart() {}
+
+    // The manager steps, through the family's proxy.
+    std::uint32_t ProxyApplyResource(std::string& strPipeName, int iHandle);
+    bool ProxyFreeResource(std::uint32_t idResource);
+    void ProxyForgetPlayBase();
+    void ProxyStop(std::uint32_t idResource);
+    bool ProxySetDecDataCallBack(bool bEnable);
+    bool ProxySetDisplayCallBackYUV(bool bEnable, int iSplit);
+    bool ProxySetAdditionDataCallBack(int iType, bool bEnable);
+    bool ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode);
+
+    const Family m_family;
+    // Before the pipes: it must outlive every delivery they make.
+    CStreamDataReceiver m_receiver;
+    std::string m_strStreamPipeName;
+    std::unique_ptr<Base::CStreamPipeLine> m_pStreamPipe;  // outgoing: player to decode process
+    std::string str_dec_data_pipe_name_;
+    std::unique_ptr<Base::CStreamPipeLine> dec_data_pipe_;  // incoming: decode process to player
+    std::atomic<bool> m_bKeepDecodeResource{false};
+
+private:
+    bool m_bTornDown = false;
+    mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
+};
+
+}  // namespace VIDRA

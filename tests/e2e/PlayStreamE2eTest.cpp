@@ -1,0 +1,133 @@
+// The exported CPlayStream against the simulated decode processes: each of
+// the four decode-process kinds starts through the library's own players,
+// takes input, stops, starts again on the same player, and a start of
+// another kind replaces the player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CallBackRecorder.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
+#include "support/WaitFor.h"
+#include "vidra/Vidra.h"
+
+using namespace VIDRA;
+
+namespace {
+
+int CountState(vidratest::CRecorder& rec, int iState) {
+    int iCount = 0;
+    for (const vidratest::Delivery& d : rec.Deliveries())
+        if (d.iState == iState) ++iCount;
+    return iCount;
+}
+
+// How many requests of the event the running decode process of the kind received.
+int PeerCount(const char* szKind, const std::string& strEvent) {
+    int iOrv = 0, iThird = 0;
+    VidraGetDecodeProgressPid(iOrv, iThird);
+    const long lPid = std::string(szKind) == "orv" ? iOrv : iThird;
+    int iCount = 0;
+    for (const vidratest::JournalLine& line : vidratest::Peer().Journal(szKind))
+        if (line.lPid == lPid && line.strDir == "recv" && line.strChannel == "ctod" &&
+            line.strText.find("<event>" + strEvent + "</event>") != std::string::npos)
+            ++iCount;
+    return iCount;
+}
+
+class PlayStreamE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VidraInit(VERSION_0));
+        ASSERT_TRUE(vidratest::WaitFor([] {
+            return vidratest::Joined(COrvDecodeProcessMgr::Instance()) &&
+                   vidratest::Joined(CThirdDecodeProcessMgr::Instance());
+        }));
+    }
+    void TearDown() override { VidraUninit(); }
+
+    static PlayStreamParam Param(int iDeviceType, int iEnumType) {
+        PlayStreamParam param;
+        param.strDeviceType = iDeviceType;
+        param.enumType = iEnumType;
+        param.hwnd = reinterpret_cast<HWND>(0x4242);
+        param.stLogInfo.iHandle = 40 + iDeviceType * 2 + iEnumType;
+        return param;
+    }
+};
+
+TEST_F(PlayStreamE2e, EachDecodeProcessKindStartsFeedsStopsAndStartsAgain) {
+    struct Row {
+        int iDeviceType, iEnumType;
+    } rows[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "device " << row.iDeviceType << " type " << row.iEnumType);
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(stream.StartPlayStream(Param(row.iDeviceType, row.iEnumType)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+        EXPECT_TRUE(stream.IsPlay());
+        std::vector<unsigned char> chunk(4096, 0x5A);
+        EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        stream.Stop();
+        EXPECT_FALSE(stream.IsPlay());
+        EXPECT_TRUE(stream.IsEnable());
+        ASSERT_TRUE(stream.StartPlayStream(Param(row.iDeviceType, row.iEnumType)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+        EXPECT_EQ(0, CountState(rec, 2));
+    }
+}
+
+TEST_F(PlayStreamE2e, AStartOfAnotherFamilyPlaysOnTheOtherDecodeProcess) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+    const int iFreesBefore = PeerCount("orv", "free_resource");
+    const int iThirdStarts = PeerCount("third", "start_play");
+    ASSERT_TRUE(stream.StartPlayStream(Param(1, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+    // The own-device player gave its resource back; the other-vendor one plays.
+    EXPECT_EQ(iFreesBefore + 1, PeerCount("orv", "free_resource"));
+    EXPECT_EQ(iThirdStarts + 1, PeerCount("third", "start_play"));
+    std::vector<unsigned char> chunk(1024, 1);
+    EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
+    vidratest::CRecorder rec;
+    const int iAppliesBefore = PeerCount("orv", "apply_resource");
+    const int iFreesBefore = PeerCount("orv", "free_resource");
+    {
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+        stream.DelPlayStreamBase();
+        EXPECT_FALSE(stream.IsEnable());
+        std::vector<unsigned char> chunk(512, 3);
+        EXPECT_EQ(INPUT_STREAM_FAILED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        EXPECT_EQ(iFreesBefore, PeerCount("orv", "free_resource"));
+        // A new player asks for a resource of its own.
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 1)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+        EXPECT_EQ(iAppliesBefore + 2, PeerCount("orv", "apply_resource"));
+    }
+    // Only the second player, deleted with its CPlayStream, gave its resource back.
+    EXPECT_EQ(iFreesBefore + 1, PeerCount("orv", "free_resource"));
+}
+
+// The general interface needs no stream, only the connected own-device process.
+TEST_F(PlayStreamE2e, TheGeneralInterfaceReachesTheOwnDeviceDecodeProcess) {
+    const int iBefore = PeerCount("orv", "st_general_interface");
+    EXPECT_EQ(0, CPlayStream::stGeneralInterface(1, 2, 3));
+    EXPECT_EQ(iBefore + 1, PeerCount("orv", "st_general_interface"));
+}
+
+}  // namespace
