@@ -25,6 +25,7 @@
 #include "localfile/PlayORVLocalFileLog.h"
 #include "plugins/OrvDllLoader.h"
 #include "win/FileMove.h"
+#include "win/NativePath.h"
 
 namespace VIDRA {
 
@@ -69,7 +70,7 @@ std::string SuffixedPath(const std::string& strPath, int iSuffix) {
     return strPath.substr(0, uExt) + "-" + std::to_string(iSuffix) + strPath.substr(uExt);
 }
 
-bool PathExists(const std::string& strPath) { return ::access(Base::ToNativePath(strPath).c_str(), F_OK) == 0; }
+bool PathExists(const std::string& strPath) { return ::access(Win::ToNativePath(strPath).c_str(), F_OK) == 0; }
 
 // The path, or the first suffixed form of it that names no file yet.
 std::string FreePicturePath(const std::string& strPath) {
@@ -85,7 +86,7 @@ std::string FreePicturePath(const std::string& strPath) {
 int CreatePictureFile(std::string& strPath) {
     for (int iSuffix = 1; iSuffix <= kMaxNameSuffix; ++iSuffix) {
         const std::string strTry = SuffixedPath(strPath, iSuffix);
-        const int fd = ::open(Base::ToNativePath(strTry).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(Win::ToNativePath(strTry).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             strPath = strTry;
             return fd;
@@ -286,7 +287,7 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
             // The capture writes its own file: into a temporary file of a
             // unique name in the destination folder, then renamed into place
             // without replacing a picture that is there.
-            std::string strTemp = FolderOf(Base::ToNativePath(strPath)) + "/.vidra-snap-XXXXXX";
+            std::string strTemp = FolderOf(Win::ToNativePath(strPath)) + "/.vidra-snap-XXXXXX";
             const int fdTemp = ::mkstemp(&strTemp[0]);
             if (fdTemp < 0) {
                 const std::int32_t iCode = TransErrnoError(errno);
@@ -390,7 +391,7 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
     }
     if (!WriteAndClose(fd, pBuffer.get(), dwPicture)) {
         const int iErrno = errno;
-        ::unlink(Base::ToNativePath(strWritten).c_str());
+        ::unlink(Win::ToNativePath(strWritten).c_str());
         const std::int32_t iCode = TransErrnoError(iErrno);
         LF_FAIL_CODE(static_cast<std::uint32_t>(iCode), "[iHandle=%d,iPlayHandle=%d,iRealErr=%d] ORX_WriteFile is Failed.",
                      Handle(), PlayHandle(), iErrno);
@@ -554,7 +555,7 @@ void CPlayORVLocalFile::DoSnapshotByCBFunc(char* pBuf, LONG nSize, LONG nWidth, 
     }
     // The request gave up (or was replaced) while this frame was converted:
     // it was reported as failed, so its picture does not stay behind.
-    if (bConverted) ::unlink(Base::ToNativePath(strPath).c_str());
+    if (bConverted) ::unlink(Win::ToNativePath(strPath).c_str());
 }
 
 }  // namespace VIDRA

@@ -274,7 +274,7 @@ TEST_F(OrvLocalFileSnapshotTest, SmallEagleCaptureIsRenamedIntoPlaceWithoutAMess
     // Then an ordinary picture: its message is the only one.
     ASSERT_TRUE(pPlayer->Snapshot(Param()));
     ASSERT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_SNAPSHOT_TAKEN));
-    EXPECT_TRUE(NeverWithin([&] { return StatesOf(recorder, VIDRA::FILE_STATE_SNAPSHOT_TAKEN).size() > 1; },
+    EXPECT_TRUE(StaysFalse([&] { return StatesOf(recorder, VIDRA::FILE_STATE_SNAPSHOT_TAKEN).size() > 1; },
                             std::chrono::milliseconds(100)));
     EXPECT_EQ(pPlayer->GetLastSnapshotPath(), StatesOf(recorder, VIDRA::FILE_STATE_SNAPSHOT_TAKEN)[0].strPicPath);
 }
