@@ -14,7 +14,7 @@
 #include "gdi/WinGdi.h"
 #include "localfile/GraphText.h"
 #include "localfile/PlayORVLocalFile.h"
-#include "support/LsanSuppressions.cpp"
+#include "support/SanitizerSuppressions.cpp"
 
 namespace {
 

@@ -688,6 +688,11 @@ extern "C" int KavloTest_FramesShown(LONG nPort) {
     return pPort ? pPort->FramesShown() : -1;
 }
 
+extern "C" BOOL KavloTest_WritePresentedPng(LONG nPort, const char* szPath, DWORD dwTimeoutMs) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort && szPath != nullptr && pPort->WritePresentedPng(szPath, dwTimeoutMs) ? TRUE : FALSE;
+}
+
 extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount) {
     std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
     return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;

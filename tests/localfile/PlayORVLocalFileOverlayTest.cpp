@@ -3,9 +3,11 @@
 // the shapes the callback draws on a memory device context (region under
 // graphs, graphs by id, each key on its own window), also on frames the
 // stand-in shows while clients change the store and stop the play.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +233,45 @@ TEST_F(OrvLocalFileOverlayTest, RegionUnderGraphsByIdEachKeyOnItsWindow) {
     EXPECT_EQ(0u, GetPixel(hdc, 20, 20));
     CPlayORVLocalFile::DrawFunCallBack(0, hdc, nullptr);
     EXPECT_EQ(0u, GetPixel(hdc, 20, 20));
+}
+
+// The pixel at (x, y) of a PNG file as a GDI colour; CLR_INVALID when unreadable.
+COLORREF PngPixel(const std::string& strPath, int x, int y) {
+    cairo_surface_t* pSurface = cairo_image_surface_create_from_png(strPath.c_str());
+    COLORREF color = CLR_INVALID;
+    if (cairo_surface_status(pSurface) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(pSurface) &&
+        y < cairo_image_surface_get_height(pSurface)) {
+        cairo_surface_flush(pSurface);
+        const unsigned char* p =
+            cairo_image_surface_get_data(pSurface) + y * cairo_image_surface_get_stride(pSurface) + 4 * x;
+        color = static_cast<COLORREF>(p[2]) | static_cast<COLORREF>(p[1]) << 8 | static_cast<COLORREF>(p[0]) << 16;
+    }
+    cairo_surface_destroy(pSurface);
+    return color;
+}
+
+TEST_F(OrvLocalFileOverlayTest, ShapesAreDrawnOnThePlayingFile) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder);  // 160 x 120
+    ASSERT_TRUE(pPlayer->SetRegion(0, Box(kRed, 20, 30, 100, 100)));
+    int iId = 0;
+    ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kBlue, 60, 60, 140, 110)));
+    ASSERT_TRUE(pPlayer->DrawGraph(1, iId, Box(kGreen, 0, 0, 159, 119)));  // the zoom window's only
+    const std::string strPng = ::testing::TempDir() + "/vidra_overlay_" + std::to_string(getpid()) + ".png";
+    m_vecFiles.push_back(strPng);
+    auto written = std::async(std::launch::async,
+                              [&] { return m_api.KavloTest_WritePresentedPng(Port(*pPlayer), strPng.c_str(), 5000); });
+    // Frames until one has been presented to the PNG (the request may come
+    // after the first of them).
+    ASSERT_TRUE(WaitFor([&] {
+        Deliver(*pPlayer, 1);
+        return written.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }));
+    ASSERT_TRUE(written.get());
+    EXPECT_EQ(kRed, PngPixel(strPng, 30, 40));
+    EXPECT_EQ(kBlue, PngPixel(strPng, 80, 80));
+    EXPECT_EQ(kBlue, PngPixel(strPng, 130, 105));
+    EXPECT_NE(kGreen, PngPixel(strPng, 150, 20));
 }
 
 TEST_F(OrvLocalFileOverlayTest, StoreChangesAndStopsAgainstShownFrames) {
