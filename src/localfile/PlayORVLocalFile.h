@@ -43,6 +43,13 @@
 // the port is inside the player, and only then frees the port. Destroying a
 // player from inside one of its own state callbacks is not supported.
 //
+// Snapshots: a timed series runs on m_snapThread; StopPlay (under m_stopLock,
+// then m_mtxSnapThread) and the destructor end it at once, waking its
+// interval wait, and join it. The frame steps run on the display thread under
+// m_mtxSnapFrame and m_mtxSnapByCB (never both). The overlay draw callback
+// reads its DrawFunUserData record as one unit and copies the stores under
+// their locks before it parses and draws.
+//
 // Snapshots (slots 18, 19, the timed series and the frame steps of the
 // display callback) are in PlayORVLocalFileSnapshots.cpp; display regions,
 // zoom, colour, enhancement, picture size, rotation, stretch and the
@@ -114,10 +121,9 @@ public:
     // and drawn on the frame's device context; nothing for a cleared record.
     static void DrawFunCallBack(LONG nPort, HDC hDc, void* pUser);
 
-    // Picture path of a Snapshot request: folder, name parts, a millisecond
-    // time and the extension of the picture type (overlay and snapshot
-    // slots live in PlayORVLocalFileSnapshots.cpp, ...Display.cpp and
-    // ...Overlay.cpp).
+    // Picture path of a Snapshot request: folder, name parts (separators
+    // replaced), a millisecond time and the extension of the picture type;
+    // a name that is taken gets a suffix.
     bool GetSnapshotFilePathAndName(std::string& strPath, std::string& strName, const SnapshotParam& stParam);
     // One picture now, written to strPath (a free name beside it when that
     // file exists; strPath then names the file written).

@@ -253,7 +253,7 @@ int CPlayORVLocalFile::SetRotate(int iRegionNum, int iAngle) {
     std::int32_t iCode = static_cast<std::int32_t>(kFunctionNotBound);
     SetLastErr(Port(), &realError, &iCode);
     LF_WARN_CODE(static_cast<std::uint32_t>(iCode),
-                 "[iHandle=%d,iRealError=%d,iPort=%d\xA3\xACiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
+                 "[iHandle=%d,iRealError=%d,iPort=%d\xEF\xBC\x8CiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
                  PlayHandle(), realError, PlayHandle(), iRegionNum, iAngle);
     return iCode;
 }
