@@ -12,14 +12,18 @@
 // the library and prints a summary. Then a generated record file plays inside
 // the client's process (its file states printed, a seek and a speed change,
 // to its end) and the same file is converted into an MP4 file, its progress
-// shown. Then it plays a stream inside its own process (the maker's
-// access-gateway header, through the stand-in player library) with overlay
-// shapes (a region, a rule line, texts in Chinese and in English, a grid),
-// speed and pause controls and a snapshot, and prints a table of what ran with
-// the path of every picture written. Exit code 0 when every step worked; the
-// first failed step is printed otherwise. --short feeds for a moment only (the
-// test run).
+// shown; overlays (a region and a few shapes) are drawn on a playing record
+// file, and the frame as its window shows them is written as a PNG and a
+// snapshot as a JPEG under out/demo, their paths printed. Then it plays a
+// stream inside its own process (the maker's access-gateway header, through
+// the stand-in player library) with overlay shapes (a region, a rule line,
+// texts in Chinese and in English, a grid), speed and pause controls and a
+// snapshot, and prints a table of what ran with the path of every picture
+// written. Exit code 0 when every step worked; the first failed step is
+// printed otherwise. --short feeds for a moment only (the test run).
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +424,73 @@ void RunInProcess(std::vector<StepRow>& vecRows, std::vector<std::string>& vecPi
 }
 
 
+// The overlay part: a region and a few shapes drawn on a playing record
+// file, the frame as its window shows it written as a PNG (through the
+// stand-in player library's window capture, found beside this program), and
+// a snapshot of the same play written as a JPEG. Prints both paths.
+void RunRecordOverlay(CFileWatch& watch, std::string& strPng, std::string& strJpeg) {
+    char szFolder[] = "/tmp/vidra-demo-overlay-XXXXXX";
+    if (::mkdtemp(szFolder) == nullptr) return (void)Fail("no folder for the overlay record file");
+    const std::string strFile = std::string(szFolder) + "/overlay.rec";
+    const std::string strOut = "out/demo";
+    ::mkdir("out", 0755);
+    ::mkdir(strOut.c_str(), 0755);
+    [&] {
+        if (!GenerateRecordFile(strFile)) return (void)Fail("the overlay record file could not be generated");
+        std::printf("\ndrawing overlays on the record file %s\n", strFile.c_str());
+        const HWND hWindow = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2004));
+        VIDRA::CPlayLocalFile file(&watch);
+        VIDRA::LOGINFO stLog;
+        stLog.traceid = "demo-overlay ";
+        stLog.iHandle = 4;
+        const int iShownBefore = watch.Count(19);
+        if (!file.StartPlayFile(strFile, hWindow, false, 0, "", stLog, "128", 0, false, 0, 0, 0, 0, 0))
+            return (void)Fail("the overlay record file did not start");
+        if (!WaitUntil([&] { return watch.Count(19) > iShownBefore; }, std::chrono::milliseconds(5000)))
+            return (void)Fail("the overlay record file showed no picture");
+        // A region (a yellow frame), a filled box, a text with angle brackets
+        // and a rule line with both arrows, in the frame's pixels (352 x 288).
+        const std::string strRegion =
+            "<sharp><type>2</type><solid>1</solid><color>65535</color><point>10,10;340,10;340,278;10,278</point>"
+            "<linewidth>3</linewidth></sharp>";
+        const std::string strShapes[] = {
+            "<sharp><type>1</type><solid>1</solid><color>16711680</color><point>40,60;150,140</point>"
+            "<ovalsolid>1</ovalsolid></sharp>",
+            "<sharp><type>7</type><color>255</color><colorex>16777215</colorex><point>40,170</point>"
+            "<text><Vidra> overlay</text><textsize>20</textsize></sharp>",
+            "<sharp><type>6</type><solid>1</solid><color>65280</color><point>180,200;320,80</point><row>288</row>"
+            "<column>352</column><linewidth>2</linewidth></sharp>",
+        };
+        if (!file.SetRegion(0, strRegion)) return (void)Fail("the overlay region was refused");
+        for (const std::string& strShape : strShapes) {
+            int iId = 0;
+            if (!file.DrawGraph(0, iId, strShape)) return (void)Fail("an overlay shape was refused");
+            std::printf("  shape %d stored\n", iId);
+        }
+        // The window capture belongs to the stand-in player library.
+        void* hLibrary = ::dlopen((ProgramFolder() + "/Kavlo.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        auto pfnWindowPng = hLibrary == nullptr ? nullptr
+                                                : reinterpret_cast<BOOL (*)(HWND, const char*, DWORD)>(
+                                                      ::dlsym(hLibrary, "KavloTest_WriteWindowPng"));
+        if (pfnWindowPng == nullptr) return (void)Fail("the player library shows no window to capture");
+        strPng = strOut + "/record-overlay.png";
+        if (!pfnWindowPng(hWindow, strPng.c_str(), 5000)) return (void)Fail("the shown frame was not written");
+        std::printf("  the frame with its overlays: %s\n", strPng.c_str());
+        ::dlclose(hLibrary);
+
+        VIDRA::SnapshotParam stSnap;
+        stSnap.system_config_save_path = strOut;
+        stSnap.camera_name = "record-snapshot";
+        stSnap.picture_type = VIDRA::SNAPSHOT_JPEG;
+        if (!file.Snapshot(stSnap)) return (void)Fail("the snapshot failed");
+        strJpeg = file.GetLastSnapshotPath();
+        std::printf("  a snapshot of the play: %s\n", strJpeg.c_str());
+        file.StopPlay();
+    }();
+    std::remove(strFile.c_str());
+    ::rmdir(szFolder);
+}
+
 void Progress(DemoStream& live, DemoStream& recorded) {
     std::printf("\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu frames back",
                 static_cast<unsigned long long>(live.watch.m_uPushed.load()),
@@ -532,6 +603,8 @@ int Run(bool bShort) {
     CFileWatch fileWatch;
     std::string strConverted;
     if (g_iExit == 0) RunRecordFile(fileWatch, strConverted);
+    std::string strOverlayPng, strSnapshot;
+    if (g_iExit == 0) RunRecordOverlay(fileWatch, strOverlayPng, strSnapshot);
 
     std::printf("\nplaying a stream inside this process\n");
     std::vector<StepRow> vecRows;
@@ -558,6 +631,8 @@ int Run(bool bShort) {
     for (const auto& state : fileWatch.States())
         std::printf(" %d (%s) x%d", state.first, FileStateName(state.first), state.second);
     std::printf("\n  converted: %s\n", strConverted.empty() ? "no" : "yes");
+    std::printf("  overlay frame: %s\n  snapshot: %s\n", strOverlayPng.empty() ? "none" : strOverlayPng.c_str(),
+                strSnapshot.empty() ? "none" : strSnapshot.c_str());
     std::printf("\nin-process play\n");
     for (const StepRow& r : vecRows) std::printf("  %-4s %s\n", r.bOk ? "ok" : "FAIL", r.strStep.c_str());
     std::printf("pictures written:\n");

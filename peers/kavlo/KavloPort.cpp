@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "KavloPorts.h"
+#include "gdi/WinGdi.h"
 #include "PictureCodec.h"
 #include "TestControl.h"
 #include "plugins/BrisalFunctionList.h"
@@ -749,6 +750,20 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
             reinterpret_cast<BRS_DRAW_EX_CB>(e.pfn)(m_nPort, static_cast<LONG>(iRegion), hDc, e.pUser);
         });
     }
+    if (!m_strPresentPath.empty()) {
+        const std::string strPath = m_strPresentPath;
+        m_strPresentPath.clear();
+        lock.unlock();
+        bool bWritten = false;
+        {
+            std::lock_guard<std::mutex> canvasLock(m_mutexCanvas);
+            bWritten = WritePng(hDc, strPath.c_str());
+        }
+        lock.lock();
+        m_iPresentResult = bWritten ? 1 : -1;
+        m_cvState.notify_all();
+        if (uRun != m_uRun) return false;
+    }
     KavloRunTimeInfo info{};
     info.nPort = m_nPort;
     info.nType = kRunTimeFrameTime;
@@ -959,6 +974,16 @@ int CKavloPort::DeliverFrames(int iCount, DWORD dwTimeoutMs) {
 int CKavloPort::FramesShown() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_iFramesShown;
+}
+
+bool CKavloPort::WritePresentedPng(const std::string& strPath, DWORD dwTimeoutMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_strPresentPath = strPath;
+    m_iPresentResult = 0;
+    const bool bDone = m_cvState.wait_for(lock, std::chrono::milliseconds(dwTimeoutMs),
+                                          [this] { return m_iPresentResult != 0 || m_bReleased; });
+    m_strPresentPath.clear();
+    return bDone && m_iPresentResult == 1;
 }
 
 int CKavloPort::CallbackThreads(long long* pIds, int iCount) {

@@ -207,6 +207,10 @@ public:
     int DeliverFrames(int iCount, DWORD dwTimeoutMs);
     int FramesShown();
     int CallbackThreads(long long* pIds, int iCount);
+    // Writes the next frame as its window would show it (the test pattern
+    // with what the draw callbacks drew) as a PNG file; false when no frame
+    // was presented within the time or the file could not be written.
+    bool WritePresentedPng(const std::string& strPath, DWORD dwTimeoutMs);
 
     // Ends play and drops every callback; later calls are refused.
     void Release();
@@ -295,6 +299,9 @@ private:
     // Test hold.
     bool m_bHold = false;
     int m_iGrants = 0;
+    // A PNG of the next presented frame asked for (WritePresentedPng).
+    std::string m_strPresentPath;
+    int m_iPresentResult = 0;  // 0 waiting, 1 written, -1 failed
 
     std::array<CallbackEntry, kSlotCount> m_callbacks{};
     std::array<std::set<DWORD>, kModules> m_runTimeTypes{};

@@ -25,6 +25,9 @@
 //                                          returns the bytes needed (buf may be null)
 //   KavloTest_ClearLog()
 //   KavloTest_CallbackThreads(port, out, n) ids of the port's display and decode threads
+//   KavloTest_WritePresentedPng(port, path, ms) the next frame as its window shows it (with
+//                                          what the draw callbacks drew) written as a PNG
+//   KavloTest_WriteWindowPng(hwnd, path, ms) the same for the playing port shown in that window
 //   KavloTest_LastWatermark(rec, buf, size) the last record Vornex_SetWatermarkFont took (its
 //                                          pointer fields null) and its strings, each ended by
 //                                          "\n"; the bytes of the strings, -1 when none was taken
@@ -54,6 +57,8 @@
     X(KavloTest_CallLog, std::size_t, (char* pBuf, std::size_t uSize))                          \
     X(KavloTest_ClearLog, void, (void))                                                         \
     X(KavloTest_CallbackThreads, int, (LONG nPort, long long* pIds, int iCount))                \
+    X(KavloTest_WritePresentedPng, BOOL, (LONG nPort, const char* szPath, DWORD dwTimeoutMs))   \
+    X(KavloTest_WriteWindowPng, BOOL, (HWND hWnd, const char* szPath, DWORD dwTimeoutMs))       \
     X(KavloTest_LastWatermark, long long, (KP_WATERMARK_FONT* pstFont, char* pNames, std::size_t uSize))
 
 extern "C" {

@@ -29,3 +29,20 @@ extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount
     std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
     return pPort && pIds != nullptr ? pPort->CallbackThreads(pIds, iCount) : 0;
 }
+
+extern "C" BOOL KavloTest_WritePresentedPng(LONG nPort, const char* szPath, DWORD dwTimeoutMs) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    return pPort && szPath != nullptr && pPort->WritePresentedPng(szPath, dwTimeoutMs) ? TRUE : FALSE;
+}
+
+// The same for the playing port whose window is hWnd (a client knows its
+// window, not the port behind it).
+extern "C" BOOL KavloTest_WriteWindowPng(HWND hWnd, const char* szPath, DWORD dwTimeoutMs) {
+    for (std::int32_t nPort = 0; nPort < kavlo::kMaxPorts; ++nPort) {
+        std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+        if (!pPort || !pPort->IsPlaying()) continue;
+        if (pPort->WithSettings([&](CKavloPort::Settings& s) { return s.hWnd == hWnd; }))
+            return szPath != nullptr && pPort->WritePresentedPng(szPath, dwTimeoutMs) ? TRUE : FALSE;
+    }
+    return FALSE;
+}

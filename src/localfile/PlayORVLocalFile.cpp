@@ -1,4 +1,5 @@
 #include "localfile/PlayORVLocalFile.h"
+#include "localfile/PlayORVLocalFileLog.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -54,28 +55,6 @@ int BFrameLevelAfterSlow(int iLevel) {
 std::uint32_t Le16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8); }
 
 }  // namespace
-
-// Every line begins with the caller's trace text.
-#define LF_INFO(...) LOG_INFO(m_strLogPrefix, __VA_ARGS__)
-#define LF_DEBUG(...) LOG_DEBUG(m_strLogPrefix, __VA_ARGS__)
-#define LF_WARN_CODE(code, ...) LOG_WARN_CODE(m_strLogPrefix, code, __VA_ARGS__)
-// Stores a code and logs a warning that carries it.
-#define LF_FAIL_CODE(code, ...)                       \
-    do {                                              \
-        Base::Error::SetLastError(code);              \
-        LF_WARN_CODE(code, __VA_ARGS__);              \
-    } while (0)
-// The failure report of a player call: the port's mapped player error stored
-// and logged with the warning (0x0E480063 without Vornex_GetLastError), the
-// player's own error
-// printed as realError, which the arguments name.
-#define LF_REPORT(fmt, ...)                                                  \
-    do {                                                                     \
-        std::int32_t realError = 0;                                          \
-        std::int32_t iCode_ = static_cast<std::int32_t>(kFunctionNotBound); \
-        SetLastErr(Port(), &realError, &iCode_);                             \
-        LF_WARN_CODE(static_cast<std::uint32_t>(iCode_), fmt, __VA_ARGS__); \
-    } while (0)
 
 // ------------------------------------------------------------ helpers
 
@@ -165,7 +144,7 @@ CPlayORVLocalFile::CPlayORVLocalFile(CLocalFilePlayStateCallBack* pCallBack) : C
 }
 
 CPlayORVLocalFile::~CPlayORVLocalFile() {
-    if (m_snapThread.joinable()) m_snapThread.join();
+    EndSnapSeries();
     EndSeekThread();
     StopPlay();
     const std::int32_t iPort = iPlayHandle.load();
@@ -371,8 +350,7 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         }
     }
 
-    m_stDrawUser.pPlayer = this;
-    m_stDrawUser.uKey = 0;
+    m_stDrawUser.Publish(this, 0);
     if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
         if (pfn(nPort, 0, &CPlayORVLocalFile::DrawFunCallBack, &m_stDrawUser) == 0)
             LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(), PlayHandle(), realError);
@@ -400,6 +378,7 @@ void CPlayORVLocalFile::StopPlay() {
     if (!m_bPlay.load()) return;
     const LONG nPort = Port();
     LF_INFO("[iHandle=%d,iPlayHandle=%d] StopPlay is Start.", Handle(), PlayHandle());
+    EndSnapSeries();
     CloseSound(false);
     // Every callback of this play off before the play stops: none runs for
     // this player once StopPlay has returned.
@@ -415,8 +394,8 @@ void CPlayORVLocalFile::StopPlay() {
     m_bSnapByFrame = false;
     m_uSnapFrameCount = 0;
     m_uSnapFrameTotal = 0;
-    m_stDrawUser = DrawFunUserData();
-    m_stZoomDrawUser = DrawFunUserData();
+    m_stDrawUser.Clear();
+    m_stZoomDrawUser.Clear();
     if (PFN_Vornex_Stop pfn = Orv_Vornex_Stop.load()) {
         if (pfn(nPort) == 0) LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Stop  is Failed.", Handle(), PlayHandle(), realError);
     }
@@ -563,17 +542,6 @@ void CPlayORVLocalFile::DisplayCBFun(LONG nPort, char* pBuf, LONG nSize, LONG nW
     g_cvDisplayDone.notify_all();
 }
 
-void CPlayORVLocalFile::DrawFunCallBack(LONG nPort, HDC hDc, void* pUser) { IgnoreSlotArgs(nPort, hDc, pUser); }
-
-// Frame snapshots are served from the display callback; they come with the
-// snapshot slots of the next issue.
-void CPlayORVLocalFile::DoSnapshotByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType) {
-    IgnoreSlotArgs(pBuf, nSize, nWidth, nHeight, nType);
-}
-void CPlayORVLocalFile::DoSnapshotByCBFunc(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType) {
-    IgnoreSlotArgs(pBuf, nSize, nWidth, nHeight, nType);
-}
-
 // ------------------------------------- prepared start, first-frame seek
 
 bool CPlayORVLocalFile::FramePreparePlay(const std::string& strPath) {
@@ -676,8 +644,7 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     m_bPlay = true;
     m_strFilePath = strPath;
     current_play_start_ = true;
-    m_stDrawUser.pPlayer = this;
-    m_stDrawUser.uKey = 0;
+    m_stDrawUser.Publish(this, 0);
     if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
         if (pfn(nPort, 0, &CPlayORVLocalFile::DrawFunCallBack, &m_stDrawUser) == 0)
             LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(), PlayHandle(), realError);
@@ -1332,42 +1299,5 @@ bool CPlayORVLocalFile::RenderPrivateDataEx(int iType, int iSubType, bool bOpen)
               Handle(), PlayHandle(), realError, iType, iSubType);
     return false;
 }
-
-// ------------------------------------------ slots of the next issue
-// Snapshots, the overlay store, display regions and zoom, display options
-// and the pass-through: not offered yet (0x0E410003 and the failure value).
-
-namespace {
-template <typename T>
-T NotOfferedYet(T failure) {
-    Base::Error::SetLastError(kNotSupported);
-    return failure;
-}
-}  // namespace
-
-#define VIDRA_ORV_LATER(ret, name, params, failure) \
-    ret CPlayORVLocalFile::name params { return NotOfferedYet<ret>(failure); }
-VIDRA_ORV_LATER(bool, Snapshot, (const SnapshotParam&), false)
-VIDRA_ORV_LATER(bool, SnapshotByCBFunc, (const std::string&, SnapshotType), false)
-VIDRA_ORV_LATER(std::string, GetRegion, (unsigned int), std::string())
-VIDRA_ORV_LATER(bool, SetRegion, (unsigned int, const std::string&), false)
-VIDRA_ORV_LATER(bool, DrawGraph, (unsigned int, int&, const std::string&), false)
-VIDRA_ORV_LATER(bool, ModGraph, (unsigned int, int, const std::string&, bool, bool), false)
-VIDRA_ORV_LATER(GraphMap, GetGraphList, (unsigned int), GraphMap())
-VIDRA_ORV_LATER(int, GetGraphNum, (unsigned int), -1)
-VIDRA_ORV_LATER(bool, RegisterDrawFun, (bool, unsigned int, bool, HWND), false)
-VIDRA_ORV_LATER(bool, SetDisplayRegion, (float, float, float, float), false)
-VIDRA_ORV_LATER(bool, SetDisplayRegionEx, (int, float, float, float, float, HWND, int), false)
-VIDRA_ORV_LATER(bool, EnterDigitalZoom, (HWND, bool), false)
-VIDRA_ORV_LATER(bool, LeaveDigtalZoom, (), false)
-VIDRA_ORV_LATER(int, SetColorParam, (COLOR_PARAM&), 0)
-VIDRA_ORV_LATER(bool, SetVideoEnhance, (int, bool), false)
-VIDRA_ORV_LATER(bool, SetEnhanceParamConfig, (VIE_MODULE_PARAM&), false)
-VIDRA_ORV_LATER(bool, SetEnhanceRegion, (long, RECT&), false)
-VIDRA_ORV_LATER(bool, GetPictureSize, (unsigned int&, unsigned int&), false)
-VIDRA_ORV_LATER(int, SetRotate, (int, int), static_cast<int>(kNotSupported))
-VIDRA_ORV_LATER(int, SetStretchPlay, (int, int), static_cast<int>(kNotSupported))
-VIDRA_ORV_LATER(int, Tptm_Interface, (const char*, int, std::string&, int&), -1)
-#undef VIDRA_ORV_LATER
 
 }  // namespace VIDRA

@@ -43,11 +43,18 @@
 // the port is inside the player, and only then frees the port. Destroying a
 // player from inside one of its own state callbacks is not supported.
 //
-// Slots told by the next record-file issue keep default bodies here (they
-// store 0x0E410003 and return their failure value): snapshots (18, 19), the
-// overlay store (27-33), display regions and zoom (34-37), the display options
-// 52-58 and the pass-through (62). RenderPrivateDataEx (51) is built here
-// because the private-data switches of slots 46 and 47 use it.
+// Snapshots: a timed series runs on m_snapThread; StopPlay (under m_stopLock,
+// then m_mtxSnapThread) and the destructor end it at once, waking its
+// interval wait, and join it. The frame steps run on the display thread under
+// m_mtxSnapFrame and m_mtxSnapByCB (never both). The overlay draw callback
+// reads its DrawFunUserData record as one unit and copies the stores under
+// their locks before it parses and draws.
+//
+// Snapshots (slots 18, 19, the timed series and the frame steps of the
+// display callback) are in PlayORVLocalFileSnapshots.cpp; display regions,
+// zoom, colour, enhancement, picture size, rotation, stretch and the
+// pass-through (34-37, 52-58, 62) in PlayORVLocalFileDisplay.cpp; the overlay
+// store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp.
 #pragma once
 
 #include <atomic>
@@ -67,9 +74,30 @@ class CPlayORVLocalFile;
 
 // The user record of the overlay draw callback of one display region:
 // the player and its overlay key (0 the play window, 1 the zoom window).
-struct DrawFunUserData {
-    CPlayORVLocalFile* pPlayer = nullptr;
-    std::uint32_t uKey = 0xFFFFFFFFu;
+// Client threads publish and clear it while the library's display thread
+// reads it, so the pair is written and read as one unit under its own small
+// lock: a reader sees {player, key} or the cleared {null, 0xFFFFFFFF}, never
+// a mix.
+class DrawFunUserData {
+public:
+    void Publish(CPlayORVLocalFile* pPlayer, std::uint32_t uKey) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pPlayer = pPlayer;
+        m_uKey = uKey;
+    }
+    void Clear() { Publish(nullptr, 0xFFFFFFFFu); }
+    // False (nothing to draw) for a cleared record.
+    bool Read(CPlayORVLocalFile** ppPlayer, std::uint32_t* puKey) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *ppPlayer = m_pPlayer;
+        *puKey = m_uKey;
+        return m_pPlayer != nullptr;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    CPlayORVLocalFile* m_pPlayer = nullptr;
+    std::uint32_t m_uKey = 0xFFFFFFFFu;
 };
 
 class CPlayORVLocalFile final : public CPlayLocalFileBase {
@@ -88,9 +116,22 @@ public:
     static void RunTimeInfoFun(LONG nPort, KP_RUNTIME_INFO* pInfo, void* pUser);
     static void DisplayCBFun(LONG nPort, char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nStamp, LONG nType,
                              LONG nReserved);
-    // The overlay draw callback of a display region (user: a DrawFunUserData).
-    // Draws nothing yet: the overlay store comes with the next issue.
+    // The overlay draw callback of a display region (user: a DrawFunUserData):
+    // the region text and then the graphs of the record's key, parsed anew
+    // and drawn on the frame's device context; nothing for a cleared record.
     static void DrawFunCallBack(LONG nPort, HDC hDc, void* pUser);
+
+    // Picture path of a Snapshot request: folder, name parts (separators
+    // replaced), a millisecond time and the extension of the picture type;
+    // a name that is taken gets a suffix.
+    bool GetSnapshotFilePathAndName(std::string& strPath, std::string& strName, const SnapshotParam& stParam);
+    // One picture now, written to strPath (a free name beside it when that
+    // file exists; strPath then names the file written).
+    bool SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t iFishSubPort, SnapshotRegion stRegion,
+                  SnapshotType eType, std::string& strPath);
+    // One displayed frame converted by the player library into a picture.
+    bool ConverToFiles(std::int32_t iType, const std::string& strPath, char* pBuf, LONG nSize, LONG nWidth,
+                       LONG nHeight, LONG nType);
 
     // Registers RunTimeInfoFun for modules 0-4 and switches on type 8 of
     // module 3, where the library offers both functions.
@@ -133,6 +174,15 @@ private:
     bool InInstanceWindow() const { return m_iInstanceType.load() == 1 && m_iStartPosTime.load() != 0; }
     void DoSnapshotByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
     void DoSnapshotByCBFunc(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
+    // The timed series on m_snapThread, on its own copy of the request and path.
+    void SnapShotEIT(SnapshotParam stParam, std::string strPath);
+    // Ends a running series at once: clears its flag, wakes its wait, joins.
+    void EndSnapSeries();
+    void PushPictureState(std::int32_t iErrCode, const std::string& strPath);
+    // Both display-region slots: region, fractions, window, enable flag; the
+    // plain form logs a region that is too small.
+    bool DisplayRegion(DWORD uRegion, float fLeft, float fTop, float fRight, float fBottom, HWND hWnd, BOOL bEnable,
+                       bool bLogSmall);
 
     std::atomic<std::uint32_t> m_iStartPosTime{0};
     std::atomic<bool> m_bFrameBackStep{false};
@@ -164,6 +214,25 @@ private:
     std::atomic<bool> m_bSoundOpen{false};
     // Display callbacks inside this player; guarded by the port map's mutex.
     int m_iDisplayInFlight = 0;
+
+    // Snapshots. m_mtxSnapThread guards the m_snapThread handle (a new series
+    // and a stop); m_mtxSnapWait with m_cvSnapWait is the series' interval
+    // wait, woken by EndSnapSeries. m_mtxSnapFrame guards the armed frame
+    // request (its own path and type). m_mtxSnapByCB guards the by-callback
+    // request: its id, path, type, semaphore and result, so a conversion that
+    // ends after its requester gave up completes nothing.
+    std::mutex m_mtxSnapThread;
+    std::mutex m_mtxSnapWait;
+    std::condition_variable m_cvSnapWait;
+    std::string m_strSnapFramePath;
+    std::int32_t m_iSnapFrameType = 0;
+    std::mutex m_mtxSnapByCB;
+    std::uint64_t m_uSnapByCBId = 0;
+    bool m_bSnapByCBPending = false;
+    ORX_SEM m_semSnapByCB = nullptr;
+    std::string m_strSnapByCBPath;
+    std::int32_t m_iSnapByCBType = 0;
+
     // The trace text of the current play for the lines of the library's
     // threads and the seek thread (the front rewrites the log prefix before
     // a start, while such a thread may still write); guarded by m_mtxTrace.
