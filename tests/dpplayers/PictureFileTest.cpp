@@ -432,7 +432,9 @@ TEST_F(PictureFile, FishEyeSetParamStepsAndTheirFailures) {
     ASSERT_TRUE(Peer().SetReply("orv", "fec_get_subport", "subport", "7"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.iMode) + " " + c.szFault);
-        if (c.szFault[0] != '\0') ASSERT_TRUE(Peer().Fault("orv", c.szFault, "fail 9"));
+        if (c.szFault[0] != '\0') {
+            ASSERT_TRUE(Peer().Fault("orv", c.szFault, "fail 9"));
+        }
         const std::size_t uMark = Peer().JournalMark("orv");
         const int iResult =
             m_pOrv->FishEyeSetParam(FishEyeCorrectType(3), FishEyePlaceType(2), reinterpret_cast<void*>(0x55), c.iMode);
@@ -442,7 +444,9 @@ TEST_F(PictureFile, FishEyeSetParamStepsAndTheirFailures) {
         vecEvents.pop_back();
         EXPECT_EQ(vecEvents, c.events);
         const std::string strParam = LastOf("orv", "fec_set_param", uMark);
-        if (!strParam.empty()) EXPECT_EQ(Element(strParam, "ptzcolor"), "0,0,0,0");
+        if (!strParam.empty()) {
+            EXPECT_EQ(Element(strParam, "ptzcolor"), "0,0,0,0");
+        }
     }
     Peer().Ok("orv", "unset fec_get_subport");
     // SetParamOnly sends the record's fields in the decode process's order.
@@ -615,14 +619,18 @@ TEST_F(PictureFile, RecordFileControlsTable) {
                                  OverlayCase{true, 3, false, 4}}) {
         SCOPED_TRACE(c.uRequests);
         for (int i = 1; i < c.iRefusedEx; ++i) ASSERT_TRUE(Peer().Fault("third", "render_private_data_ex", "delay 0"));
-        if (c.iRefusedEx > 0) ASSERT_TRUE(Peer().Fault("third", "render_private_data_ex", "fail 9"));
+        if (c.iRefusedEx > 0) {
+            ASSERT_TRUE(Peer().Fault("third", "render_private_data_ex", "fail 9"));
+        }
         uMark = Peer().JournalMark("third");
         EXPECT_EQ(m_pFile->OpenFireDetcet(c.bEnable), c.bResult);
         SyncJournal("third");
         const std::vector<std::string> vecSent = Requests("third", uMark);
         ASSERT_EQ(vecSent.size(), c.uRequests + 1);
         EXPECT_EQ(Element(vecSent[0], "type"), "16");
-        if (c.uRequests > 1) EXPECT_EQ(Element(vecSent[c.uRequests - 1], "shape"), c.bResult ? "8" : "4");
+        if (c.uRequests > 1) {
+            EXPECT_EQ(Element(vecSent[c.uRequests - 1], "shape"), c.bResult ? "8" : "4");
+        }
     }
 }
 
@@ -656,7 +664,9 @@ TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
     ASSERT_TRUE(WaitFor([&] { return m_recorder.States() == std::vector<std::int32_t>({14, 20, 13}); }));
     for (const vidratest::Delivery& d : m_recorder.Deliveries()) {
         EXPECT_EQ(d.eKind, vidratest::kOnFilePlayState);
-        if (d.iState == 14) EXPECT_EQ(d.strPicPath, m_strDir + "/file.jpg");
+        if (d.iState == 14) {
+            EXPECT_EQ(d.strPicPath, m_strDir + "/file.jpg");
+        }
     }
     ASSERT_TRUE(WaitFor([&] { return iStopSnapFirst.load() != -1; }));  // the hook runs after the record
     EXPECT_EQ(iStopSnapFirst.load(), 1);

@@ -117,7 +117,9 @@ TEST_F(LocalFileFrontTest, KindSwitchingReusesOrReplacesThePlayer) {
         EXPECT_FALSE(StartFront(front, strFile, 0, 0, false, false, iKind));
         ASSERT_NE(nullptr, front.Player());
         EXPECT_EQ(VIDRA::DecoderCompany::THIRD, front.Player()->GetDecoderCompany());
-        if (pThird != nullptr) EXPECT_EQ(pThird, front.Player());
+        if (pThird != nullptr) {
+            EXPECT_EQ(pThird, front.Player());
+        }
         pThird = front.Player();
     }
     EXPECT_EQ(1u, Calls("Vornex_FreePort").size());
