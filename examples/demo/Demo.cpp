@@ -14,9 +14,10 @@
 // to its end) and the same file is converted into an MP4 file, its progress
 // shown; overlays (a region and a few shapes) are drawn on a playing record
 // file, and the frame as its window shows them is written as a PNG and a
-// snapshot as a JPEG under out/demo, their paths printed. Then it plays a
-// stream inside its own process (the maker's access-gateway header, through
-// the stand-in player library) with overlay shapes (a region, a rule line,
+// snapshot as a JPEG under out/demo, their paths printed. Then it plays two
+// streams inside its own process, one of the maker's access-gateway header and
+// one of Brisal's header (each through its stand-in player library), each with
+// overlay shapes (a region, a rule line,
 // texts in Chinese and in English, a grid), speed and pause controls and a
 // snapshot, and prints a table of what ran with the path of every picture
 // written. Exit code 0 when every step worked; the first failed step is
@@ -203,6 +204,7 @@ const char* FileStateName(int iState) {
         case 8: return "normal speed";
         case 12: return "frame back";
         case 13: return "end of file";
+        case 14: return "snapshot taken";
         case 17: return "needs a key";
         case 18: return "key error";
         case 19: return "first picture shown";
@@ -340,6 +342,15 @@ std::vector<unsigned char> GatewayHeader() {
     return head;
 }
 
+// Brisal's stream header, 04 04 04 04 padded to 40 bytes: the library picks
+// Brisal's plugin by it, and Brisal's player library reads it at the start of
+// the stream's bytes.
+std::vector<unsigned char> BrisalHeader() {
+    std::vector<unsigned char> head(40, 0);
+    std::memset(head.data(), 4, 4);
+    return head;
+}
+
 // Frame n of the stand-in's format: "KVFR", number, time in ms, size, key
 // flag, payload length, then the check pattern (n * 7 + i) & 0xFF.
 std::vector<unsigned char> StandInFrame(std::uint32_t uNumber) {
@@ -365,34 +376,47 @@ struct StepRow {
     bool bOk;
 };
 
+// One stream played inside the demo's process: its plugin, the header that
+// chooses it, and whether the header also starts the stream's bytes.
+struct InProcessStream {
+    const char* szName;  // the plugin, in the step table
+    std::vector<unsigned char> head;
+    bool bHeaderInStream;
+    int iHandle;
+    const char* szCamera;  // the snapshot's name part
+};
+
 // Plays one stream inside the demo's process with overlays, controls and a
 // snapshot; appends a row per step and the pictures written.
-void RunInProcess(std::vector<StepRow>& vecRows, std::vector<std::string>& vecPictures, bool bShort) {
-    CStreamWatch watch("in-process");
-    std::vector<unsigned char> head = GatewayHeader();
+void RunInProcess(const InProcessStream& what, std::vector<StepRow>& vecRows, std::vector<std::string>& vecPictures,
+                  bool bShort) {
+    const std::string strName = what.szName;
+    CStreamWatch watch(what.szName);
+    std::vector<unsigned char> head = what.head;
     VIDRA::PlayStreamParam param;
     param.iProcessMode = 3;
     param.enumType = 1;  // recorded: a chunk the player library cannot take yet waits
-    param.hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2001));
+    param.hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x2000 + what.iHandle));
     param.head_data = head.data();
     param.head_data_size = static_cast<std::uint32_t>(head.size());
-    param.stLogInfo.traceid = "demo-inprocess ";
-    param.stLogInfo.iHandle = 3;
+    param.stLogInfo.traceid = "demo-inprocess-" + std::string(what.szCamera) + " ";
+    param.stLogInfo.iHandle = what.iHandle;
     auto row = [&](const std::string& strStep, bool bOk) {
-        vecRows.push_back({strStep, bOk});
-        if (!bOk) Fail(strStep.c_str());
+        vecRows.push_back({strName + ": " + strStep, bOk});
+        if (!bOk) Fail((strName + ": " + strStep).c_str());
         return bOk;
     };
     VIDRA::CPlayStream stream(&watch, true);
-    if (!row("in-process start (maker's gateway header)", stream.StartPlayStream(param) && stream.IsPlay())) return;
+    if (!row("start", stream.StartPlayStream(param) && stream.IsPlay())) return;
     const std::uint32_t uFrames = bShort ? 50 : 200;
-    bool bFed = true;
+    bool bFed = !what.bHeaderInStream || stream.InputStreamData(head.data(), static_cast<unsigned int>(head.size())) ==
+                                             VIDRA::INPUT_STREAM_ACCEPTED;
     for (std::uint32_t n = 0; n < uFrames && bFed; ++n) {
         std::vector<unsigned char> frame = StandInFrame(n);
         bFed = stream.InputStreamData(frame.data(), static_cast<unsigned int>(frame.size())) ==
                VIDRA::INPUT_STREAM_ACCEPTED;
     }
-    row("in-process input of " + std::to_string(uFrames) + " frames", bFed);
+    row("input of " + std::to_string(uFrames) + " frames", bFed);
     row("first picture shown",
         WaitUntil([&] { return watch.Count(15) > 0; }, std::chrono::milliseconds(5000)));
     int iId = 0;
@@ -414,13 +438,13 @@ void RunInProcess(std::vector<StepRow>& vecRows, std::vector<std::string>& vecPi
     snap.system_config_save_path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                    "/vidra-demo-pictures/";
     snap.group_name = "demo";
-    snap.camera_name = "gate";
+    snap.camera_name = what.szCamera;
     const bool bSnap = stream.Snapshot(snap) &&
                        WaitUntil([&] { return watch.Count(14) > 0; }, std::chrono::milliseconds(5000));
     row("snapshot of the displayed picture", bSnap);
     for (const std::string& strPath : watch.Pictures()) vecPictures.push_back(strPath);
     stream.Stop();
-    row("in-process stop", !stream.IsPlay());
+    row("stop", !stream.IsPlay());
 }
 
 
@@ -606,10 +630,17 @@ int Run(bool bShort) {
     std::string strOverlayPng, strSnapshot;
     if (g_iExit == 0) RunRecordOverlay(fileWatch, strOverlayPng, strSnapshot);
 
-    std::printf("\nplaying a stream inside this process\n");
     std::vector<StepRow> vecRows;
     std::vector<std::string> vecPictures;
-    if (g_iExit == 0) RunInProcess(vecRows, vecPictures, bShort);
+    const InProcessStream inProcess[] = {
+        {"maker's gateway header", GatewayHeader(), false, 4, "gate"},
+        {"Brisal's header", BrisalHeader(), true, 5, "yard"},
+    };
+    for (const InProcessStream& what : inProcess) {
+        if (g_iExit != 0) break;
+        std::printf("\nplaying a stream inside this process (%s)\n", what.szName);
+        RunInProcess(what, vecRows, vecPictures, bShort);
+    }
 
     bStopping = true;
     VIDRA::VidraUninit();

@@ -1,11 +1,15 @@
-// A stream played in the client's process through the exported CPlayStream on
-// the stand-in player library: the access-gateway header is rebuilt, frames
-// are shown, the first frame and a snapshot reach the client, controls act on
-// the library, and stop ends everything.
+// A stream played in the client's process on each stand-in player library:
+// the maker's (Kavlo.dll, the access-gateway header rebuilt into a media
+// header) and Brisal's (brisal_play_plugin/play.dll, chosen by its header
+// 04 04 04 04). Through the exported CPlayStream frames are shown, the first
+// frame and a snapshot reach the client, controls act on the library and stop
+// ends everything; the player's overlay is drawn on the frames the library
+// shows.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -14,11 +18,12 @@
 
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
+#include "core/CallBackRecorder.h"
 #include "gdi/WinGdi.h"
 #include "inprocess/PlayNoProcessStream.h"
-#include "core/CallBackRecorder.h"
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
+#include "support/PictureFiles.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -26,6 +31,23 @@ namespace {
 
 using namespace VIDRA;
 using vidratest::WaitFor;
+
+// One stand-in library and the stream it plays.
+struct StandIn {
+    const char* szName;
+    const char* szLibrary;  // beside libVidra.so
+    kmedia::HeaderKind eHeader;
+    // Where the input begins: the maker's library opens the header given at
+    // the start, Brisal's reads it in the stream's own bytes.
+    std::size_t uInputFrom;
+    const char* szInputFunction;
+    const char* szReleaseFunction;  // gives the plugin's port back
+};
+
+const StandIn kStandIns[] = {
+    {"Maker", "/Kavlo.dll", kmedia::HeaderKind::Qzel, kmedia::kHeaderSize, "Vornex_InputData", "Vornex_FreePort"},
+    {"Brisal", "/brisal_play_plugin/play.dll", kmedia::HeaderKind::Brisal, 0, "BRS_InputData", "BRS_ReleasePort"},
+};
 
 bool HasState(vidratest::CRecorder& rec, int iState, std::string* pPath = nullptr) {
     for (const vidratest::Delivery& d : rec.Deliveries())
@@ -36,24 +58,39 @@ bool HasState(vidratest::CRecorder& rec, int iState, std::string* pPath = nullpt
     return false;
 }
 
-class InProcessKavlo : public ::testing::Test {
+class InProcessStandIn : public ::testing::TestWithParam<StandIn> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(VidraInit(VERSION_2));  // no decode processes: in-process play only
-        ASSERT_TRUE(m_api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + "/Kavlo.dll"));
+        ASSERT_TRUE(m_api.Bind(Base::GetLibraryPath("Vidra.dll", 0) + GetParam().szLibrary));
         m_api.KavloTest_Reset();
     }
     void TearDown() override {
         m_api.KavloTest_Reset();
         VidraUninit();
     }
+    kmedia::MediaSpec Spec(std::uint32_t uFrames) const {
+        kmedia::MediaSpec spec;
+        spec.eHeader = GetParam().eHeader;
+        spec.uFrameCount = uFrames;
+        return spec;
+    }
+    // Hands the stream to a player from the stand-in's input start on, in
+    // chunks of 512 bytes; false at the first chunk not taken.
+    template <typename Player>
+    bool Feed(Player& player, const std::vector<std::uint8_t>& data) {
+        for (std::size_t uPos = GetParam().uInputFrom; uPos < data.size(); uPos += 512) {
+            const unsigned int uChunk = static_cast<unsigned int>(std::min<std::size_t>(512, data.size() - uPos));
+            if (static_cast<int>(player.InputStreamData(const_cast<unsigned char*>(data.data()) + uPos, uChunk)) != 0)
+                return false;
+        }
+        return true;
+    }
     kavlotest::KavloTestApi m_api;
 };
 
-TEST_F(InProcessKavlo, PlaysAGatewayStreamWithFirstFrameSnapshotAndControls) {
-    kmedia::MediaSpec spec;
-    spec.eHeader = kmedia::HeaderKind::Qzel;
-    spec.uFrameCount = 40;
+TEST_P(InProcessStandIn, PlaysAStreamWithFirstFrameSnapshotAndControls) {
+    const kmedia::MediaSpec spec = Spec(40);
     const std::vector<std::uint8_t> data = kmedia::MakeStream(spec);
     std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
 
@@ -70,10 +107,7 @@ TEST_F(InProcessKavlo, PlaysAGatewayStreamWithFirstFrameSnapshotAndControls) {
         ASSERT_TRUE(stream.StartPlayStream(param));
         ASSERT_TRUE(stream.IsPlay());
         ASSERT_TRUE(WaitFor([&] { return HasState(rec, 1); }));
-        for (std::size_t uPos = kmedia::kHeaderSize; uPos < data.size(); uPos += 512) {
-            const unsigned int uChunk = static_cast<unsigned int>(std::min<std::size_t>(512, data.size() - uPos));
-            ASSERT_EQ(0, static_cast<int>(stream.InputStreamData(const_cast<unsigned char*>(data.data()) + uPos, uChunk)));
-        }
+        ASSERT_TRUE(Feed(stream, data));
         ASSERT_TRUE(WaitFor([&] { return HasState(rec, 15); }));
 
         unsigned int uWidth = 0, uHeight = 0;
@@ -91,20 +125,27 @@ TEST_F(InProcessKavlo, PlaysAGatewayStreamWithFirstFrameSnapshotAndControls) {
         EXPECT_EQ(0, stream.GetPlaySpeed());
 
         SnapshotParam snap;
-        snap.system_config_save_path = ::testing::TempDir() + "vidra_inprocess_e2e";
+        snap.system_config_save_path = ::testing::TempDir() + "vidra_inprocess_e2e_" + GetParam().szName;
         snap.custom_filename = "pic";
         EXPECT_TRUE(stream.Snapshot(snap));
         std::string strPath;
         ASSERT_TRUE(WaitFor([&] { return HasState(rec, 14, &strPath); }));
-        struct stat st {};
-        EXPECT_EQ(0, ::stat(strPath.c_str(), &st)) << strPath;
-        EXPECT_GT(st.st_size, 0);
+        const std::pair<int, int> size = vidratest::DecodeJpeg(strPath);
+        EXPECT_EQ(static_cast<int>(spec.uWidth), size.first) << strPath;
+        EXPECT_EQ(static_cast<int>(spec.uHeight), size.second) << strPath;
+        std::remove(strPath.c_str());
 
         stream.Stop();
         EXPECT_FALSE(stream.IsPlay());
         EXPECT_EQ(0, stream.GetGraphNum(0));
+        const std::size_t uDelivered = rec.Deliveries().size();
+        EXPECT_TRUE(vidratest::StaysFalse([&] { return rec.Deliveries().size() != uDelivered; },
+                                          std::chrono::milliseconds(100)));
+        EXPECT_EQ(0, m_api.KavloTest_CallCount(GetParam().szReleaseFunction));
     }
-    EXPECT_GT(m_api.KavloTest_CallCount("Vornex_InputData"), 0);
+    // Deleted: the plugin gave its port back once.
+    EXPECT_EQ(1, m_api.KavloTest_CallCount(GetParam().szReleaseFunction));
+    EXPECT_GT(m_api.KavloTest_CallCount(GetParam().szInputFunction), 0);
 }
 
 // The player's overlay drawn on the frames the stand-in library shows: a hook
@@ -123,15 +164,14 @@ struct FrameGrab {
     }
 };
 
-TEST_F(InProcessKavlo, OverlayShapesAreDrawnOnTheShownFrames) {
+TEST_P(InProcessStandIn, OverlayShapesAreDrawnOnTheShownFrames) {
     const int iOld = CVpConfig::m_iIsOpenDrawCallbak.load();
     CVpConfig::m_iIsOpenDrawCallbak = 1;
-    kmedia::MediaSpec spec;
-    spec.uFrameCount = 10;
+    const kmedia::MediaSpec spec = Spec(10);
     const std::vector<std::uint8_t> data = kmedia::MakeStream(spec);
     std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
     FrameGrab grab;
-    grab.strPng = ::testing::TempDir() + "vidra_inprocess_frame.png";
+    grab.strPng = ::testing::TempDir() + "vidra_inprocess_frame_" + GetParam().szName + ".png";
     std::remove(grab.strPng.c_str());
     {
         VIDRA::CPlayNoProcessStream player(nullptr, true);
@@ -146,18 +186,18 @@ TEST_F(InProcessKavlo, OverlayShapesAreDrawnOnTheShownFrames) {
                          "<sharp><type>1</type><solid>1</solid><color>255</color><point>20,20;120,90</point>"
                          "<ovalsolid>1</ovalsolid></sharp>");
         ASSERT_TRUE(player.Wrapper().RegisterDrawFun(0, &FrameGrab::Hook, &grab, 0));
-        for (std::size_t uPos = kmedia::kHeaderSize; uPos < data.size(); uPos += 512) {
-            const unsigned int uChunk = static_cast<unsigned int>(std::min<std::size_t>(512, data.size() - uPos));
-            ASSERT_EQ(0, static_cast<int>(player.InputStreamData(const_cast<unsigned char*>(data.data()) + uPos, uChunk)));
-        }
+        ASSERT_TRUE(Feed(player, data));
         ASSERT_TRUE(WaitFor([&] { return grab.iFrames.load() >= 3; }));
         player.Stop();
         EXPECT_EQ(grab.iFrames.load(), grab.iRedInside.load());
     }
     CVpConfig::m_iIsOpenDrawCallbak = iOld;
-    struct stat st {};
-    EXPECT_EQ(0, ::stat(grab.strPng.c_str(), &st));
-    EXPECT_GT(st.st_size, 0);
+    const std::pair<int, int> size = vidratest::PngSize(grab.strPng);
+    EXPECT_EQ(static_cast<int>(spec.uWidth), size.first) << grab.strPng;
+    EXPECT_EQ(static_cast<int>(spec.uHeight), size.second) << grab.strPng;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPlugins, InProcessStandIn, ::testing::ValuesIn(kStandIns),
+                         [](const ::testing::TestParamInfo<StandIn>& info) { return info.param.szName; });
 
 }  // namespace
