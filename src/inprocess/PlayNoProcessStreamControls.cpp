@@ -1,5 +1,6 @@
 // The in-process stream player's controls, snapshots and options: most check
 // that the player plays and make one wrapper call.
+#include <cstring>
 #include <cmath>
 
 #include "base/Error.h"
@@ -648,8 +649,16 @@ int CPlayNoProcessStream::FishEyeSetParam(FishEyeCorrectType eCorrect, FishEyePl
     return static_cast<int>(uSubPort);
 }
 
+// The player library reads a 128-byte correction record: the client's 104
+// bytes at the same offsets (the named fields in bytes 0 to 63, the 40 bytes
+// after nCut as they are), then zeros.
+static_assert(sizeof(FishEyeFecParam) == 104, "the client's correction record is 104 bytes");
+constexpr std::size_t kPlayerFishEyeRecordSize = 128;
+
 bool CPlayNoProcessStream::FishEyeSetParamOnly(unsigned int uSubPort, FishEyeFecParam stParam) {
-    return m_PlayWrapper.FishEyeSetParam(NPS_H, uSubPort, &stParam);
+    alignas(FishEyeFecParam) unsigned char abyRecord[kPlayerFishEyeRecordSize] = {};
+    std::memcpy(abyRecord, static_cast<const void*>(&stParam), sizeof(stParam));
+    return m_PlayWrapper.FishEyeSetParam(NPS_H, uSubPort, reinterpret_cast<FishEyeFecParam*>(abyRecord));
 }
 
 bool CPlayNoProcessStream::FishEyeDrag(int, const FISHEYEPTZPoint&, const FISHEYEPTZPoint&, unsigned int) {

@@ -1,6 +1,7 @@
 // CPlayNoProcessStream over a scripted plugin: start and stop, the input loop,
 // run-time information and the first frame, the controls, and the overlay
 // store with its draw callbacks.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -370,6 +371,21 @@ TEST_F(PlayNoProcessStreamTest, FisheyeSubPortAndPrivateDataSequences) {
     EXPECT_FALSE(m_pPlayer->OpenRenderPrivateData(16));
     EXPECT_EQ((std::vector<std::string>{"RenderPrivateData", "RenderPrivateDataEx", "RenderPrivateDataEx"}),
               m_plugin.Calls());
+}
+
+TEST_F(PlayNoProcessStreamTest, FisheyeRecordIsTheClientsBytesThenZeros) {
+    ASSERT_TRUE(Start());
+    unsigned char abyClient[sizeof(FishEyeFecParam)];
+    for (std::size_t i = 0; i < sizeof(abyClient); ++i) abyClient[i] = static_cast<unsigned char>(i + 1);
+    FishEyeFecParam stParam;
+    std::memcpy(static_cast<void*>(&stParam), abyClient, sizeof(abyClient));
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->FishEyeSetParamOnly(3, stParam));
+    EXPECT_EQ((std::vector<std::string>{"FishEyeSetParam(3)"}), m_plugin.Calls());
+    ASSERT_EQ(128u, m_plugin.m_vecFishEyeRecord.size());
+    EXPECT_TRUE(std::equal(abyClient, abyClient + sizeof(abyClient), m_plugin.m_vecFishEyeRecord.begin()));
+    EXPECT_TRUE(std::all_of(m_plugin.m_vecFishEyeRecord.begin() + 104, m_plugin.m_vecFishEyeRecord.end(),
+                            [](unsigned char c) { return c == 0; }));
 }
 
 // ---- overlay store

@@ -159,6 +159,16 @@ public:
         *pResultLen = m_iTptmLen;
         return ResultOf<bool>("TptmInterface");
     }
+    // The player library's correction record is 128 bytes: read as such.
+    std::vector<unsigned char> m_vecFishEyeRecord;
+    bool FishEyeSetParam(UINT uSubPort, VIDRA::FishEyeFecParam* pstParam) override {
+        Record("FishEyeSetParam(" + std::to_string(uSubPort) + ")");
+        if (pstParam != nullptr) {
+            const auto* pBytes = reinterpret_cast<const unsigned char*>(pstParam);
+            m_vecFishEyeRecord.assign(pBytes, pBytes + 128);
+        }
+        return ResultOf<bool>("FishEyeSetParam");
+    }
     bool GetPictureSize(UINT& uWidth, UINT& uHeight) override {
         Record("GetPictureSize");
         uWidth = m_uWidth;
