@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
@@ -90,20 +91,16 @@ bool Exists(const std::string& strPath) {
 
 // ------------------------------------------------------- scripted library
 
-class PlayOrvPluginSnapshotTest : public ::testing::Test {
+class PlayOrvPluginSnapshotTest : public vidratest::FakeVornexTest {
 protected:
     void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
+        FakeVornexTest::SetUp();
         m_strDir = testing::TempDir() + "orvsnap_" + std::to_string(getpid());
     }
     void TearDown() override {
-        FakeVornex::Uninstall();
+        FakeVornexTest::TearDown();
         std::system(("rm -rf '" + m_strDir + "'").c_str());
     }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
     std::string m_strDir;
 };
 
