@@ -20,11 +20,12 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/BrisalDllLoader.h"
 #include "plugins/PlayBrisalPlugin.h"
+#include "support/SmallStream.h"
 
 namespace vidratest {
 
 constexpr DWORD kBrisalWaitMs = 5000;
-constexpr std::int64_t kBrisalStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
+constexpr std::int64_t kBrisalStartMs = kSmallStreamStartMs;
 
 inline long long BrisalTid() { return static_cast<long long>(syscall(SYS_gettid)); }
 
@@ -56,15 +57,7 @@ protected:
     }
 
     static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
-        kmedia::MediaSpec spec;
-        spec.uFrameCount = uFrames;
-        spec.uFrameRate = 25;
-        spec.uWidth = 320;
-        spec.uHeight = 240;
-        spec.llStartTimeMs = kBrisalStartMs;
-        spec.uKeyFrameInterval = 4;
-        spec.eHeader = kmedia::HeaderKind::Brisal;
-        return spec;
+        return vidratest::SmallStreamSpec(uFrames, kmedia::HeaderKind::Brisal);
     }
 
     // Opens a stream on the plugin and feeds it whole (header included) in
