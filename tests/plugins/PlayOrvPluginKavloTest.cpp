@@ -26,6 +26,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingPlugin.h"
 #include "support/SmallStream.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -44,14 +45,8 @@ protected:
     // The functions of the library's call log, in order, with their arguments.
     std::vector<std::string> CallLog() const {
         std::vector<std::string> vecLines;
-        const std::string strLog = m_api.CallLogText();
-        size_t uStart = 0;
-        while (uStart < strLog.size()) {
-            size_t uEnd = strLog.find('\n', uStart);
-            if (uEnd == std::string::npos) uEnd = strLog.size();
-            const std::string strLine = strLog.substr(uStart, uEnd - uStart);
+        for (const std::string& strLine : vidratest::TextLines(m_api.CallLogText())) {
             vecLines.push_back(strLine.substr(0, strLine.rfind('|')));
-            uStart = uEnd + 1;
         }
         return vecLines;
     }
