@@ -25,7 +25,7 @@
 #include "overlay/SharpParser.h"
 #include "plugins/OrvDllLoader.h"
 #include "support/BinDirDefault.h"
-#include "support/MedianReporter.h"
+#include "support/RunOnRig.h"
 #include "vidra/Vidra.h"
 
 namespace {
@@ -173,14 +173,4 @@ BENCHMARK(BM_InProcessInputStreamData)
 BENCHMARK(BM_DrawSharpList)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawCallBack)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    vidratest::DefaultBinDirToProgramFolder(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_pRig = &rig;
-    vidrabench::MedianReporter reporter(&PrintRatios);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_pRig = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vidrabench::RunOnRig(argc, argv, &g_pRig, &PrintRatios); }

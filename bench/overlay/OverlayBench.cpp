@@ -362,11 +362,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     const std::pair<double, double> draw = vidrabench::InterleavedBest(DrawOurs, DrawHand, 20, 15);
     const std::pair<double, double> parse = vidrabench::InterleavedBest(ParseOursOnce, ParsePugiOnce, 200, 15);
-    std::printf("\nInterleaved, best of 15 rounds each:\n%-8s %14s %14s %10s %8s\n", "step", "ours ns", "baseline ns",
-                "ratio", "target");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "draw", draw.first, draw.second, draw.first / draw.second, "<=1.5");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "parse", parse.first, parse.second, parse.first / parse.second,
-                "<=1.5");
+    vidrabench::PrintInterleavedHead(15);
+    vidrabench::PrintInterleavedRow("draw", draw, "<=1.5");
+    vidrabench::PrintInterleavedRow("parse", parse, "<=1.5");
     benchmark::Shutdown();
     return 0;
 }

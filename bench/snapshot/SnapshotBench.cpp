@@ -128,10 +128,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const std::pair<double, double> snap = vidrabench::InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
-    std::printf("\nInterleaved, best of 10 rounds each:\n%-8s %14s %14s %10s %8s\n", "step", "ours ns", "baseline ns",
-                "ratio", "target");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "snapshot", snap.first, snap.second, snap.first / snap.second,
-                "<=1.2");
+    vidrabench::PrintInterleavedHead(10);
+    vidrabench::PrintInterleavedRow("snapshot", snap, "<=1.2");
     benchmark::Shutdown();
     return 0;
 }

@@ -26,8 +26,8 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpplayers/PlayORVRealStream.h"
 #include "support/BinDirDefault.h"
+#include "support/RunOnRig.h"
 #include "support/MediahostDriver.h"
-#include "support/MedianReporter.h"
 #include "support/PipeDir.h"
 #include "support/RawSocket.h"
 #include "support/WaitFor.h"
@@ -163,14 +163,4 @@ BENCHMARK(BM_PlayerInputStreamData)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    vidratest::DefaultBinDirToProgramFolder(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_pRig = &rig;
-    vidrabench::MedianReporter reporter(&PrintRatios);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_pRig = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vidrabench::RunOnRig(argc, argv, &g_pRig, &PrintRatios); }

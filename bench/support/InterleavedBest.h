@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 namespace vidrabench {
@@ -26,6 +27,16 @@ inline std::pair<double, double> InterleavedBest(double (*ours)(), double (*base
         }
     }
     return {best[0], best[1]};
+}
+
+// The table of the interleaved results: its head, then one row per step with
+// its target ratio (e.g. "<=1.5").
+inline void PrintInterleavedHead(int rounds) {
+    std::printf("\nInterleaved, best of %d rounds each:\n%-8s %14s %14s %10s %8s\n", rounds, "step", "ours ns",
+                "baseline ns", "ratio", "target");
+}
+inline void PrintInterleavedRow(const char* szStep, const std::pair<double, double>& best, const char* szTarget) {
+    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", szStep, best.first, best.second, best.first / best.second, szTarget);
 }
 
 }  // namespace vidrabench
