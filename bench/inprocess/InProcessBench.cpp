@@ -25,6 +25,7 @@
 #include "overlay/SharpParser.h"
 #include "plugins/OrvDllLoader.h"
 #include "support/BinDirDefault.h"
+#include "support/RunOnRig.h"
 #include "vidra/Vidra.h"
 
 namespace {
@@ -147,34 +148,19 @@ void BM_DrawCallBack(benchmark::State& state) {
     for (auto _ : state) VIDRA::CPlayNoProcessStream::DrawCallBackFun0(g_pRig->hdc, g_pRig->pPlayer);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name != "median") continue;
-            auto it = run.counters.find("bytes_per_second");
-            m_mapValue[run.run_name.function_name] =
-                it != run.counters.end() ? it->second.value : run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double dOurs = m_mapValue["BM_InProcessInputStreamData"];
-        const double dLib = m_mapValue["BM_LibraryInputData"];
-        if (dOurs > 0 && dLib > 0)
-            std::printf("in-process input %.1f MiB/s, library input %.1f MiB/s: ratio %.2f (target >= 0.90)\n",
-                        dOurs / (1 << 20), dLib / (1 << 20), dOurs / dLib);
-        const double dCallback = m_mapValue["BM_DrawCallBack"];
-        const double dList = m_mapValue["BM_DrawSharpList"];
-        if (dCallback > 0 && dList > 0)
-            std::printf("draw callback %.3f ms, DrawSharpList %.3f ms: ratio %.2f (target <= 1.20)\n", dCallback / 1e6,
-                        dList / 1e6, dCallback / dList);
-    }
-
-private:
-    std::map<std::string, double> m_mapValue;
-};
+// The ratio of each step to its baseline, from the medians of the run.
+void PrintRatios(vidrabench::MedianReporter::Medians& medians) {
+    const double dOurs = medians["BM_InProcessInputStreamData"];
+    const double dLib = medians["BM_LibraryInputData"];
+    if (dOurs > 0 && dLib > 0)
+        std::printf("in-process input %.1f MiB/s, library input %.1f MiB/s: ratio %.2f (target >= 0.90)\n",
+                    dOurs / (1 << 20), dLib / (1 << 20), dOurs / dLib);
+    const double dCallback = medians["BM_DrawCallBack"];
+    const double dList = medians["BM_DrawSharpList"];
+    if (dCallback > 0 && dList > 0)
+        std::printf("draw callback %.3f ms, DrawSharpList %.3f ms: ratio %.2f (target <= 1.20)\n", dCallback / 1e6,
+                    dList / 1e6, dCallback / dList);
+}
 
 }  // namespace
 
@@ -187,14 +173,4 @@ BENCHMARK(BM_InProcessInputStreamData)
 BENCHMARK(BM_DrawSharpList)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawCallBack)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    vidratest::DefaultBinDirToProgramFolder(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_pRig = &rig;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_pRig = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vidrabench::RunOnRig(argc, argv, &g_pRig, &PrintRatios); }

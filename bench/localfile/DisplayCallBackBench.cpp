@@ -20,6 +20,7 @@
 #include "localfile/PlayORVLocalFile.h"
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
+#include "support/MedianReporter.h"
 
 namespace {
 
@@ -91,27 +92,14 @@ void BM_BareLookup(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name != "median") continue;
-            m_mapNs[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double dCallBack = m_mapNs["BM_DisplayCallBack"];
-        const double dBare = m_mapNs["BM_BareLookup"];
-        if (dCallBack > 0 && dBare > 0)
-            std::printf("display callback %.1f ns, bare lookup %.1f ns per frame: ratio %.2f (target <= 3)\n",
-                        dCallBack, dBare, dCallBack / dBare);
-    }
-
-private:
-    std::map<std::string, double> m_mapNs;
-};
+// The ratio of each step to its baseline, from the medians of the run.
+void PrintRatios(vidrabench::MedianReporter::Medians& medians) {
+    const double dCallBack = medians["BM_DisplayCallBack"];
+    const double dBare = medians["BM_BareLookup"];
+    if (dCallBack > 0 && dBare > 0)
+        std::printf("display callback %.1f ns, bare lookup %.1f ns per frame: ratio %.2f (target <= 3)\n",
+                    dCallBack, dBare, dCallBack / dBare);
+}
 
 }  // namespace
 
@@ -120,7 +108,7 @@ BENCHMARK(BM_DisplayCallBack)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vidrabench::MedianReporter reporter(&PrintRatios);
     {
         // The players end (and the library is unloaded) before the benchmark library shuts down.
         Rig rig;

@@ -25,6 +25,7 @@
 #include "gdi/WinGdi.h"
 #include "overlay/SharpDrawing.h"
 #include "overlay/SharpParser.h"
+#include "support/InterleavedBest.h"
 
 namespace {
 
@@ -341,20 +342,6 @@ double ParsePugiOnce() {
     return static_cast<double>(ParsePugi(F().texts, out));
 }
 
-// Best time (ns) per call of each over `rounds` alternating rounds.
-std::pair<double, double> InterleavedBest(double (*ours)(), double (*base)(), int n, int rounds) {
-    using Clock = std::chrono::steady_clock;
-    double best[2] = {1e300, 1e300};
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = Clock::now();
-            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(k == 0 ? ours() : base());
-            best[k] = std::min(best[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / n);
-        }
-    }
-    return {best[0], best[1]};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -373,13 +360,11 @@ int main(int argc, char** argv) {
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const std::pair<double, double> draw = InterleavedBest(DrawOurs, DrawHand, 20, 15);
-    const std::pair<double, double> parse = InterleavedBest(ParseOursOnce, ParsePugiOnce, 200, 15);
-    std::printf("\nInterleaved, best of 15 rounds each:\n%-8s %14s %14s %10s %8s\n", "step", "ours ns", "baseline ns",
-                "ratio", "target");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "draw", draw.first, draw.second, draw.first / draw.second, "<=1.5");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "parse", parse.first, parse.second, parse.first / parse.second,
-                "<=1.5");
+    const std::pair<double, double> draw = vidrabench::InterleavedBest(DrawOurs, DrawHand, 20, 15);
+    const std::pair<double, double> parse = vidrabench::InterleavedBest(ParseOursOnce, ParsePugiOnce, 200, 15);
+    vidrabench::PrintInterleavedHead(15);
+    vidrabench::PrintInterleavedRow("draw", draw, "<=1.5");
+    vidrabench::PrintInterleavedRow("parse", parse, "<=1.5");
     benchmark::Shutdown();
     return 0;
 }

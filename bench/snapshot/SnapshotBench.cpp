@@ -21,6 +21,7 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "support/InterleavedBest.h"
 
 namespace {
 
@@ -111,19 +112,6 @@ double EncodeBaseline() {
     return static_cast<double>(ulSize);
 }
 
-std::pair<double, double> InterleavedBest(double (*ours)(), double (*base)(), int n, int rounds) {
-    using Clock = std::chrono::steady_clock;
-    double best[2] = {1e300, 1e300};
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const auto t0 = Clock::now();
-            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(k == 0 ? ours() : base());
-            best[k] = std::min(best[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / n);
-        }
-    }
-    return {best[0], best[1]};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,11 +127,9 @@ int main(int argc, char** argv) {
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const std::pair<double, double> snap = InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
-    std::printf("\nInterleaved, best of 10 rounds each:\n%-8s %14s %14s %10s %8s\n", "step", "ours ns", "baseline ns",
-                "ratio", "target");
-    std::printf("%-8s %14.0f %14.0f %10.2f %8s\n", "snapshot", snap.first, snap.second, snap.first / snap.second,
-                "<=1.2");
+    const std::pair<double, double> snap = vidrabench::InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
+    vidrabench::PrintInterleavedHead(10);
+    vidrabench::PrintInterleavedRow("snapshot", snap, "<=1.2");
     benchmark::Shutdown();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpplayers/PlayORVRealStream.h"
 #include "support/BinDirDefault.h"
+#include "support/RunOnRig.h"
 #include "support/MediahostDriver.h"
 #include "support/PipeDir.h"
 #include "support/RawSocket.h"
@@ -143,30 +144,15 @@ void BM_RawSocketWriter(benchmark::State& state) {
     });
 }
 
-// Console output, and the two throughputs kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name != "median") continue;
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) m_mapRate[run.run_name.function_name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The ratio of each step to its baseline, from the medians of the run.
+void PrintRatios(vidrabench::MedianReporter::Medians& medians) {
+    const double dPlayer = medians["BM_PlayerInputStreamData"];
+    const double dRaw = medians["BM_RawSocketWriter"];
+    if (dPlayer > 0 && dRaw > 0) {
+        std::printf("InputStreamData %.1f MiB/s, raw socket writer %.1f MiB/s: ratio %.2f (target >= 0.70)\n",
+                    dPlayer / (1 << 20), dRaw / (1 << 20), dPlayer / dRaw);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double dPlayer = m_mapRate["BM_PlayerInputStreamData"];
-        const double dRaw = m_mapRate["BM_RawSocketWriter"];
-        if (dPlayer > 0 && dRaw > 0) {
-            std::printf("InputStreamData %.1f MiB/s, raw socket writer %.1f MiB/s: ratio %.2f (target >= 0.70)\n",
-                        dPlayer / (1 << 20), dRaw / (1 << 20), dPlayer / dRaw);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_mapRate;
-};
+}
 
 }  // namespace
 
@@ -177,14 +163,4 @@ BENCHMARK(BM_PlayerInputStreamData)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    vidratest::DefaultBinDirToProgramFolder(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_pRig = &rig;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_pRig = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vidrabench::RunOnRig(argc, argv, &g_pRig, &PrintRatios); }

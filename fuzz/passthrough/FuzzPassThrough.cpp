@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "plugins/TptmRequest.h"
-#include "plugins/WatermarkFontParser.h"
+#include "support/WatermarkFontCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSize) {
     const std::string strText(reinterpret_cast<const char*>(pData), uSize);
@@ -31,15 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t uSi
         if (strReply.empty() || strReply.back() != '\n') std::abort();
     }
 
-    KP_WATERMARK_FONT stFont;
-    std::memset(&stFont, 0, sizeof(stFont));
-    std::vector<std::string> vecNames;
-    if (ParseWatermarkFontJson(strText, &stFont, &vecNames)) {
-        if (stFont.count != vecNames.size()) std::abort();
-        if (stFont.ppStrings != nullptr || stFont.pnLengths != nullptr) std::abort();
-        if (stFont.FontSpace < 1.0f || stFont.FontSpace > 2.0f) std::abort();
-        if (stFont.FontAlign < -1 || stFont.FontAlign > 1) std::abort();
-        if (stFont.ColorAdapt != 0 && stFont.ColorAdapt != 1) std::abort();
-    }
+    CheckWatermarkFont(strText);
     return 0;
 }

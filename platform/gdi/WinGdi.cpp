@@ -381,21 +381,23 @@ BOOL DeleteObject(HGDIOBJ h) {
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
+namespace {
+
+// SetTextColor and SetBkColor: one color of the context, logged under the
+// call's name; the old color back, CLR_INVALID for a context that is gone.
+COLORREF SwapColor(HDC hdc, COLORREF HDC__::*pColor, const char* szCall, COLORREF color) {
     if (!gdi::IsLiveDC(hdc)) return CLR_INVALID;
-    const COLORREF old = hdc->textColor;
-    hdc->textColor = color & 0xFFFFFF;
-    if (hdc->bLog) hdc->Log("SetTextColor(" + gdi::ColorText(color) + ")");
+    const COLORREF old = hdc->*pColor;
+    hdc->*pColor = color & 0xFFFFFF;
+    if (hdc->bLog) hdc->Log(std::string(szCall) + "(" + gdi::ColorText(color) + ")");
     return old;
 }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    if (!gdi::IsLiveDC(hdc)) return CLR_INVALID;
-    const COLORREF old = hdc->bkColor;
-    hdc->bkColor = color & 0xFFFFFF;
-    if (hdc->bLog) hdc->Log("SetBkColor(" + gdi::ColorText(color) + ")");
-    return old;
-}
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return SwapColor(hdc, &HDC__::textColor, "SetTextColor", color); }
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return SwapColor(hdc, &HDC__::bkColor, "SetBkColor", color); }
 
 int SetBkMode(HDC hdc, int iMode) {
     if (!gdi::IsLiveDC(hdc) || (iMode != TRANSPARENT && iMode != OPAQUE)) return 0;

@@ -18,6 +18,8 @@
 // its destructor calls through the table; the release of the last object then
 // unloads. A bind in between cancels the due unload.
 //
+// The binding and counting are DllLoaderCore's, shared with ORV_Dll_Loader.
+//
 // Threads: any thread. One mutex of the loader serialises binding, counting
 // and unloading (the module handle, the object count and the due flag are
 // guarded by it); the pointers are atomic, read without a lock.

@@ -18,6 +18,8 @@
 // one performs the unload. A loadDll in between cancels the due unload and
 // reuses the loaded library.
 //
+// The binding and counting are DllLoaderCore's, shared with BRISAL_Dll_Loader.
+//
 // Threads: every operation may be called from any thread; one mutex of the
 // loader serialises them (the module handle, the object count and the due
 // flag are guarded by it). The pointers are atomic, so callers read them on

@@ -28,6 +28,19 @@ namespace {
 
 bool IsJpeg(int iPicType) { return iPicType == 0 || iPicType == 2; }
 
+// The code of a snapshot call that failed, stored as the library's last
+// error: an unbound function is a bad argument, a bound one gives the port's
+// last player error (into *puPlayerError) mapped.
+std::uint32_t SnapFailure(CPlayOrvPlugin& plugin, LONG lPort, bool bUnbound, std::uint32_t* puPlayerError) {
+    if (bUnbound) {
+        Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
+        return VIDRA::kPlayerBadArgument;
+    }
+    std::uint32_t uCode = 0;
+    plugin.SetLastErr(lPort, puPlayerError, &uCode);
+    return uCode;
+}
+
 // A key name comes from the client: it may not lead the name out of its folder.
 std::string SafeKeyName(const char* szKey) {
     std::string strKey = szKey;
@@ -181,12 +194,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         std::uint32_t uPlayerError = 0;
         PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
         if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
-            if (pfnSize == nullptr) {
-                uCode = VIDRA::kPlayerBadArgument;
-                Base::Error::SetLastError(uCode);
-            } else {
-                SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
-            }
+            uCode = SnapFailure(*this, m_lPlayPort, pfnSize == nullptr, &uPlayerError);
             ORV_WARN_OF(szOp, uCode,
                           "[Handle:%d, m_lPlayPort:%ld, dwError:%d, lWidth:%lu, lHeight:%lu] Orv_Vornex_GetPictureSize "
                           "is failed.",
@@ -247,12 +255,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<long long>(stCrop.left), static_cast<long long>(stCrop.right),
                          static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
             } else {
-                if (bUnbound) {
-                    uCode = VIDRA::kPlayerBadArgument;
-                    Base::Error::SetLastError(uCode);
-                } else {
-                    SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
-                }
+                uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
                 ORV_WARN_OF(szOp, uCode,
                               "[Handle:%d, m_lPlayPort:%ld, dwError:%u, lWidth:%d, lHeight:%d, dwBufSize:%lu, "
                               "lGetSize:%lu, left:%lld, right:%lld, top:%lld, bottom:%lld] %s is failed.",
@@ -274,12 +277,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
                          static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
             } else {
-                if (bUnbound) {
-                    uCode = VIDRA::kPlayerBadArgument;
-                    Base::Error::SetLastError(uCode);
-                } else {
-                    SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
-                }
+                uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
                 ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] "
                                      "%s is failed.",
                               m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
@@ -305,12 +303,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          m_iHandle, Port(), static_cast<int>(lWidth), static_cast<int>(lHeight),
                          static_cast<unsigned long>(dwBufSize), dwGot);
             } else {
-                if (bUnbound) {
-                    uCode = VIDRA::kPlayerBadArgument;
-                    Base::Error::SetLastError(uCode);
-                } else {
-                    SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
-                }
+                uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
                 ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, iGetSize:%u] "
                                      "Orv_Vornex_GetD3DCapture is failed.",
                               m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),

@@ -20,11 +20,13 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/BrisalDllLoader.h"
 #include "plugins/PlayBrisalPlugin.h"
+#include "support/SmallStream.h"
+#include "support/TextLines.h"
 
 namespace vidratest {
 
 constexpr DWORD kBrisalWaitMs = 5000;
-constexpr std::int64_t kBrisalStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
+constexpr std::int64_t kBrisalStartMs = kSmallStreamStartMs;
 
 inline long long BrisalTid() { return static_cast<long long>(syscall(SYS_gettid)); }
 
@@ -56,15 +58,7 @@ protected:
     }
 
     static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
-        kmedia::MediaSpec spec;
-        spec.uFrameCount = uFrames;
-        spec.uFrameRate = 25;
-        spec.uWidth = 320;
-        spec.uHeight = 240;
-        spec.llStartTimeMs = kBrisalStartMs;
-        spec.uKeyFrameInterval = 4;
-        spec.eHeader = kmedia::HeaderKind::Brisal;
-        return spec;
+        return vidratest::SmallStreamSpec(uFrames, kmedia::HeaderKind::Brisal);
     }
 
     // Opens a stream on the plugin and feeds it whole (header included) in
@@ -93,31 +87,19 @@ protected:
     // functions whose name starts with szPrefix.
     std::vector<std::string> Calls(const std::string& strPrefix = "BRS_") const {
         std::vector<std::string> vecLines;
-        const std::string strLog = m_api.CallLogText();
-        size_t uStart = 0;
-        while (uStart < strLog.size()) {
-            size_t uEnd = strLog.find('\n', uStart);
-            if (uEnd == std::string::npos) uEnd = strLog.size();
-            const std::string strLine = strLog.substr(uStart, uEnd - uStart);
+        for (const std::string& strLine : TextLines(m_api.CallLogText())) {
             if (strLine.compare(0, strPrefix.size(), strPrefix) == 0 &&
                 strLine.compare(0, 16, "BRS_GetLastError") != 0)
                 vecLines.push_back(strLine.substr(0, strLine.rfind('|')));
-            uStart = uEnd + 1;
         }
         return vecLines;
     }
     // The calling thread of each call of one function, in order.
     std::vector<long long> CallThreads(const std::string& strFunction) const {
         std::vector<long long> vecThreads;
-        const std::string strLog = m_api.CallLogText();
-        size_t uStart = 0;
-        while (uStart < strLog.size()) {
-            size_t uEnd = strLog.find('\n', uStart);
-            if (uEnd == std::string::npos) uEnd = strLog.size();
-            const std::string strLine = strLog.substr(uStart, uEnd - uStart);
+        for (const std::string& strLine : TextLines(m_api.CallLogText())) {
             if (strLine.compare(0, strFunction.size() + 1, strFunction + "|") == 0)
                 vecThreads.push_back(std::stoll(strLine.substr(strLine.rfind('|') + 1)));
-            uStart = uEnd + 1;
         }
         return vecThreads;
     }

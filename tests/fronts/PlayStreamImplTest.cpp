@@ -36,6 +36,18 @@ PlayStreamParam Param(int iProcessMode, int iDeviceType, int iEnumType, int iHan
 
 CFrontTestPlayer* Held(CFakePlayerFactory& factory) { return factory.m_pLast.load(); }
 
+// Holds pPlayer's next input and runs one through the front on another thread;
+// back once that input is inside the player, or when the wait gave up (the
+// caller asserts m_bInInput).
+std::future<InputStreamResult> InputHeldInPlayer(CPlayStreamImpl& front, CFrontTestPlayer* pPlayer, unsigned char* pData,
+                                                 unsigned int uLen) {
+    pPlayer->m_bHoldInput = true;
+    std::future<InputStreamResult> input =
+        std::async(std::launch::async, [&front, pData, uLen] { return front.InputStreamData(pData, uLen); });
+    WaitFor([pPlayer] { return pPlayer->m_bInInput.load(); });
+    return input;
+}
+
 void AudioCallBack(int, OUT_PUT_DB_INFO*, void*) {}
 
 struct ChoiceRow {
@@ -269,11 +281,9 @@ TEST(PlayStreamImplLifecycle, ReplacementWaitsForAnInputRunningOnTheOldPlayer) {
     CPlayStreamImpl front(&rec, true, &factory);
     ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0)));
     CFrontTestPlayer* pOld = Held(factory);
-    pOld->m_bHoldInput = true;
     unsigned char aData[4] = {1, 2, 3, 4};
-    std::future<InputStreamResult> input =
-        std::async(std::launch::async, [&] { return front.InputStreamData(aData, sizeof(aData)); });
-    ASSERT_TRUE(WaitFor([&] { return pOld->m_bInInput.load(); }));
+    std::future<InputStreamResult> input = InputHeldInPlayer(front, pOld, aData, sizeof(aData));
+    ASSERT_TRUE(pOld->m_bInInput.load());
     std::future<bool> start = std::async(std::launch::async, [&] { return front.StartPlayStream(Param(0, 1, 0)); });
     EXPECT_EQ(std::future_status::timeout, start.wait_for(std::chrono::milliseconds(50)));
     EXPECT_FALSE(factory.WasDestroyed(pOld));
@@ -419,114 +429,106 @@ TEST(PlayStreamImplAudio, ARegistrationThePlayerRefusesIsDroppedWithAWarning) {
     EXPECT_EQ(1u, Held(factory)->Audio().size());
 }
 
-TEST(PlayStreamImplSync, TheSyncFlagFollowsThePlayerAndStop) {
-    CFakePlayerFactory factory;
-    vidratest::CRecorder rec;
-    CPlayStreamImpl front(&rec, true, &factory);
-    ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0)));
-    CFrontTestPlayer* pPlayer = Held(factory);
+// A front on the stand-in factory, for the suites whose every test starts
+// from one; members go in reverse order, the front first.
+class FrontOnFakeFactory : public ::testing::Test {
+protected:
+    CFakePlayerFactory m_factory;
+    vidratest::CRecorder m_rec;
+    CPlayStreamImpl m_front{&m_rec, true, &m_factory};
+};
+class PlayStreamImplSync : public FrontOnFakeFactory {};
+class PlayStreamImplLocks : public FrontOnFakeFactory {};
+
+TEST_F(PlayStreamImplSync, TheSyncFlagFollowsThePlayerAndStop) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(0, 0, 0)));
+    CFrontTestPlayer* pPlayer = Held(m_factory);
 
     pPlayer->m_bSyncResult = false;
-    EXPECT_FALSE(front.AddToSyncGroup(4));
-    EXPECT_FALSE(front.IsInSyncGroup());
+    EXPECT_FALSE(m_front.AddToSyncGroup(4));
+    EXPECT_FALSE(m_front.IsInSyncGroup());
     pPlayer->m_bSyncResult = true;
-    EXPECT_TRUE(front.AddToSyncGroup(4));
-    EXPECT_TRUE(front.IsInSyncGroup());
+    EXPECT_TRUE(m_front.AddToSyncGroup(4));
+    EXPECT_TRUE(m_front.IsInSyncGroup());
     pPlayer->m_bSyncResult = false;
-    EXPECT_TRUE(front.QuitSyncGroup());  // left whatever the player says
-    EXPECT_FALSE(front.IsInSyncGroup());
+    EXPECT_TRUE(m_front.QuitSyncGroup());  // left whatever the player says
+    EXPECT_FALSE(m_front.IsInSyncGroup());
 
     // Stop in a group quits it before stopping, and a failed quit is only a warning.
     pPlayer->m_bSyncResult = true;
-    ASSERT_TRUE(front.AddToSyncGroup(5));
+    ASSERT_TRUE(m_front.AddToSyncGroup(5));
     pPlayer->m_bSyncResult = false;
     const std::size_t uBefore = pPlayer->m_calls.Slots().size();
     vidratest::LogCapture log;
-    front.Stop();
+    m_front.Stop();
     std::vector<int> slots = pPlayer->m_calls.Slots();
     slots.erase(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(uBefore));
     EXPECT_EQ((std::vector<int>{11, 3}), slots);
-    EXPECT_FALSE(front.IsInSyncGroup());
+    EXPECT_FALSE(m_front.IsInSyncGroup());
     EXPECT_TRUE(log.Contains("[iHandle=7] Failed to QuitSyncGroup!"));
-    EXPECT_TRUE(front.IsEnable());  // stopped, still held
+    EXPECT_TRUE(m_front.IsEnable());  // stopped, still held
 
     // A start clears the flag too.
     pPlayer->m_bSyncResult = true;
-    ASSERT_TRUE(front.AddToSyncGroup(6));
-    ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0)));
-    EXPECT_FALSE(front.IsInSyncGroup());
+    ASSERT_TRUE(m_front.AddToSyncGroup(6));
+    ASSERT_TRUE(m_front.StartPlayStream(Param(0, 0, 0)));
+    EXPECT_FALSE(m_front.IsInSyncGroup());
 }
 
-TEST(PlayStreamImplSync, AfterStopTheLinesCarryNoTraceAndHandleMinusOne) {
-    CFakePlayerFactory factory;
-    vidratest::CRecorder rec;
-    CPlayStreamImpl front(&rec, true, &factory);
-    ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0, 31)));
-    front.Stop();
-    front.DelPlayStreamBase();
+TEST_F(PlayStreamImplSync, AfterStopTheLinesCarryNoTraceAndHandleMinusOne) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(0, 0, 0, 31)));
+    m_front.Stop();
+    m_front.DelPlayStreamBase();
     vidratest::LogCapture log;
-    front.Pause(true);
+    m_front.Pause(true);
     ASSERT_EQ(1u, log.Lines().size());
     EXPECT_NE(std::string::npos, log.Lines()[0].text.find("] [iHandle=-1] play object is null"));
     EXPECT_EQ(std::string::npos, log.All().find("trace-31"));
 }
 
-TEST(PlayStreamImplLocks, InputFlowsWhileAStartWaitsForItsReply) {
-    CFakePlayerFactory factory;
-    vidratest::CRecorder rec;
-    CPlayStreamImpl front(&rec, true, &factory);
-    ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0)));
-    factory.m_bHoldPlay = true;
-    std::future<bool> start = std::async(std::launch::async, [&] { return front.StartPlayStream(Param(0, 0, 0)); });
-    ASSERT_TRUE(WaitFor([&] { return factory.m_bInPlay.load(); }));
+TEST_F(PlayStreamImplLocks, InputFlowsWhileAStartWaitsForItsReply) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(0, 0, 0)));
+    m_factory.m_bHoldPlay = true;
+    std::future<bool> start = std::async(std::launch::async, [&] { return m_front.StartPlayStream(Param(0, 0, 0)); });
+    ASSERT_TRUE(WaitFor([&] { return m_factory.m_bInPlay.load(); }));
 
     unsigned char aData[64] = {};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(INPUT_STREAM_ACCEPTED, front.InputStreamData(aData, sizeof(aData)));
-    EXPECT_EQ(640u, Held(factory)->m_uInputBytes.load());
-    EXPECT_TRUE(front.IsEnable());  // no lock either
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(INPUT_STREAM_ACCEPTED, m_front.InputStreamData(aData, sizeof(aData)));
+    EXPECT_EQ(640u, Held(m_factory)->m_uInputBytes.load());
+    EXPECT_TRUE(m_front.IsEnable());  // no lock either
 
     // A forwarded call waits for the start.
-    std::future<bool> pause = std::async(std::launch::async, [&] { return front.Pause(true); });
+    std::future<bool> pause = std::async(std::launch::async, [&] { return m_front.Pause(true); });
     EXPECT_EQ(std::future_status::timeout, pause.wait_for(std::chrono::milliseconds(50)));
-    factory.m_bHoldPlay = false;
+    m_factory.m_bHoldPlay = false;
     EXPECT_TRUE(start.get());
     pause.get();
 }
 
-TEST(PlayStreamImplLocks, RefusedInputReleasesABlockedInputAndDeletionWaitsForIt) {
-    CFakePlayerFactory factory;
-    vidratest::CRecorder rec;
-    CPlayStreamImpl front(&rec, true, &factory);
-    ASSERT_TRUE(front.StartPlayStream(Param(3, 0, 0)));
-    CFrontTestPlayer* pPlayer = Held(factory);
-    pPlayer->m_bHoldInput = true;
+TEST_F(PlayStreamImplLocks, RefusedInputReleasesABlockedInputAndDeletionWaitsForIt) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(3, 0, 0)));
+    CFrontTestPlayer* pPlayer = Held(m_factory);
     unsigned char aData[8] = {};
-    std::future<InputStreamResult> input =
-        std::async(std::launch::async, [&] { return front.InputStreamData(aData, sizeof(aData)); });
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->m_bInInput.load(); }));
+    std::future<InputStreamResult> input = InputHeldInPlayer(m_front, pPlayer, aData, sizeof(aData));
+    ASSERT_TRUE(pPlayer->m_bInInput.load());
 
-    std::future<void> del = std::async(std::launch::async, [&] { front.DelPlayStreamBase(); });
+    std::future<void> del = std::async(std::launch::async, [&] { m_front.DelPlayStreamBase(); });
     EXPECT_EQ(std::future_status::timeout, del.wait_for(std::chrono::milliseconds(50)));
-    EXPECT_FALSE(factory.WasDestroyed(pPlayer));
+    EXPECT_FALSE(m_factory.WasDestroyed(pPlayer));
 
-    front.RefusedInput(true);  // takes no lock: reaches the blocked input
+    m_front.RefusedInput(true);  // takes no lock: reaches the blocked input
     EXPECT_EQ(INPUT_STREAM_REFUSED, input.get());
     del.get();
-    EXPECT_TRUE(factory.WasDestroyed(pPlayer));
+    EXPECT_TRUE(m_factory.WasDestroyed(pPlayer));
 }
 
-TEST(PlayStreamImplLocks, StopReachesAPlayerWhoseInputRuns) {
-    CFakePlayerFactory factory;
-    vidratest::CRecorder rec;
-    CPlayStreamImpl front(&rec, true, &factory);
-    ASSERT_TRUE(front.StartPlayStream(Param(0, 0, 0)));
-    CFrontTestPlayer* pPlayer = Held(factory);
-    pPlayer->m_bHoldInput = true;
+TEST_F(PlayStreamImplLocks, StopReachesAPlayerWhoseInputRuns) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(0, 0, 0)));
+    CFrontTestPlayer* pPlayer = Held(m_factory);
     unsigned char aData[8] = {};
-    std::future<InputStreamResult> input =
-        std::async(std::launch::async, [&] { return front.InputStreamData(aData, sizeof(aData)); });
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->m_bInInput.load(); }));
-    front.Stop();
+    std::future<InputStreamResult> input = InputHeldInPlayer(m_front, pPlayer, aData, sizeof(aData));
+    ASSERT_TRUE(pPlayer->m_bInInput.load());
+    m_front.Stop();
     const std::vector<int> slots = pPlayer->m_calls.Slots();
     EXPECT_NE(slots.end(), std::find(slots.begin(), slots.end(), 3));
     pPlayer->m_bHoldInput = false;

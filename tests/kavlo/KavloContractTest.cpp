@@ -24,12 +24,13 @@
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
+#include "support/SmallStream.h"
 #include "support/WaitFor.h"
 
 namespace {
 
 constexpr DWORD kWaitMs = 5000;
-constexpr std::int64_t kStartMs = 1700000000000LL;
+constexpr std::int64_t kStartMs = vidratest::kSmallStreamStartMs;
 
 long long Tid() { return static_cast<long long>(syscall(SYS_gettid)); }
 std::string BinDir() { return Base::GetLibraryPath("Vidra.dll", 0); }
@@ -128,16 +129,7 @@ protected:
         m_rec.events.clear();
         return Orv_Vornex_GetPort(&m_nPort) != FALSE;
     }
-    static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
-        kmedia::MediaSpec spec;
-        spec.uFrameCount = uFrames;
-        spec.uFrameRate = 25;
-        spec.uWidth = 320;
-        spec.uHeight = 240;
-        spec.llStartTimeMs = kStartMs;
-        spec.uKeyFrameInterval = 4;
-        return spec;
-    }
+    static kmedia::MediaSpec Spec(std::uint32_t uFrames) { return vidratest::SmallStreamSpec(uFrames); }
     // Opens a held stream on the port and feeds it in uneven chunks.
     void OpenAndFeed(const kmedia::MediaSpec& spec) {
         std::vector<std::uint8_t> data = kmedia::MakeStream(spec);

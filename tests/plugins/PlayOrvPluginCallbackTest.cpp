@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "base/Error.h"
 #include "base/VpConfig.h"
 #include "plugins/PlayOrvPlugin.h"
@@ -140,18 +141,13 @@ std::vector<Registration> Registrations() {
     };
 }
 
-class PlayOrvPluginCallbackTest : public ::testing::Test {
+class PlayOrvPluginCallbackTest : public vidratest::FakeVornexTest {
 protected:
     void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
+        FakeVornexTest::SetUp();
         g_iCalled = 0;
         g_pUser = nullptr;
     }
-    void TearDown() override { FakeVornex::Uninstall(); }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
     // The relay and user value of the last registration through szFunction.
     static std::pair<std::uintptr_t, std::uintptr_t> Registered(const std::string& strFunction) {
         std::pair<std::uintptr_t, std::uintptr_t> seen{0, 0};

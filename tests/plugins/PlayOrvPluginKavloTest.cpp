@@ -25,11 +25,13 @@
 #include "KavloPluginFixture.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPlugin.h"
+#include "support/SmallStream.h"
+#include "support/TextLines.h"
 
 namespace {
 
 constexpr DWORD kWaitMs = 5000;
-constexpr std::int64_t kStartMs = 1700000000000LL;  // 2023-11-14 22:13:20 UTC
+constexpr std::int64_t kStartMs = vidratest::kSmallStreamStartMs;
 
 long long Tid() { return static_cast<long long>(syscall(SYS_gettid)); }
 
@@ -39,27 +41,12 @@ protected:
         KavloPluginFixture::TearDown();
         if (!m_strFile.empty()) std::remove(m_strFile.c_str());
     }
-    static kmedia::MediaSpec Spec(std::uint32_t uFrames) {
-        kmedia::MediaSpec spec;
-        spec.uFrameCount = uFrames;
-        spec.uFrameRate = 25;
-        spec.uWidth = 320;
-        spec.uHeight = 240;
-        spec.llStartTimeMs = kStartMs;
-        spec.uKeyFrameInterval = 4;
-        return spec;
-    }
+    static kmedia::MediaSpec Spec(std::uint32_t uFrames) { return vidratest::SmallStreamSpec(uFrames); }
     // The functions of the library's call log, in order, with their arguments.
     std::vector<std::string> CallLog() const {
         std::vector<std::string> vecLines;
-        const std::string strLog = m_api.CallLogText();
-        size_t uStart = 0;
-        while (uStart < strLog.size()) {
-            size_t uEnd = strLog.find('\n', uStart);
-            if (uEnd == std::string::npos) uEnd = strLog.size();
-            const std::string strLine = strLog.substr(uStart, uEnd - uStart);
+        for (const std::string& strLine : vidratest::TextLines(m_api.CallLogText())) {
             vecLines.push_back(strLine.substr(0, strLine.rfind('|')));
-            uStart = uEnd + 1;
         }
         return vecLines;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
@@ -48,13 +49,10 @@ std::string Request(const std::string& strName, const std::string& strParams) {
     return R"({"FunctionInfo":{"FuncName":")" + strName + R"(","Param":[)" + strParams + "]}}";
 }
 
-class PlayOrvPluginPassThroughTest : public ::testing::Test {
+class PlayOrvPluginPassThroughTest : public vidratest::FakeVornexTest {
 protected:
     void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
+        FakeVornexTest::SetUp();
         Orv_Vornex_GetStreamInfo.store([](LONG, int* pnFirst, int* pnSecond) -> BOOL {
             FakeVornex::Instance().Record("Vornex_GetStreamInfo", std::to_string(*pnFirst) + "," + std::to_string(*pnSecond));
             *pnFirst = 25;
@@ -68,8 +66,6 @@ protected:
             return static_cast<BOOL>(FakeVornex::Instance().ResultOf("Vornex_GetPanoramaSphereViewParam"));
         });
     }
-    void TearDown() override { FakeVornex::Uninstall(); }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
 };
 
 TEST_F(PlayOrvPluginPassThroughTest, RepliesAreCompactSortedAndEndInOneNewline) {

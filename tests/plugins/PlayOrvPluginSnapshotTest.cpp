@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
@@ -31,6 +32,7 @@
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "support/LogCapture.h"
+#include "support/SmallStream.h"
 #include "support/WaitFor.h"
 #include "vidra/ResultCodes.h"
 
@@ -90,20 +92,16 @@ bool Exists(const std::string& strPath) {
 
 // ------------------------------------------------------- scripted library
 
-class PlayOrvPluginSnapshotTest : public ::testing::Test {
+class PlayOrvPluginSnapshotTest : public vidratest::FakeVornexTest {
 protected:
     void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
+        FakeVornexTest::SetUp();
         m_strDir = testing::TempDir() + "orvsnap_" + std::to_string(getpid());
     }
     void TearDown() override {
-        FakeVornex::Uninstall();
+        FakeVornexTest::TearDown();
         std::system(("rm -rf '" + m_strDir + "'").c_str());
     }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
     std::string m_strDir;
 };
 
@@ -270,14 +268,7 @@ protected:
     }
     // A 320x240 stream fed whole and held: frames show only when delivered.
     void StartStream(CPlayOrvPlugin& plugin, LONG nPort, std::uint32_t uFrames = 40) {
-        kmedia::MediaSpec spec;
-        spec.uFrameCount = uFrames;
-        spec.uFrameRate = 25;
-        spec.uWidth = 320;
-        spec.uHeight = 240;
-        spec.llStartTimeMs = 1700000000000LL;
-        spec.uKeyFrameInterval = 4;
-        m_data = kmedia::MakeStream(spec);
+        m_data = kmedia::MakeStream(vidratest::SmallStreamSpec(uFrames));
         ASSERT_TRUE(plugin.SetStreamOpenMode(1));
         ASSERT_TRUE(plugin.OpenStream(m_data.data(), kmedia::kHeaderSize, 0, "", ""));
         ASSERT_TRUE(m_api.KavloTest_HoldFrames(nPort, TRUE));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "base/Error.h"
 #include "base/VpConfig.h"
 #include "plugins/PlayOrvPlugin.h"
@@ -26,21 +27,14 @@ namespace {
 using vidratest::FakeVornex;
 using Names = std::vector<std::string>;
 
-class PlayOrvPluginTest : public ::testing::Test {
+class PlayOrvPluginTest : public vidratest::FakeVornexTest {
 protected:
-    void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
-    }
     void TearDown() override {
         Fake().HoldPictureSize(false);
-        FakeVornex::Uninstall();
+        FakeVornexTest::TearDown();
         CVpConfig::ResetAll();
         CVpConfig::SetMp4DumpFolder("");
     }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
     static DecodeConfigValue ConfigOf(CPlayOrvPlugin& plugin) {
         DecodeConfigValue stValue;
         plugin.GetConfigValue(stValue);

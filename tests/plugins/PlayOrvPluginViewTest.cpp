@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "FakeVornexTest.h"
 #include "KavloPluginFixture.h"
 #include "base/Error.h"
 #include "base/LibraryPath.h"
@@ -104,17 +105,7 @@ std::vector<ViewRow> Rows() {
     };
 }
 
-class PlayOrvPluginViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CVpConfig::ResetAll();
-        Base::Error::SetLastError(0);
-        Fake().Reset();
-        Fake().Install();
-    }
-    void TearDown() override { FakeVornex::Uninstall(); }
-    static FakeVornex& Fake() { return FakeVornex::Instance(); }
-};
+class PlayOrvPluginViewTest : public vidratest::FakeVornexTest {};
 
 TEST_F(PlayOrvPluginViewTest, EveryHandThroughSlotPassesItsArgumentsAndMapsFailures) {
     for (const ViewRow& row : Rows()) {
