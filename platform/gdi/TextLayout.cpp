@@ -1,5 +1,7 @@
 #include "gdi/TextLayout.h"
 
+#include <limits>
+
 namespace {
 
 std::mutex& TextLock() {
@@ -35,7 +37,11 @@ CTextLayout::CTextLayout(cairo_t* pCairo, const std::string& strUtf8, const Text
 CTextLayout::~CTextLayout() { g_object_unref(m_pLayout); }
 
 void CTextLayout::SetWrapWidth(int iWidth, bool bBreakWords) {
-    pango_layout_set_width(m_pLayout, (iWidth < 1 ? 1 : iWidth) * PANGO_SCALE);
+    // Pango takes the width in its units (1/1024 pixel) as an int: a box wider
+    // than that range wraps as the widest one it can express.
+    constexpr int kMaxWidth = std::numeric_limits<int>::max() / PANGO_SCALE;
+    const int iPixels = iWidth < 1 ? 1 : (iWidth > kMaxWidth ? kMaxWidth : iWidth);
+    pango_layout_set_width(m_pLayout, iPixels * PANGO_SCALE);
     pango_layout_set_wrap(m_pLayout, bBreakWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
 }
 

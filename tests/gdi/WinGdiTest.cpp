@@ -2,6 +2,7 @@
 // handles), where shapes put their pixels, text laid out by Pango inside its
 // box (Latin and CJK, clipped, aligned), the GDI+ transform and alpha, and the
 // call log that the overlay tests use as their oracle.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +199,19 @@ TEST_F(WinGdiTest, TextIsClippedToItsBoxAndAligned) {
     }
     SelectObject(m_hdc, old);
     DeleteObject(font);
+}
+
+// A box wider than the layout's unit range (an overlay text's coordinates come
+// from outside) is laid out without overflowing that range (the sanitizer
+// build checks the arithmetic), and the context goes on drawing.
+TEST_F(WinGdiTest, TextInABoxWiderThanTheLayoutRangeIsSafe) {
+    SetTextColor(m_hdc, RGB(255, 255, 255));
+    SetBkMode(m_hdc, TRANSPARENT);
+    RECT wide = {0, 0, std::numeric_limits<int>::max() - 2, 40};
+    DrawTextW(m_hdc, L"wide", -1, &wide, DT_WORDBREAK | DT_NOPREFIX);
+    RECT rc = {0, 50, 100, 90};
+    DrawTextW(m_hdc, L"wide", -1, &rc, DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_GT(CountDrawn(0, 50, 100, 90), 10);
 }
 
 TEST_F(WinGdiTest, CallLogRecordsCallsWithTheirState) {
