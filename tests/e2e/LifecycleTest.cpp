@@ -218,6 +218,8 @@ TEST(Lifecycle, UninitCutsShortAConnectionThatNeverComes) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
     EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 0);
     EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::ThirdSendPipe()), 0);
+    // The stop may come before the process read its command.
+    Peer().ClearInitOnce("orv");
     vidratest::E2eEnvironment::ShortBounds();
 }
 
@@ -250,5 +252,7 @@ TEST(Lifecycle, AConnectionThatNeverComesGivesUpAfterItsBound) {
                                    nullptr, uOrvMark));
     EXPECT_FALSE(Peer().WaitJournal("third", "recv", "ctod", "<event>exit</event>", std::chrono::milliseconds(0),
                                     nullptr, uThirdMark));
+    // The bound may end before the process read its command.
+    Peer().ClearInitOnce("third");
     vidratest::E2eEnvironment::ShortBounds();
 }

@@ -108,6 +108,12 @@ public:
         for (const std::string& strLine : vecLines) out << strLine << "\n";
     }
 
+    // Removes a one-start command file that no start has taken (a process
+    // ended before it read it), so it cannot reach a later test's process.
+    void ClearInitOnce(const std::string& strKind) const {
+        std::remove((m_strDir + "/" + strKind + ".init.once").c_str());
+    }
+
     // Starts the peer with the command line the library gives it.
     pid_t Launch(const std::string& strExe, const std::string& strCtodPipe, const std::string& strDtocPipe,
                  long lClientPid) {
