@@ -72,15 +72,15 @@ struct FrameHeader {
 // Key type of a key length in bytes: 1 for 16, 2 for 32, 0 otherwise.
 std::uint32_t KeyTypeOf(std::size_t uKeyBytes);
 
-// The stream header of the spec's kind (40 bytes). A Wztb header of an
-// encrypted spec carries its key type at offset 20.
+// The stream header of the kind the description names (40 bytes). A Wztb
+// header of an encrypted stream carries its key type at offset 20.
 std::vector<std::uint8_t> MakeHeader(const MediaSpec& spec);
 // The header kind of a buffer, false when it is none of the three (or short).
 bool DetectHeader(const std::uint8_t* pData, std::size_t uSize, HeaderKind* pKind);
 // Key type recorded in a media header; 0 when none (or not a Wztb header).
 std::uint32_t HeaderKeyType(const std::uint8_t* pData, std::size_t uSize);
 
-// Frame i of the spec: header and payload.
+// Frame i of the described stream: header and payload.
 std::vector<std::uint8_t> MakeFrame(const MediaSpec& spec, std::uint32_t uIndex);
 // Header followed by every frame.
 std::vector<std::uint8_t> MakeStream(const MediaSpec& spec);

@@ -56,6 +56,29 @@ std::string CDecodeProcessStream::InputTrace() const {
     return m_strLogPrefix;
 }
 
+InputStreamResult CDecodeProcessStream::InputRecordedStream(unsigned char* pData, unsigned int uLen,
+                                                            const std::atomic<bool>& bStopInput,
+                                                            const char* szFailedEnd) {
+    if (bStopInput.load()) {
+        VIDRA_LOG_AS("InputStreamData", kLogInfo, InputTrace(),
+                     "[iHandle=%d,size=%u,bool_stop_inputdata_=%d] InputData failed.The state is stop to input.",
+                     iHandle.load(), uLen, bStopInput.load());
+        return INPUT_STREAM_FAILED;
+    }
+    if (!IsPlay()) {
+        Base::Error::SetLastError(kNotPlaying);
+        VIDRA_LOG_CODE_AS("InputStreamData", kLogWarn, InputTrace(), kNotPlaying, "[iHandle=%d] Current is not play.",
+                          iHandle.load());
+        return INPUT_STREAM_FAILED;
+    }
+    if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {
+        VIDRA_LOG_AS("InputStreamData", kLogInfo, InputTrace(), "[iHandle=%d,size=%u] InputData failed%s",
+                     iHandle.load(), uLen, szFailedEnd);
+        return INPUT_STREAM_FAILED;
+    }
+    return INPUT_STREAM_ACCEPTED;
+}
+
 // ---- manager steps through the family's proxy
 
 std::uint32_t CDecodeProcessStream::ProxyApplyResource(std::string& strPipeName, int iHandleArg) {

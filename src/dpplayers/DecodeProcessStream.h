@@ -98,6 +98,12 @@ protected:
     // A copy of the trace text, for the lines of InputStreamData: the input
     // runs under the front's input lock, beside a start that may change it.
     std::string InputTrace() const;
+    // The recorded-stream input of both families: refused once the player's
+    // bool_stop_inputdata_ (bStopInput) is set or while nothing plays, else
+    // the chunk goes whole to the outgoing pipe as one type-2 message.
+    // szFailedEnd ends the family's send-failure line ("." or "..").
+    InputStreamResult InputRecordedStream(unsigned char* pData, unsigned int uLen, const std::atomic<bool>& bStopInput,
+                                          const char* szFailedEnd);
     // Pushes a stream play state for this player (enumPlay 0, its idResource).
     void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
     // The start's resource step: CheckDecodeProcess; when it gets none within

@@ -16,22 +16,7 @@ CPlayORVFileStream::~CPlayORVFileStream() {
 }
 
 InputStreamResult CPlayORVFileStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
-    if (bool_stop_inputdata_.load()) {
-        LOG_INFO(InputTrace(),
-                 "[iHandle=%d,size=%u,bool_stop_inputdata_=%d] InputData failed.The state is stop to input.",
-                 iHandle.load(), uLen, bool_stop_inputdata_.load());
-        return INPUT_STREAM_FAILED;
-    }
-    if (!IsPlay()) {
-        Base::Error::SetLastError(kNotPlaying);
-        LOG_WARN_CODE(InputTrace(), kNotPlaying, "[iHandle=%d] Current is not play.", iHandle.load());
-        return INPUT_STREAM_FAILED;
-    }
-    if (!TransStreamToDP(2, reinterpret_cast<const char*>(pData), uLen)) {
-        LOG_INFO(InputTrace(), "[iHandle=%d,size=%u] InputData failed..", iHandle.load(), uLen);
-        return INPUT_STREAM_FAILED;
-    }
-    return INPUT_STREAM_ACCEPTED;
+    return InputRecordedStream(pData, uLen, bool_stop_inputdata_, "..");
 }
 
 void CPlayORVFileStream::Stop() {
