@@ -45,6 +45,10 @@
     X(kTptmBadText,              0x0E410039u, "a pass-through text that does not parse or has a value of the wrong type") \
     X(kTranslateNoProgress,      0x0E410060u, "a record-file conversion that stopped making progress") \
     X(kPlayOperationFailed,      0x0E410061u, "a stream-front operation that failed without a code of its own") \
+    X(kNotInitialised,           0x0E410070u, "a start before VidraInit or after VidraUninit") \
+    X(kPlayerLibraryMissing,     0x0E410071u, "the player library a stream needs could not be loaded") \
+    X(kPipeFolderRefused,        0x0E410072u, "the pipe folder cannot be used (owned by another user, or a path over the socket limit)") \
+    X(kConversionLibraryMissing, 0x0E410073u, "the conversion library could not be loaded") \
     X(kFileErrorBase,            0x0E420000u, "plus the error number (1 to 17) of a failed file operation") \
     X(kFileErrorOther,           0x0E420063u, "a failed file operation with any other error number") \
     X(kPlayerErrorBase,          0x0E480000u, "plus the maker's player library's error (1 to 34, 100 to 120)") \
