@@ -215,7 +215,7 @@ bool CPlayORVStreamBase::DrawGraph(unsigned int uRegionNum, int& iGraphId, const
 
 bool CPlayORVStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND /*hWnd*/) {
     if (!PlayGuard(*this, "SetDisplayRegion")) return false;
-    if (!DisplayFractionsValid(fLeft, fTop, fRight, fBottom))
+    if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     if (fLeft > fRight || fTop > fBottom) {
         // An inverted rectangle shows the whole picture again.
@@ -231,7 +231,7 @@ bool CPlayORVStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight,
 bool CPlayORVStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom,
                                             HWND hWnd, int iEnable) {
     if (!PlayGuard(*this, "SetDisplayRegionEx")) return false;
-    if (!DisplayFractionsValid(fLeft, fTop, fRight, fBottom))
+    if (!DisplayFractionsWithinPicture(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     const UINT uRegion = static_cast<UINT>(iRegionNum);
     if (fLeft > fRight || fTop > fBottom)

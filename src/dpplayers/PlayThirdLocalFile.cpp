@@ -1,6 +1,8 @@
 #include "dpplayers/PlayThirdLocalFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
@@ -44,11 +46,18 @@ constexpr Overlay kOverlays[] = {
      4},
 };
 
-bool IsFraction(float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; }
+// Any finite fraction is a region, also one beyond the picture's edge; NaN
+// and infinity have no pixels.
+bool AllFinite(float fLeft, float fTop, float fRight, float fBottom) {
+    return std::isfinite(fLeft) && std::isfinite(fTop) && std::isfinite(fRight) && std::isfinite(fBottom);
+}
 
 // An edge in pixels: the product as a float, widened, plus 0.5, truncated.
+// A fraction beyond the picture or a huge picture can leave the int range:
+// such an edge is held at the range's end on either side.
 int PixelOf(float fFraction, UINT uEdge) {
-    return static_cast<int>(static_cast<double>(fFraction * static_cast<float>(uEdge)) + 0.5);
+    const double dPixel = std::trunc(static_cast<double>(fFraction * static_cast<float>(uEdge)) + 0.5);
+    return static_cast<int>(std::max(static_cast<double>(INT32_MIN), std::min(dPixel, static_cast<double>(INT32_MAX))));
 }
 
 }  // namespace
@@ -252,11 +261,13 @@ bool CPlayThirdLocalFile::PixelRegion(float fLeft, float fTop, float fRight, flo
     rect.right = PixelOf(fRight, uWidth);
     rect.top = PixelOf(fTop, uHeight);
     rect.bottom = PixelOf(fBottom, uHeight);
-    return rect.right - rect.left >= kMinRegionPixels && rect.bottom - rect.top >= kMinRegionPixels;
+    // In 64 bits: edges held at the int range's ends are 2^32 apart.
+    return static_cast<std::int64_t>(rect.right) - rect.left >= kMinRegionPixels &&
+           static_cast<std::int64_t>(rect.bottom) - rect.top >= kMinRegionPixels;
 }
 
 bool CPlayThirdLocalFile::DisplayRegionInDecodeProcess(float fLeft, float fTop, float fRight, float fBottom) {
-    if (!IsFraction(fLeft) || !IsFraction(fTop) || !IsFraction(fRight) || !IsFraction(fBottom)) {
+    if (!AllFinite(fLeft, fTop, fRight, fBottom)) {
         Base::Error::SetLastError(kInvalidParam);
         return false;
     }
@@ -270,7 +281,7 @@ bool CPlayThirdLocalFile::DisplayRegionInDecodeProcess(float fLeft, float fTop, 
 
 bool CPlayThirdLocalFile::DisplayRegionExInDecodeProcess(int iRegionNum, float fLeft, float fTop, float fRight,
                                                          float fBottom, HWND hWnd, int iEnable) {
-    if (!IsFraction(fLeft) || !IsFraction(fTop) || !IsFraction(fRight) || !IsFraction(fBottom)) {
+    if (!AllFinite(fLeft, fTop, fRight, fBottom)) {
         Base::Error::SetLastError(kInvalidParam);
         return false;
     }

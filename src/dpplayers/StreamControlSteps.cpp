@@ -20,10 +20,12 @@ constexpr long kMinRegionPixels = 17;
 
 bool IsOwn(const CDecodeProcessStream& player) { return player.GetFamily() == CDecodeProcessStream::kOwnDevice; }
 
-// One pixel coordinate: fraction times size, rounded, within the rectangle's range.
+// One pixel coordinate: fraction times size plus 0.5, truncated toward zero.
+// A fraction outside 0..1 or a huge picture can leave the rectangle's range;
+// such an edge is held at the range's end on either side.
 LONG PixelOf(float fFraction, unsigned uSize) {
-    const double dPixel = std::floor(static_cast<double>(fFraction) * static_cast<double>(uSize) + 0.5);
-    return static_cast<LONG>(std::min(dPixel, static_cast<double>(INT32_MAX)));
+    const double dPixel = std::trunc(static_cast<double>(fFraction) * static_cast<double>(uSize) + 0.5);
+    return static_cast<LONG>(std::max(static_cast<double>(INT32_MIN), std::min(dPixel, static_cast<double>(INT32_MAX))));
 }
 
 int ClampedInt(const std::string& strNumber) {
@@ -276,7 +278,13 @@ bool DrawGraphRequest(CDecodeProcessStream& player, std::uint32_t uRegionNum, in
     return true;
 }
 
-bool DisplayFractionsValid(float fLeft, float fTop, float fRight, float fBottom) {
+bool DisplayFractionsFinite(float fLeft, float fTop, float fRight, float fBottom) {
+    for (const float f : {fLeft, fTop, fRight, fBottom})
+        if (!std::isfinite(f)) return false;
+    return true;
+}
+
+bool DisplayFractionsWithinPicture(float fLeft, float fTop, float fRight, float fBottom) {
     for (const float f : {fLeft, fTop, fRight, fBottom})
         if (!std::isfinite(f) || f < 0.0f || f > 1.0f) return false;
     return true;

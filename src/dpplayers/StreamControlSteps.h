@@ -114,16 +114,21 @@ std::string RegionTextOf(CDecodeProcessStream& player, std::uint32_t uRegionNum)
 bool DrawGraphRequest(CDecodeProcessStream& player, std::uint32_t uRegionNum, int& iGraphId,
                       const std::string& strXml);
 
-// Fractions a client gives for a display region: finite and within [0, 1].
-bool DisplayFractionsValid(float fLeft, float fTop, float fRight, float fBottom);
-// The pixel rectangle of fractions of a picture (each rounded to the nearest pixel).
+// Fractions a client gives for a display region. Any finite value is a
+// region: one beyond the picture's edge gives pixels beyond it, which the
+// decode process handles. NaN and infinity have no pixels.
+bool DisplayFractionsFinite(float fLeft, float fTop, float fRight, float fBottom);
+// Finite and within [0, 1]: the own-device SetDisplayRegionEx's stricter check.
+bool DisplayFractionsWithinPicture(float fLeft, float fTop, float fRight, float fBottom);
+// The pixel rectangle of fractions of a picture: each edge the fraction times
+// the size plus 0.5, truncated, and held within the int range.
 RECT DisplayPixels(float fLeft, float fTop, float fRight, float fBottom, unsigned uWidth, unsigned uHeight);
 // Asks the picture size and sends the pixel rectangle of the fractions for
 // the region number, refusing regions of 16 pixels or less (kRegionTooSmall);
 // a refused request writes "[iHandle=%d] SetDisplayRegion is error.".
 bool SendDisplayRegionPixels(CDecodeProcessStream& player, std::uint32_t uRegionNum, float fLeft, float fTop,
                              float fRight, float fBottom, HWND hWnd, bool bEnable);
-// The refusal of fractions that DisplayFractionsValid rejects (kInvalidParam, a line).
+// The refusal of fractions that a region check rejects (kInvalidParam, a line).
 bool RefuseDisplayFractions(CDecodeProcessStream& player, float fLeft, float fTop, float fRight, float fBottom);
 bool DisplayOnAnotherWindowOf(CDecodeProcessStream& player, std::uint32_t uRegionNum, HWND hDestWnd, bool bEnable);
 void DisplayParamsOf(CDecodeProcessStream& player, std::vector<DisplayParam>& vecParam);

@@ -170,7 +170,7 @@ bool CPlayThirdStreamBase::DrawGraph(unsigned int uRegionNum, int& iGraphId, con
 
 bool CPlayThirdStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND hWnd) {
     if (!PlayGuard(*this, "SetDisplayRegion")) return false;
-    if (!DisplayFractionsValid(fLeft, fTop, fRight, fBottom))
+    if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     if (fLeft > fRight || fTop > fBottom) return g_proxy.SetDisplayRegion(ResourceOf(*this), 0, nullptr, hWnd, true);
     return SendDisplayRegionPixels(*this, 0, fLeft, fTop, fRight, fBottom, hWnd, true);
@@ -179,7 +179,7 @@ bool CPlayThirdStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRigh
 bool CPlayThirdStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom,
                                               HWND hWnd, int iEnable) {
     if (!PlayGuard(*this, "SetDisplayRegionEx")) return false;
-    if (!DisplayFractionsValid(fLeft, fTop, fRight, fBottom))
+    if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     // No reset case here: an inverted rectangle is too small.
     return SendDisplayRegionPixels(*this, static_cast<UINT>(iRegionNum), fLeft, fTop, fRight, fBottom, hWnd,

@@ -1,7 +1,9 @@
 // The in-process stream player's controls, snapshots and options: most check
 // that the player plays and make one wrapper call.
-#include <cstring>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "base/Error.h"
 #include "inprocess/PlayNoProcessStream.h"
@@ -16,8 +18,13 @@ constexpr std::int32_t kSpeedRange = 7;
 constexpr int kZoomRegion = 1;
 constexpr int kMinRegionPixels = 16;
 
-// Arguments of a fraction-valued region: finite and within 0..1.
-bool FractionOk(float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; }
+// Arguments of a fraction-valued region: any finite value, also one beyond
+// the picture's edge (it gives pixels beyond it); NaN and infinity have none.
+bool FractionOk(float f) { return std::isfinite(f); }
+
+// A region's width or height in pixels, in 64 bits: edges held at the int
+// range's ends are 2^32 apart.
+std::int64_t Span(LONG lFrom, LONG lTo) { return static_cast<std::int64_t>(lTo) - lFrom; }
 
 }  // namespace
 
@@ -363,9 +370,13 @@ bool CPlayNoProcessStream::ComputeRegion(float fLeft, float fTop, float fRight, 
                           NPS_H);
         return false;
     }
+    // A fraction beyond the picture or a huge picture can leave the int
+    // range: such an edge is held at the range's end on either side.
     auto pixel = [](float fFraction, UINT uSize) {
         const float fProduct = fFraction * static_cast<float>(uSize);
-        return static_cast<std::int32_t>(static_cast<double>(fProduct) + 0.5);
+        const double dPixel = std::trunc(static_cast<double>(fProduct) + 0.5);
+        return static_cast<std::int32_t>(
+            std::max(static_cast<double>(INT32_MIN), std::min(dPixel, static_cast<double>(INT32_MAX))));
     };
     rc.left = pixel(fLeft, uWidth);
     rc.top = pixel(fTop, uHeight);
@@ -392,7 +403,7 @@ bool CPlayNoProcessStream::SetDisplayRegion(float fLeft, float fTop, float fRigh
         return false;
     }
     if (!ComputeRegion(fLeft, fTop, fRight, fBottom, rc, __FUNCTION__)) return false;
-    if (rc.right - rc.left <= kMinRegionPixels || rc.bottom - rc.top <= kMinRegionPixels) {
+    if (Span(rc.left, rc.right) <= kMinRegionPixels || Span(rc.top, rc.bottom) <= kMinRegionPixels) {
         Base::Error::SetLastError(kRegionTooSmall);
         LOG_WARN_CODE(Trace(), kRegionTooSmall, "[iHandle=%d] SetDisplayRegion is failed.", iH);
         return false;
@@ -413,7 +424,7 @@ bool CPlayNoProcessStream::SetDisplayRegionEx(int iRegionNum, float fLeft, float
     }
     RECT rc{};
     if (!ComputeRegion(fLeft, fTop, fRight, fBottom, rc, __FUNCTION__)) return false;
-    if (rc.right - rc.left > kMinRegionPixels && rc.bottom - rc.top > kMinRegionPixels) {
+    if (Span(rc.left, rc.right) > kMinRegionPixels && Span(rc.top, rc.bottom) > kMinRegionPixels) {
         if (m_PlayWrapper.SetDisplayRegion(iH, iRegionNum, rc, hWnd, iEnable != 0)) return true;
         LOG_WARN_CODE(Trace(), Base::Error::GetLastError(), "[iHandle=%d] SetDisplayRegion is error.", iH);
         return false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -576,36 +577,72 @@ TEST_F(PictureFile, RecordFileControlsTable) {
     EXPECT_TRUE(m_pFile->Pause(true));
     EXPECT_TRUE(m_pFile->SetPlayedTimeEx(-1500, false, false, false));
     EXPECT_FALSE(m_pFile->SetDisplayRegion(0.0f, 0.0f, 0.008f, 0.5f));  // 15 pixels of 1920
-    EXPECT_FALSE(m_pFile->SetDisplayRegion(0.0f, 0.0f, 1.5f, 0.5f));
+    EXPECT_FALSE(m_pFile->SetDisplayRegion(0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f));
     EXPECT_EQ(Base::Error::GetLastError(), kInvalidParam);
     SyncJournal("third");
     EXPECT_EQ(Events("third", uMark),
               (std::vector<std::string>{"pause", "set_play_time_ex", "get_pic_size", "refresh"}));
     EXPECT_EQ(Element(LastOf("third", "set_play_time_ex", uMark), "time"), "-1");
     EXPECT_EQ(m_pFile->GetPlaySpeed(), 7);
-    // Display regions in pixels of the picture the decode process reports.
+    // Display regions in pixels of the picture the decode process reports:
+    // each edge the fraction times the size (a float) plus 0.5, truncated
+    // toward zero, also beyond the picture's edge, and held within the int
+    // range; NaN and infinity are refused before any request.
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
     struct RegionCase {
+        const char* szCase;
+        bool bEx;
         float fLeft, fTop, fRight, fBottom;
         const char* szWidth;
         const char* szHeight;
         bool bResult;
         std::vector<std::string> events;
+        const char* szRegion;  // the region text sent, "" none
     };
+    const std::vector<std::string> sizeAndSet = {"get_pic_size", "set_display_region"};
     const std::vector<RegionCase> regions = {
-        {0.6f, 0.1f, 0.4f, 0.9f, "1920", "1080", true, {"set_display_region"}},  // inverted: the whole picture
-        {0.0f, 0.0f, 0.01f, 0.5f, "1280", "720", false, {"get_pic_size"}},       // 13 pixels wide
-        {0.0f, 0.0f, 0.01f, 0.5f, "1920", "1080", true, {"get_pic_size", "set_display_region"}},  // 19
+        {"inverted: the whole picture", false, 0.6f, 0.1f, 0.4f, 0.9f, "1920", "1080", true, {"set_display_region"},
+         "0,0,1,1"},
+        {"13 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1280", "720", false, {"get_pic_size"}, ""},
+        {"19 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1920", "1080", true, sizeAndSet, "0,0,19,540"},
+        {"right 1.2", false, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
+        {"Ex right 1.2", true, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
+        {"left -0.1", false, -0.1f, 0.0f, 1.0f, 1.0f, "1920", "1080", true, sizeAndSet, "-191,0,1920,1080"},
+        {"Ex left -0.1", true, -0.1f, 0.0f, 1.0f, 1.0f, "1920", "1080", true, sizeAndSet, "-191,0,1920,1080"},
+        {"NaN", false, 0.0f, kNan, 1.0f, 1.0f, "1920", "1080", false, {}, ""},
+        {"Ex NaN", true, kNan, 0.0f, 1.0f, 1.0f, "1920", "1080", false, {}, ""},
+        {"infinite", false, 0.0f, 0.0f, kInf, 1.0f, "1920", "1080", false, {}, ""},
+        {"Ex infinite", true, -kInf, 0.0f, 1.0f, 1.0f, "1920", "1080", false, {}, ""},
+        {"3e9 wide", false, 0.5f, 0.0f, 1.0f, 1.0f, "3000000000", "1080", true, sizeAndSet,
+         "1.5e+09,0,2.14748e+09,1080"},
+        {"Ex 3e9 wide", true, 0.5f, 0.0f, 1.0f, 1.0f, "3000000000", "1080", true, sizeAndSet,
+         "1.5e+09,0,2.14748e+09,1080"},
+        {"3e9 wide from -1", false, -1.0f, 0.0f, 1.0f, 1.0f, "3000000000", "1080", true, sizeAndSet,
+         "-2.14748e+09,0,2.14748e+09,1080"},
     };
     for (const RegionCase& c : regions) {
-        SCOPED_TRACE(c.szWidth);
+        SCOPED_TRACE(c.szCase);
         ASSERT_TRUE(Peer().SetReply("third", "get_pic_size", "width", c.szWidth));
         ASSERT_TRUE(Peer().SetReply("third", "get_pic_size", "heigh", c.szHeight));
         uMark = Peer().JournalMark("third");
-        EXPECT_EQ(m_pFile->SetDisplayRegion(c.fLeft, c.fTop, c.fRight, c.fBottom), c.bResult);
+        Base::Error::SetLastError(kSentinel);
+        const bool bResult =
+            c.bEx ? m_pFile->SetDisplayRegionEx(3, c.fLeft, c.fTop, c.fRight, c.fBottom, Wnd(0x45), 1)
+                  : m_pFile->SetDisplayRegion(c.fLeft, c.fTop, c.fRight, c.fBottom);
+        EXPECT_EQ(bResult, c.bResult);
+        if (c.events.empty()) {
+            EXPECT_EQ(Base::Error::GetLastError(), kInvalidParam);
+        }
         SyncJournal("third");
         vecEvents = Events("third", uMark);
         vecEvents.pop_back();
         EXPECT_EQ(vecEvents, c.events);
+        const std::string strSet = LastOf("third", "set_display_region", uMark);
+        EXPECT_EQ(Element(strSet, "region"), c.szRegion);
+        if (!strSet.empty()) {
+            EXPECT_EQ(Element(strSet, "region_num"), c.bEx ? "3" : "0");
+        }
     }
     Peer().Ok("third", "unset get_pic_size");
     // The fire overlay: off is one request, on five; a refused shape 4 ends it before shape 8.

@@ -755,6 +755,8 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         std::vector<std::string> events;
         const char* szRegion;           // the region text sent (last request)
         const char* szHwnd;
+        const char* szWidth = "100";    // the picture size the decode process reports
+        const char* szHeight = "50";
     };
     const float kNan = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
@@ -766,21 +768,48 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         {"17 pixels wide", kOrv, false, {0, 0, 0.17f, 1}, true, 0, sizeAndSet, "0,0,17,50", "0"},
         {"other 17 pixels", kThird, false, {0.1f, 0.2f, 0.27f, 1}, true, 0, sizeAndSet, "10,10,27,50", "51"},
         {"16 pixels high", kThird, false, {0, 0, 1, 0.32f}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
-        {"own Ex out of range", kOrv, true, {0, 0, 1.2f, 1}, false, kInvalidParam, {}, "", ""},
-        {"other Ex out of range", kThird, true, {0, 0, 1.2f, 1}, false, kInvalidParam, {}, "", ""},
         {"own Ex inverted resets", kOrv, true, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
         {"other Ex inverted is too small", kThird, true, {0.5f, 0, 0.2f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
         {"own Ex pixels", kOrv, true, {0.25f, 0.5f, 0.75f, 1}, true, 0, sizeAndSet, "25,25,75,50", "51"},
-        {"NaN", kOrv, false, {kNan, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
-        {"infinite", kThird, false, {0, 0, kInf, 1}, false, kInvalidParam, {}, "", ""},
-        {"NaN in Ex", kOrv, true, {0, kNan, 1, 1}, false, kInvalidParam, {}, "", ""},
-        {"negative", kThird, true, {-0.1f, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        // Fractions beyond the picture: pixels beyond it (plus 0.5, truncated
+        // toward zero), except where the own-device Ex checks [0, 1].
+        {"own right 1.2", kOrv, false, {0, 0, 1.2f, 1}, true, 0, sizeAndSet, "0,0,120,50", "0"},
+        {"other right 1.2", kThird, false, {0, 0, 1.2f, 1}, true, 0, sizeAndSet, "0,0,120,50", "51"},
+        {"own Ex right 1.2 is refused", kOrv, true, {0, 0, 1.2f, 1}, false, kInvalidParam, {}, "", ""},
+        {"other Ex right 1.2", kThird, true, {0, 0, 1.2f, 1}, true, 0, sizeAndSet, "0,0,120,50", "51"},
+        {"own left -0.1", kOrv, false, {-0.1f, 0, 1, 1}, true, 0, sizeAndSet, "-9,0,100,50", "0"},
+        {"other left -0.1", kThird, false, {-0.1f, 0, 1, 1}, true, 0, sizeAndSet, "-9,0,100,50", "51"},
+        {"own Ex left -0.1 is refused", kOrv, true, {-0.1f, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"other Ex left -0.1", kThird, true, {-0.1f, 0, 1, 1}, true, 0, sizeAndSet, "-9,0,100,50", "51"},
+        // NaN and infinity have no pixels: refused before any request.
+        {"own NaN", kOrv, false, {kNan, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"other NaN", kThird, false, {0, 0, 1, kNan}, false, kInvalidParam, {}, "", ""},
+        {"own Ex NaN", kOrv, true, {0, kNan, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"other Ex NaN", kThird, true, {kNan, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"own infinite", kOrv, false, {0, 0, kInf, 1}, false, kInvalidParam, {}, "", ""},
+        {"other infinite", kThird, false, {0, 0, kInf, 1}, false, kInvalidParam, {}, "", ""},
+        {"own Ex infinite", kOrv, true, {-kInf, 0, 1, 1}, false, kInvalidParam, {}, "", ""},
+        {"other Ex infinite", kThird, true, {0, 0, 1, kInf}, false, kInvalidParam, {}, "", ""},
+        // A picture 3,000,000,000 pixels wide: an edge beyond the int range
+        // is held at its end, on either side, and the region stays upright.
+        {"own 3e9 wide", kOrv, false, {0.5f, 0, 1, 1}, true, 0, sizeAndSet, "1.5e+09,0,2.14748e+09,1080", "0",
+         "3000000000", "1080"},
+        {"other 3e9 wide", kThird, false, {0.5f, 0, 1, 1}, true, 0, sizeAndSet, "1.5e+09,0,2.14748e+09,1080", "51",
+         "3000000000", "1080"},
+        {"own Ex 3e9 wide", kOrv, true, {0.5f, 0, 1, 1}, true, 0, sizeAndSet, "1.5e+09,0,2.14748e+09,1080", "51",
+         "3000000000", "1080"},
+        {"other Ex 3e9 wide", kThird, true, {0.5f, 0, 1, 1}, true, 0, sizeAndSet, "1.5e+09,0,2.14748e+09,1080", "51",
+         "3000000000", "1080"},
+        {"own 3e9 wide from -1", kOrv, false, {-1, 0, 1, 1}, true, 0, sizeAndSet, "-2.14748e+09,0,2.14748e+09,1080",
+         "0", "3000000000", "1080"},
+        {"other Ex 3e9 wide from -1", kThird, true, {-1, 0, 1, 1}, true, 0, sizeAndSet,
+         "-2.14748e+09,0,2.14748e+09,1080", "51", "3000000000", "1080"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szCase);
         CDecodeProcessStream& player = Make(row.e);
-        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "width", "100"));
-        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "heigh", "50"));
+        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "width", row.szWidth));
+        ASSERT_TRUE(Peer().SetReply(PeerKind(row.e), "get_pic_size", "heigh", row.szHeight));
         Mark(row.e);
         Base::Error::SetLastError(kSentinel);
         const bool bResult = row.bEx ? player.SetDisplayRegionEx(3, row.f[0], row.f[1], row.f[2], row.f[3], Wnd(51), 1)
@@ -792,16 +821,8 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         const std::vector<Sent> sent = SentSince(row.e);
         EXPECT_EQ(row.events, EventsSince(row.e));
         if (*row.szRegion && !sent.empty()) {
-            std::string strRegion = sent.back()["region"];
-            // Floats go as decimal texts: compare their integer parts.
-            std::string strInts;
-            for (std::size_t i = 0; i < strRegion.size();) {
-                const std::size_t uComma = strRegion.find(',', i);
-                const std::string strPart = strRegion.substr(i, uComma - i);
-                strInts += (strInts.empty() ? "" : ",") + std::to_string(static_cast<long>(std::stod(strPart)));
-                i = uComma == std::string::npos ? strRegion.size() : uComma + 1;
-            }
-            EXPECT_EQ(row.szRegion, strInts);
+            // The edges go as decimal texts of floats.
+            EXPECT_EQ(row.szRegion, sent.back()["region"]);
             EXPECT_EQ(row.szHwnd, sent.back()["hwnd"]);
             EXPECT_EQ(row.bEx ? "3" : "0", sent.back()["region_num"]);
         }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <chrono>
 #include <cstring>
@@ -327,13 +328,61 @@ TEST_F(PlayNoProcessStreamTest, DefaultDecodeTypeByLevel) {
     }
 }
 
+TEST_F(PlayNoProcessStreamTest, DisplayRegionPixelsBeyondThePictureAndAtTheIntRange) {
+    ASSERT_TRUE(Start());
+    // Each edge: the fraction times the size (a float) plus 0.5, truncated
+    // toward zero and held within the int range; NaN and infinity have none.
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* szCase;
+        bool bEx;
+        float f[4];
+        UINT uWidth;
+        bool bResult;
+        std::uint32_t uCode;  // when refused
+        std::vector<std::string> calls;
+    };
+    const std::vector<Row> rows = {
+        {"right 1.2", false, {0, 0, 1.2f, 1}, 1920, true, 0, {"GetPictureSize", "SetDisplayRegion(0,0,0,2304,1080,1)"}},
+        {"Ex right 1.2", true, {0, 0, 1.2f, 1}, 1920, true, 0, {"GetPictureSize", "SetDisplayRegion(4,0,0,2304,1080,1)"}},
+        {"left -0.1", false, {-0.1f, 0, 1, 1}, 1920, true, 0,
+         {"GetPictureSize", "SetDisplayRegion(0,-191,0,1920,1080,1)"}},
+        {"Ex left -0.1", true, {-0.1f, 0, 1, 1}, 1920, true, 0,
+         {"GetPictureSize", "SetDisplayRegion(4,-191,0,1920,1080,1)"}},
+        {"NaN", false, {0, kNan, 1, 1}, 1920, false, kInvalidParam, {}},
+        {"Ex NaN", true, {kNan, 0, 1, 1}, 1920, false, kInvalidParam, {}},
+        {"infinite", false, {0, 0, kInf, 1}, 1920, false, kInvalidParam, {}},
+        {"Ex infinite", true, {-kInf, 0, 1, 1}, 1920, false, kInvalidParam, {}},
+        {"3e9 wide", false, {0.5f, 0, 1, 1}, 3000000000u, true, 0,
+         {"GetPictureSize", "SetDisplayRegion(0,1500000000,0,2147483647,1080,1)"}},
+        {"Ex 3e9 wide", true, {0.5f, 0, 1, 1}, 3000000000u, true, 0,
+         {"GetPictureSize", "SetDisplayRegion(4,1500000000,0,2147483647,1080,1)"}},
+        {"3e9 wide from -1", false, {-1, 0, 1, 1}, 3000000000u, true, 0,
+         {"GetPictureSize", "SetDisplayRegion(0,-2147483648,0,2147483647,1080,1)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szCase);
+        m_plugin.m_uWidth = row.uWidth;
+        m_plugin.ClearCalls();
+        Base::Error::SetLastError(0x0E4100ABu);
+        const bool bResult = row.bEx ? m_pPlayer->SetDisplayRegionEx(4, row.f[0], row.f[1], row.f[2], row.f[3], nullptr, 1)
+                                     : m_pPlayer->SetDisplayRegion(row.f[0], row.f[1], row.f[2], row.f[3], nullptr);
+        EXPECT_EQ(row.bResult, bResult);
+        if (!row.bResult) {
+            EXPECT_EQ(row.uCode, Base::Error::GetLastError());
+        }
+        EXPECT_EQ(row.calls, m_plugin.Calls());
+    }
+}
+
 TEST_F(PlayNoProcessStreamTest, DisplayRegionsAndOtherWindows) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0.5f, 0.5f, 0.25f, 0.25f, nullptr));
     EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0, 0, 1, 1, nullptr));
     EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, 0.01f, 0.01f, nullptr));
     EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
-    for (float fBad : {-0.1f, 1.5f, std::nanf("")}) {
+    for (float fBad : {std::nanf(""), HUGE_VALF}) {
         EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, fBad, 1, nullptr));
         EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
     }
