@@ -3,6 +3,8 @@
 // hands the work to the port; a call on a port not in use fails with
 // kErrorBadPort (the port's number then has no error store, and
 // Vornex_GetLastError reports kErrorBadPort for it).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -51,6 +53,11 @@ BOOL CopyOut(CKavloPort& port, const std::vector<std::uint8_t>& file, BYTE* pBuf
     if (file.size() > dwBufSize) return port.Fail(kavlo::kErrorBufferSmall);
     std::memcpy(pBuf, file.data(), file.size());
     *pdwSize = static_cast<DWORD>(file.size());
+    // A test may have the library report more bytes than it wrote (never
+    // more than the buffer holds), as a faulty library might.
+    long long llExtra = 0;
+    if (kavlo::ScriptedValue(port.Number(), "PictureBytesOverstated", &llExtra, nullptr) && llExtra > 0)
+        *pdwSize = static_cast<DWORD>(std::min<std::uint64_t>(file.size() + static_cast<std::uint64_t>(llExtra), dwBufSize));
     return TRUE;
 }
 

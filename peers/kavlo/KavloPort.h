@@ -125,6 +125,8 @@ public:
     CKavloPort(const CKavloPort&) = delete;
     CKavloPort& operator=(const CKavloPort&) = delete;
 
+    LONG Number() const { return m_nPort; }
+
     // Every Set/Fail returns FALSE after setting the last error.
     BOOL Fail(DWORD dwError);
     void SetError(DWORD dwError);

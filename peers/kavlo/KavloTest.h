@@ -14,7 +14,9 @@
 //   KavloTest_Release(latch)               lets the blocked calls go on (they then run normally)
 //   KavloTest_SetValue(port, name, a, b)   a getter answers a (and b) instead of the port's state:
 //                                          "PictureSize" (w, h), "FrameRate", "PlayedTimeEx",
-//                                          "FileTime", "SpecialData", "SourceBufferRemain"
+//                                          "FileTime", "SpecialData", "SourceBufferRemain";
+//                                          "PictureBytesOverstated" (n): a picture call reports
+//                                          n bytes more than it wrote (at most the buffer's size)
 //   KavloTest_ClearValue(port, name)
 //   KavloTest_HoldFrames(port, hold)       with hold, the port shows frames only when delivered
 //   KavloTest_DeliverFrames(port, n, ms)   lets n more frames be shown and waits until they have

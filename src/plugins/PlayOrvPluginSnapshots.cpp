@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "base/Error.h"
@@ -39,6 +39,18 @@ std::uint32_t SnapFailure(CPlayOrvPlugin& plugin, LONG lPort, bool bUnbound, std
     std::uint32_t uCode = 0;
     plugin.SetLastErr(lPort, puPlayerError, &uCode);
     return uCode;
+}
+
+// A buffer of fresh zero pages of the kernel, given back whole when it goes;
+// null when none could be had.
+struct PagesRelease {
+    std::size_t uSize;
+    void operator()(BYTE* p) const { ::munmap(p, uSize); }
+};
+std::unique_ptr<BYTE, PagesRelease> ZeroPages(std::size_t uSize) {
+    void* p = uSize == 0 ? MAP_FAILED
+                         : ::mmap(nullptr, uSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return std::unique_ptr<BYTE, PagesRelease>(p == MAP_FAILED ? nullptr : static_cast<BYTE*>(p), PagesRelease{uSize});
 }
 
 // A key name comes from the client: it may not lead the name out of its folder.
@@ -212,11 +224,12 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         const std::uint64_t ullSize = lWidth > 0 && lHeight > 0 ? static_cast<std::uint64_t>(lWidth) *
                                                                       static_cast<std::uint64_t>(lHeight) * 5u
                                                                 : 0u;
-        // The library writes the picture into it and only the bytes it reports
-        // are read: the buffer is not filled first, so a shot touches only the
-        // pages the picture needs.
-        std::unique_ptr<BYTE[]> pBuffer;
-        if (ullSize != 0 && ullSize <= 0x7FFFFFFFu) pBuffer.reset(new (std::nothrow) BYTE[ullSize]);
+        // Obtained zeroed: a library that reports more bytes than it wrote
+        // leaves zeros in the file, never old bytes of the process. Fresh
+        // pages of the kernel are zero already, so there is no separate fill
+        // and a shot touches only the pages the picture needs (calloc would
+        // clear the whole block once the heap reuses blocks of this size).
+        const auto pBuffer = ZeroPages(ullSize <= 0x7FFFFFFFu ? static_cast<std::size_t>(ullSize) : 0);
         if (pBuffer == nullptr) {
             uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);

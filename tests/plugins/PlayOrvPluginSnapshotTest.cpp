@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -277,6 +278,15 @@ protected:
         ASSERT_TRUE(plugin.Play(nullptr));
         ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kWaitMs));
     }
+    // The library's own JPEG of the frame on display, asked for directly.
+    static std::vector<BYTE> DirectJpeg(LONG nPort) {
+        std::vector<BYTE> vecJpeg(320 * 240 * 5);
+        DWORD dwSize = 0;
+        EXPECT_TRUE(Orv_Vornex_GetJPEG(nPort, vecJpeg.data(), static_cast<DWORD>(vecJpeg.size()), &dwSize));
+        EXPECT_GT(dwSize, 0u);
+        vecJpeg.resize(dwSize);
+        return vecJpeg;
+    }
     int CountCalls(const std::string& strPrefix) const {
         const std::string strLog = m_api.CallLogText();
         int iCount = 0;
@@ -295,10 +305,7 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, PictureFilesHoldThePlayersPictureAndDecod
     const LONG nPort = NextPort();
     CPlayOrvPlugin plugin;
     StartStream(plugin, nPort);
-    std::vector<BYTE> vecDirect(320 * 240 * 5);
-    DWORD dwDirect = 0;
-    ASSERT_TRUE(Orv_Vornex_GetJPEG(nPort, vecDirect.data(), static_cast<DWORD>(vecDirect.size()), &dwDirect));
-    vecDirect.resize(dwDirect);
+    const std::vector<BYTE> vecDirect = DirectJpeg(nPort);
 
     Results results;
     PluginSnapshotParam stParam = Request(0, 0, m_strDir, "cam");
@@ -428,6 +435,61 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, TimedSeriesKeepsItsSpacingAndStopEndsItAt
 
 // A write that stops short (the file-size limit of the process, as a full
 // disk would) leaves no file and reports kPictureFileWriteFailed.
+// Fills memory the heap then takes back with a mark, so that a buffer it
+// hands out next holds old bytes unless it is cleared.
+void LeaveOldBytesOnTheHeap(std::size_t uBytes) {
+    auto* p = static_cast<volatile unsigned char*>(std::malloc(uBytes));
+    ASSERT_NE(nullptr, p);
+    for (std::size_t u = 0; u < uBytes; ++u) p[u] = 0xA5;
+    std::free(const_cast<unsigned char*>(p));
+}
+
+// A library that reports more bytes than it wrote: the file holds its
+// picture and then zeros, never old bytes of the heap, on every road.
+TEST_F(PlayOrvPluginSnapshotKavloTest, BytesReportedBeyondThePictureAreZerosInTheFile) {
+    const LONG nPort = NextPort();
+    CPlayOrvPlugin plugin;
+    StartStream(plugin, nPort);
+    const std::vector<BYTE> vecDirect = DirectJpeg(nPort);
+    constexpr std::size_t kExtra = 3000;
+    struct Case {
+        const char* szCase;
+        int iType;
+        SnapshotRegion region;
+        bool bWhole;  // the picture is the library's JPEG of the whole frame
+    };
+    const std::vector<Case> cases = {
+        {"JPEG", 0, SnapshotRegion{}, true},
+        {"cropped JPEG", 0, SnapshotRegion{0.25f, 0.25f, 0.75f, 0.75f}, false},
+        {"captured JPEG", 2, SnapshotRegion{}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        Results results;
+        PluginSnapshotParam stParam = Request(0, c.iType, m_strDir, "over");
+        stParam.stRegion = c.region;
+        // A picture taken and freed first, then old bytes where the next
+        // buffer comes from.
+        ASSERT_TRUE(plugin.SnapShot(&stParam, &Results::Record, &results));
+        LeaveOldBytesOnTheHeap(320 * 240 * 5);
+        m_api.KavloTest_SetValue(nPort, "PictureBytesOverstated", static_cast<long long>(kExtra), 0);
+        const bool bResult = plugin.SnapShot(&stParam, &Results::Record, &results);
+        m_api.KavloTest_ClearValue(nPort, "PictureBytesOverstated");
+        ASSERT_TRUE(bResult);
+        ASSERT_EQ(2u, results.Count());
+        const std::vector<unsigned char> vecFirst = ReadFile(Native(results.Copy()[0].strPath));
+        const std::vector<unsigned char> vecFile = ReadFile(Native(results.Copy()[1].strPath));
+        ASSERT_EQ(vecFirst.size() + kExtra, vecFile.size());
+        EXPECT_TRUE(std::equal(vecFirst.begin(), vecFirst.end(), vecFile.begin()));
+        if (c.bWhole) {
+            EXPECT_EQ(std::vector<unsigned char>(vecDirect.begin(), vecDirect.end()), vecFirst);
+        }
+        EXPECT_EQ(static_cast<std::ptrdiff_t>(kExtra), std::count(vecFile.end() - kExtra, vecFile.end(), 0))
+            << "bytes of the tail that are zeros";
+    }
+    plugin.Stop();
+}
+
 TEST_F(PlayOrvPluginSnapshotKavloTest, ShortWriteLeavesNoFile) {
     const LONG nPort = NextPort();
     CPlayOrvPlugin plugin;
