@@ -7,8 +7,8 @@ namespace {
 
 bool IsObjectOrAbsent(const Json::Value& value) { return value.isNull() || value.isObject(); }
 
-// Numbers, true and false, or nothing.
-bool IsParamValue(const Json::Value& value) { return value.isNull() || value.isBool() || value.isNumeric(); }
+// A number or nothing; true and false are no numbers.
+bool IsParamValue(const Json::Value& value) { return value.isNull() || (!value.isBool() && value.isNumeric()); }
 
 const Json::Value& ValueOf(const TptmRequest& request, unsigned uIndex) {
     static const Json::Value s_null;
@@ -59,10 +59,6 @@ bool TptmIntParam(const TptmRequest& request, unsigned uIndex, int* piValue) {
         *piValue = 0;
         return true;
     }
-    if (value.isBool()) {
-        *piValue = value.asBool() ? 1 : 0;
-        return true;
-    }
     const double dValue = std::trunc(value.asDouble());
     if (value.isInt()) {
         *piValue = value.asInt();
@@ -78,6 +74,5 @@ bool TptmIntParam(const TptmRequest& request, unsigned uIndex, int* piValue) {
 float TptmFloatParam(const TptmRequest& request, unsigned uIndex) {
     const Json::Value& value = ValueOf(request, uIndex);
     if (value.isNull()) return 0.0f;
-    if (value.isBool()) return value.asBool() ? 1.0f : 0.0f;
     return static_cast<float>(value.asDouble());
 }

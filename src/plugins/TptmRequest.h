@@ -4,8 +4,8 @@
 // The request is one object {"FunctionInfo": {"FuncName": text, "Param":
 // [{"paramtype": n, "paramvalue": number}, ...]}}; every member may be absent.
 // It is read strictly (no comments), and a value of another type than these
-// refuses the whole request, as a text that does not parse does. Parameter
-// values are read by position: true and false as 1 and 0, a fraction cut
+// (true and false among them) refuses the whole request, as a text that does
+// not parse does. Parameter values are read by position: a fraction cut
 // toward zero where an integer is read, an absent value as 0. Pure
 // functions; any thread; no exception leaves them.
 #pragma once

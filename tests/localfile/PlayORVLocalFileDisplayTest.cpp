@@ -214,6 +214,8 @@ TEST_F(OrvLocalFileDisplayTest, PassThroughAnswersWithThePlayersOwnResult) {
         {request("Vornex_SetPanoramaDisplayEffect", "5"), static_cast<int>(VIDRA::kTptmBadText), nullptr},
         {request("Vornex_SetPanoramaDisplayEffect", "[{\"paramvalue\":\"2\"}]"), static_cast<int>(VIDRA::kTptmBadText),
          nullptr},
+        {request("Vornex_SetPanoramaDisplayEffect", "[{\"paramvalue\":true}]"), static_cast<int>(VIDRA::kTptmBadText),
+         nullptr},
         {"{\"FunctionInfo\":", static_cast<int>(VIDRA::kTptmBadText), nullptr},
         {"/* c */ {}", static_cast<int>(VIDRA::kTptmBadText), nullptr},
         {"[]", static_cast<int>(VIDRA::kTptmBadText), nullptr},

@@ -92,10 +92,10 @@ TEST_F(PlayOrvPluginPassThroughTest, RepliesAreCompactSortedAndEndInOneNewline) 
               reply.strBytes);
     EXPECT_EQ((std::vector<std::string>{"2,0.000000"}), Fake().ArgsOf("Vornex_GetPanoramaSphereViewParam"));
 
-    // A missing value reads as 0, true as 1.
-    reply = Call(plugin, Request("Vornex_SetPanoramaSphereViewParam", R"({"paramvalue":true})"));
+    // A missing value, or a missing parameter object, reads as 0.
+    reply = Call(plugin, Request("Vornex_SetPanoramaSphereViewParam", R"({"paramtype":4})"));
     EXPECT_TRUE(reply.bResult);
-    EXPECT_EQ((std::vector<std::string>{"1,0,0"}), Fake().ArgsOf("Vornex_SetPanoramaSphereViewParam"));
+    EXPECT_EQ((std::vector<std::string>{"0,0,0"}), Fake().ArgsOf("Vornex_SetPanoramaSphereViewParam"));
 
     // A refusal: the mapped code in the reply and the store, and false.
     Fake().SetResult("Vornex_SetPanoramaSphereViewParam", 0);
@@ -121,6 +121,8 @@ TEST_F(PlayOrvPluginPassThroughTest, RequestsOfTheWrongShapeAreRefusedWithTheBuf
         R"({"FunctionInfo":{"FuncName":7}})",
         R"({"FunctionInfo":{"FuncName":"Vornex_SetPanoramaDisplayEffect","Param":{"paramvalue":1}}})",
         Request("Vornex_SetPanoramaDisplayEffect", R"({"paramvalue":"1"})"),
+        Request("Vornex_SetPanoramaDisplayEffect", R"({"paramvalue":true})"),
+        Request("Vornex_SetPanoramaDisplayEffect", R"({"paramvalue":1},{"paramvalue":false})"),
         Request("Vornex_SetPanoramaDisplayEffect", R"({"paramvalue":1099511627776})"),
         Request("Vornex_SetPanoramaDisplayEffect", R"({"paramvalue":-3e10})"),
         Request("Vornex_SetPanoramaDisplayEffect", "5"),
