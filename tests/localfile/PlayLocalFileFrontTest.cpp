@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -14,6 +15,7 @@
 #include "localfile/LocalFileFixture.h"
 #include "plugins/VornexConvert.h"
 #include "support/LogCapture.h"
+#include "support/NotAFile.h"
 #include "vidra/PlayLocalFile.h"
 #include "vidra/ResultCodes.h"
 
@@ -170,6 +172,57 @@ TEST_F(LocalFileFrontTest, FailedProbeKeepsTheHeldPlayer) {
     EXPECT_EQ(pHeld, front.Player());
     EXPECT_TRUE(front.FramePrepareSetPosPlay("/nonexistent/any", Log("[probe]", 7), 3) == false);
     EXPECT_EQ(pHeld, front.Player());  // mode 3 keeps it
+}
+
+// A record file that is there but is not a regular file (a fifo, which an
+// open would wait on for a writer; a link to one; a folder) is refused at
+// once with the code of a denied open (error number 13) on every call that
+// would open it, before any player library or decode process sees it; the
+// held player stays.
+TEST_F(LocalFileFrontTest, RecordFileThatIsNotARegularFileIsRefusedAtOnce) {
+    NotAFileFolder notAFile;
+    ASSERT_TRUE(notAFile.Ready());
+    const std::string strRecord = WriteFile(Spec(25));
+    const std::string strGateway = WriteBytes("QZEL and more");
+    struct Road {
+        const char* szName;
+        const std::string* pHeldFile;  // prepared first: the held player's kind
+        std::function<bool(CPlayLocalFileImpl&, const std::string&)> fnCall;
+    };
+    const Road roads[] = {
+        {"prepared start, probe", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FramePrepareSetPosPlay(p, Log("[probe]", 7), 0); }},
+        {"prepared start, mode 3", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FramePrepareSetPosPlay(p, Log("[probe]", 7), 3); }},
+        {"start, kind 0", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return StartFront(f, p, 0, 0, false, false, 0); }},
+        {"start, kind 1", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return StartFront(f, p, 0, 0, false, false, 1); }},
+        {"prepared play, kind 0", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FrameStartSetPosPlay(p, kWindow); }},
+        {"prepared play, kind 1", &strGateway,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FrameStartSetPosPlay(p, kWindow); }},
+    };
+    for (const NotAFileFolder::Entry& path : notAFile.Paths()) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(path.szName) + ", " + road.szName);
+            CRecorder recorder;
+            CPlayLocalFileImpl front(&recorder);
+            ASSERT_TRUE(front.FramePrepareSetPosPlay(*road.pHeldFile, Log("[probe]", 7), 0));
+            VIDRA::CPlayLocalFileBase* pHeld = front.Player();
+            m_api.KavloTest_ClearLog();
+            bool bResult = true;
+            std::uint32_t uCode = 0;
+            EXPECT_TRUE(ReturnsPromptly(notAFile.Fifo(), [&] {
+                bResult = road.fnCall(front, path.strPath);
+                uCode = Base::Error::GetLastError();  // the store is the calling thread's
+            }));
+            EXPECT_FALSE(bResult);
+            EXPECT_EQ(0x0E42000Du, uCode);
+            EXPECT_TRUE(Calls("Vornex_OpenFile").empty());
+            EXPECT_EQ(pHeld, front.Player());
+        }
+    }
 }
 
 // Each argument of the fourteen reaches its place.
