@@ -5,9 +5,11 @@
 // the decode process through the facade.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -82,6 +85,47 @@ TEST_F(PlayStreamE2e, EachDecodeProcessKindStartsFeedsStopsAndStartsAgain) {
         ASSERT_TRUE(stream.StartPlayStream(Param(row.iDeviceType, row.iEnumType)));
         ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
         EXPECT_EQ(0, CountState(rec, 2));
+    }
+}
+
+// A client whose state callback and decoded-data callback throw every time
+// keeps running: each throw is logged at error, later frames and states keep
+// coming, and the stream starts again after a stop.
+TEST_F(PlayStreamE2e, CallbacksThatThrowAreLoggedAndDeliveryGoesOn) {
+    static std::atomic<int> s_iDecoded{0};
+    s_iDecoded = 0;
+    vidratest::LogCapture log;
+    vidratest::CRecorder rec;
+    rec.m_hook = [](const vidratest::Delivery& d) {
+        throw std::runtime_error("state " + std::to_string(d.iState) + " refused");
+    };
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+    ASSERT_TRUE(stream.SetDecDataCallBack(
+        [](const char*, int, FRAME_INFO*, void*) {
+            ++s_iDecoded;
+            throw std::runtime_error("decoded data refused");
+        },
+        nullptr));
+    // A decoded frame is handed over when the next one's header arrives; the
+    // decode process answers only once the incoming pipe is connected, so the
+    // stream is fed until two have come.
+    std::vector<unsigned char> chunk(512, 0x5A);
+    EXPECT_TRUE(vidratest::WaitFor([&] {
+        EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        return s_iDecoded.load() >= 2;
+    }));
+    stream.Stop();
+    ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+    EXPECT_TRUE(vidratest::WaitFor([&] {
+        return log.Contains("a callback threw: state 1 refused") && log.Contains("a callback threw: decoded data refused");
+    }));
+    for (const vidratest::LogLine& line : log.Lines()) {
+        if (line.text.find("a callback threw") != std::string::npos) {
+            EXPECT_EQ(5, line.level) << line.text;  // error
+        }
     }
 }
 
