@@ -172,6 +172,52 @@ TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
 }
 
 // The general interface needs no stream, only the connected own-device process.
+// Entries of a /proc folder of a process (its threads, its descriptors).
+std::size_t ProcEntries(long lPid, const char* szFolder) {
+    std::error_code ec;
+    std::size_t uCount = 0;
+    const std::string strDir = "/proc/" + std::to_string(lPid) + "/" + szFolder;
+    for (auto it = std::filesystem::directory_iterator(strDir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++uCount;
+    return uCount;
+}
+
+// Streams that come and go leave the decode process as it was: each freed
+// resource gives back its thread and its pipes there.
+TEST_F(PlayStreamE2e, ManyStreamCyclesLeaveTheDecodeProcessThreadsAndDescriptorsBounded) {
+    int iOrv = 0, iThird = 0;
+    VidraGetDecodeProgressPid(iOrv, iThird);
+    ASSERT_GT(iOrv, 0);
+    auto cycle = [&] {
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+        std::vector<unsigned char> chunk(512, 0x33);
+        EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+    };
+    const int iFreesBefore = PeerCount("orv", "free_resource");
+    cycle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return PeerCount("orv", "free_resource") == iFreesBefore + 1; }));
+    const std::size_t uThreads = ProcEntries(iOrv, "task");
+    const std::size_t uFds = ProcEntries(iOrv, "fd");
+    ASSERT_GT(uThreads, 0u);
+    for (int i = 0; i < 60; ++i) {
+        cycle();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(vidratest::WaitFor([&] { return PeerCount("orv", "free_resource") == iFreesBefore + 61; }));
+    EXPECT_TRUE(vidratest::WaitFor([&] { return ProcEntries(iOrv, "task") <= uThreads; }))
+        << ProcEntries(iOrv, "task") << " > " << uThreads;
+    EXPECT_TRUE(vidratest::WaitFor([&] { return ProcEntries(iOrv, "fd") <= uFds; }))
+        << ProcEntries(iOrv, "fd") << " > " << uFds;
+    int iOrvAfter = 0;
+    VidraGetDecodeProgressPid(iOrvAfter, iThird);
+    EXPECT_EQ(iOrv, iOrvAfter);
+}
+
 TEST_F(PlayStreamE2e, TheGeneralInterfaceReachesTheOwnDeviceDecodeProcess) {
     const int iBefore = PeerCount("orv", "st_general_interface");
     EXPECT_EQ(0, CPlayStream::stGeneralInterface(1, 2, 3));
