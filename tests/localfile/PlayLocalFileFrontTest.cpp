@@ -225,6 +225,30 @@ TEST_F(LocalFileFrontTest, RecordFileThatIsNotARegularFileIsRefusedAtOnce) {
     }
 }
 
+// Through the client's class: a record file whose frame times run backwards
+// (newest first) plays, and its file and played times read 0, not a
+// wrapped-around difference.
+TEST_F(LocalFileFrontTest, FileWhoseTimesRunBackwardsReadsZeroTimesThroughTheFacade) {
+    kmedia::MediaSpec spec = Spec(100);
+    spec.uKeyFrameInterval = 1;
+    std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
+    for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
+        const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
+        data.insert(data.end(), frame.begin(), frame.end());
+    }
+    const std::string strPath = WriteBytes(std::string(data.begin(), data.end()));
+    CRecorder recorder;
+    CPlayLocalFile file(&recorder);
+    ASSERT_TRUE(file.StartPlayFile(strPath, kWindow, false, 0, "", VIDRA::LOGINFO(), "128", 0, false, 0, 0, 0, 0, 0));
+    // Played past the first frame: the shown time is older than the first one.
+    ASSERT_FALSE(Calls("Vornex_Play").empty());
+    const LONG nPort = std::stol(Calls("Vornex_Play")[0].substr(12));
+    ASSERT_TRUE(WaitFor([&] { return m_api.KavloTest_FramesShown(nPort) >= 3; }));
+    EXPECT_EQ(0, file.GetFileTime());
+    EXPECT_EQ(0u, file.GetPlayedTime());
+    file.StopPlay();
+}
+
 // Each argument of the fourteen reaches its place.
 TEST_F(LocalFileFrontTest, StartArgumentsReachThePlayerInOrder) {
     kmedia::MediaSpec spec = Spec(250);
