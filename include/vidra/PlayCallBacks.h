@@ -9,6 +9,13 @@
 // until every call already started on it has returned. A callback may start,
 // stop or delete play objects; it must not call VidraUninit.
 //
+// An exception that leaves a callback (these two interfaces, and the data
+// functions of PlayRecords.h: decoded data, YUV, additional data, audio
+// level) is caught where the library made the call: its text (what() of a
+// std::exception) is logged at error and delivery goes on with the next
+// message or frame. The exception does not reach the client, so a callback
+// that must report a failure keeps it itself.
+//
 // Both are abstract classes with only these virtual operations, in this order.
 // They have no virtual destructor: the library never deletes them (the
 // destructor is protected so that nobody deletes one through this type).

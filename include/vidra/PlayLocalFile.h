@@ -18,7 +18,11 @@
 // SetFirstFrameTime and WndResolutionChange give the player's status, 0 on
 // success. Before the first start every operation fails with
 // kNoFilePlayer (0x0E410027) and its neutral value. StopPlay does nothing
-// while the library is not initialised.
+// while the library is not initialised. A path that is there but is not a
+// regular file once links are followed (a fifo, a folder, a device) is
+// refused by StartPlayFile, FramePrepareSetPosPlay and FrameStartSetPosPlay
+// before anything opens it: false with kFileErrorBase + 13 (the code of a
+// denied open), the held player as it was.
 //
 // Threads: any client thread may call, one call at a time per object. Play
 // states arrive on the library's delivery threads, never on the caller's.

@@ -304,6 +304,8 @@ struct OUT_PUT_DB_INFO {
 };
 
 // Data-callback function types; `user` is the value given at registration.
+// They run on threads of the library or of the player library; an exception
+// that leaves one is logged and dropped (PlayCallBacks.h).
 typedef void (*DecDataCallBackFunc)(const char* data, int length, FRAME_INFO* pFrameInfo, void* user);
 typedef void (*DisplayYUVCallBackFunc)(DISPLAY_INFO_YUV* pYuvInfo);
 typedef void (*AdditionDataCallBackFunc)(ADDITION_INFO* pAdditionInfo, void* user);

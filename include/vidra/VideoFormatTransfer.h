@@ -42,7 +42,9 @@ public:
     // the type (".avi" for 0 and unknown types, ".mp4" for 1, the source itself
     // for 2 — then the source is replaced once the conversion is whole).
     // Returns 0 when the conversion ran to its end, -1 (source not readable,
-    // key too long, stopped by the callback, output not moved into place),
+    // a source or destination that is there but is not a regular file, such
+    // as a fifo or a folder, key too long, stopped by the callback, output not
+    // moved into place),
     // kTranslateNoProgress, or the conversion library's error code.
     int Translate(std::string& strDstPath, std::string strSrcPath, int iType, std::string strKey);
 

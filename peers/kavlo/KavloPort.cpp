@@ -851,7 +851,8 @@ DWORD CKavloPort::PlayedTimeMs() {
     long long llMs = 0;
     if (ScriptedValue(m_nPort, "PlayedTimeEx", &llMs, nullptr)) return static_cast<DWORD>(llMs);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_lShown < 0) return 0;
+    // A frame stamped before the first one has no played time: 0, not a wrapped difference.
+    if (m_lShown < 0 || m_llShownTimeMs < m_llOriginTs) return 0;
     return static_cast<DWORD>(m_llShownTimeMs - m_llOriginTs);
 }
 
@@ -868,6 +869,8 @@ DWORD CKavloPort::FileTimeSeconds() {
         m_dwLastError = kErrorOrder;
         return 0xFFFFFFFFu;
     }
+    // A file whose last frame is older than its first has no length: 0.
+    if (m_frames.back().header.ullTimestampMs < m_frames.front().header.ullTimestampMs) return 0;
     const std::uint64_t ullSpan = m_frames.back().header.ullTimestampMs - m_frames.front().header.ullTimestampMs;
     const std::uint64_t ullInterval = m_frames.size() > 1 ? ullSpan / (m_frames.size() - 1) : 0;
     return static_cast<DWORD>((ullSpan + ullInterval) / 1000);

@@ -477,6 +477,9 @@ bool CMediahost::ActOn(const ClientEventRow& row, const std::string& strText, st
     if (szState != nullptr) {
         std::shared_ptr<CStreamResource> pRes = FindResource(uResource);
         if (pRes != nullptr) pRes->SetState(szState);
+        // A freed resource gives back its thread and pipes at once; its entry
+        // stays so that "stats" still tells what it counted.
+        if (pRes != nullptr && strEvent == "free_resource") pRes->Stop();
     }
     return true;
 }

@@ -58,6 +58,8 @@ void CStreamResource::Stop() {
         ssize_t n = ::write(m_iStopFd, &uOne, sizeof(uOne));
         (void)n;
     }
+    const int iInFd = m_iInFdToShut.exchange(-1);
+    if (iInFd >= 0) ::shutdown(iInFd, SHUT_RDWR);
     if (m_thread.joinable()) m_thread.join();
     if (m_iListenFd >= 0) {
         ::close(m_iListenFd);
@@ -261,6 +263,7 @@ void CStreamResource::Run() {
                 {
                     std::lock_guard<std::mutex> lock(m_inMutex);
                     m_iInFd = iFd;
+                    m_iInFdToShut.store(iFd);
                 }
                 {
                     std::lock_guard<std::mutex> lock(m_statsMutex);

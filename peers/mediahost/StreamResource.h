@@ -24,8 +24,11 @@
 // request thread SetState and EnableData, any thread Stats. m_inMutex guards
 // the incoming descriptor, m_statsMutex the counters, the frame state and the
 // switches; neither is held while the other is taken.
-// Stop (also run by the destructor) ends the thread and closes both pipes;
-// the counters stay readable afterwards.
+// Stop (run by "free_resource" and by the destructor) ends the thread and
+// closes both pipes and the stop event, so a freed resource keeps neither a
+// thread nor a descriptor; the counters stay readable afterwards, and a second
+// Stop does nothing. It shuts the incoming pipe down first, so a frame write
+// blocked on a client that reads nothing returns and the join is bounded.
 #pragma once
 
 #include <atomic>
@@ -98,6 +101,9 @@ private:
     int m_iListenFd = -1;     // incoming pipe's listening socket (thread after Start)
     std::mutex m_inMutex;  // guards m_iInFd
     int m_iInFd = -1;
+    // The incoming descriptor for Stop's shutdown, which must not wait for
+    // m_inMutex (a blocked write holds it); closed only after the join.
+    std::atomic<int> m_iInFdToShut{-1};
     mutable std::mutex m_statsMutex;  // guards m_stats and the frame state below
     StreamStats m_stats;
     unsigned char m_hdr[16] = {};

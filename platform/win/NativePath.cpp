@@ -1,5 +1,7 @@
 #include "win/NativePath.h"
 
+#include <sys/stat.h>
+
 namespace Win {
 
 std::string ToNativePath(const std::string& strPath) {
@@ -8,6 +10,11 @@ std::string ToNativePath(const std::string& strPath) {
         if (c == '\\') c = '/';
     }
     return out;
+}
+
+bool IsThereButNotRegularFile(const std::string& strPath) {
+    struct stat st;
+    return ::stat(ToNativePath(strPath).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace Win

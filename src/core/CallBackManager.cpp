@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ThreadJoin.h"
+#include "core/ClientCall.h"
 #include "core/PlayLocalFileBase.h"
 #include "core/PlayStreamBase.h"
 #include "olog/PeerText.h"
@@ -239,7 +240,7 @@ void CCallBackManager::PopCallBackMessage() {
             }
             CBusyMark busy(*this, pStream);
             VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
-            pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath);
+            CallClient(__FUNCTION__, [&] { pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath); });
         }
     }
     CallBackMessage msg;
@@ -255,7 +256,7 @@ void CCallBackManager::PopCallBackMessage() {
     } else {
         CBusyMark busy(*this, pLocalFile);
         VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
-        pCallBack->OnFilePlayState(msg.enumFileState, msg.errCode, msg.picPath);
+        CallClient(__FUNCTION__, [&] { pCallBack->OnFilePlayState(msg.enumFileState, msg.errCode, msg.picPath); });
     }
 }
 
@@ -269,7 +270,7 @@ void CCallBackManager::PopCallBackMessageSmootchSwitch() {
         return;
     if (pCallBack == nullptr) return;
     CBusyMark busy(*this, pLocalFile);
-    pCallBack->OnSmootchSwitch(msg.enumFileState, msg.errCode, msg.picPath);
+    CallClient(__FUNCTION__, [&] { pCallBack->OnSmootchSwitch(msg.enumFileState, msg.errCode, msg.picPath); });
 }
 
 void CCallBackManager::MarkBusy(const void* pObject) {

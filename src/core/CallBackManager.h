@@ -19,7 +19,8 @@
 // library's locks around them: the Locking section of
 // dpclient/DecodeProcessBaseMgr.h. No lock of the manager is held while a
 // client callback runs, so a callback may push, remove, create, stop or delete
-// play objects.
+// play objects. A callback that throws is logged at error (CallClient) and the
+// thread goes on delivering.
 //
 // Removal: RemoveStreamCallBackMessage / RemoveFileCallBackMessage erase the
 // object's pending entries and then wait until a delivery to that object that

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/PipeFraming.h"
+#include "core/ClientCall.h"
 #include "core/PlayStreamBase.h"
 #include "olog/WriteLogLine.h"
 
@@ -101,7 +102,8 @@ template <typename Fn>
 bool CStreamDataReceiver::Deliver(const std::shared_ptr<Shared>& pShared, Fn&& fn) {
     const std::thread::id previous = pShared->deliveringThread;
     pShared->deliveringThread = std::this_thread::get_id();
-    fn();
+    // A client function that throws is logged and the stream goes on.
+    CallClient(__FUNCTION__, fn);
     pShared->deliveringThread = previous;
     return !pShared->bGone;
 }

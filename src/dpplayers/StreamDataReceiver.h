@@ -31,7 +31,9 @@
 // when the callback returns and leaves without touching the destroyed player,
 // and InDeliveryOnThisThread tells the player to defer deleting the pipe whose
 // thread it is on. A callback must not wait for a thread that is destroying
-// or re-registering its player (that thread waits for the callback).
+// or re-registering its player (that thread waits for the callback). A
+// callback that throws is logged at error (CallClient) and the next pieces
+// are delivered as before.
 //
 // The records handed to a callback point into the buffers: the data is valid
 // only during the call. The buffers keep their capacity between frames.

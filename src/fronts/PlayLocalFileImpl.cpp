@@ -9,6 +9,7 @@
 #include "dpplayers/PlayThirdLocalFile.h"
 #include "localfile/PlayORVLocalFile.h"
 #include "vidra/ResultCodes.h"
+#include "win/NativePath.h"
 
 namespace VIDRA {
 
@@ -26,6 +27,19 @@ T NoPlayer(V... value) {
 // The access-gateway header magic, in either byte order.
 bool IsGatewayMagic(const unsigned char* pBytes) {
     return std::memcmp(pBytes, "QZEL", 4) == 0 || std::memcmp(pBytes, "LEZQ", 4) == 0;
+}
+
+// A record file that is there but is not a regular file is refused before
+// anything opens it: a fifo would hold the open (the front's probe, the player
+// library's, the decode process's) until a writer appears. The code is that
+// of a denied open, what opening a folder gives on the system the file
+// codes come from.
+bool RefusedAsNotAFile(const std::string& strPath, const std::string& strTrace) {
+    if (!Win::IsThereButNotRegularFile(strPath)) return false;
+    const std::uint32_t uCode = static_cast<std::uint32_t>(CPlayORVLocalFile::TransErrnoError(EACCES));
+    Base::Error::SetLastError(uCode);
+    LOG_WARN_CODE(strTrace, uCode, "[strFilePath=%s] is not a regular file, refused.", strPath.c_str());
+    return true;
 }
 
 }  // namespace
@@ -77,6 +91,7 @@ bool CPlayLocalFileImpl::StartPlayFile(const std::string& strPath, HWND hWnd, bo
                                        std::string strKeyType, int iFixTime, bool bStartWhenOutside, int iUnused,
                                        int iDisplayEngine, int iReserved1, int iReserved2, int iKind) {
     static_cast<void>(iUnused);
+    if (RefusedAsNotAFile(strPath, stLogInfo.traceid)) return false;
     if (!TakePlayer(iKind != 0 ? DecoderCompany::THIRD : DecoderCompany::ORV)) return false;
     m_pPlayLocalFileBase->SetLogInfo(stLogInfo.traceid, stLogInfo.iHandle);
     if (iFixTime >= 1) {
@@ -118,6 +133,7 @@ bool CPlayLocalFileImpl::ChooseLocalFilePlayer(const std::string& strPath, int i
 }
 
 bool CPlayLocalFileImpl::FramePrepareSetPosPlay(const std::string& strPath, LOGINFO stLogInfo, int iMode) {
+    if (RefusedAsNotAFile(strPath, stLogInfo.traceid)) return false;
     if (!ChooseLocalFilePlayer(strPath, iMode)) return false;
     if (m_pPlayLocalFileBase == nullptr) return NoPlayer<bool>(false);
     m_pPlayLocalFileBase->SetLogInfo(stLogInfo.traceid, stLogInfo.iHandle);
@@ -127,6 +143,7 @@ bool CPlayLocalFileImpl::FramePrepareSetPosPlay(const std::string& strPath, LOGI
 
 bool CPlayLocalFileImpl::FrameStartSetPosPlay(const std::string& strPath, HWND hWnd) {
     if (m_pPlayLocalFileBase == nullptr) return NoPlayer<bool>(false);
+    if (RefusedAsNotAFile(strPath, std::string())) return false;
     return m_pPlayLocalFileBase->FrameStartPlay(strPath, hWnd);
 }
 

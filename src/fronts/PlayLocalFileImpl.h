@@ -14,6 +14,12 @@
 // Before it deletes the other-vendor player it drops that player's pending
 // messages (DelMessageFromMap).
 //
+// StartPlayFile, FramePrepareSetPosPlay and FrameStartSetPosPlay refuse a
+// path that is there but is not a regular file once links are followed (a
+// fifo, a folder, a device) before any player, player library or decode
+// process opens it: false, 0x0E42000D (the file code of a denied open) and
+// the held player as it was.
+//
 // Without a player every forwarded operation (PlayLocalFileOps.h), every
 // state read, FrameStartSetPosPlay and SetPlayedTimeEx store 0x0E410027 and
 // give their no-player value.

@@ -331,7 +331,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
                 Handle(), PlayHandle(), static_cast<long long>(llEnd), static_cast<long long>(llBeg),
                 static_cast<int>(dwStop), static_cast<int>(dwStart));
     }
-    m_uRecordTime = static_cast<std::uint32_t>(llEnd - llBeg) * 1000u;
+    // A file whose times run backwards has no record time: 0, not a wrapped difference.
+    m_uRecordTime = llEnd > llBeg ? static_cast<std::uint32_t>(llEnd - llBeg) * 1000u : 0u;
     LF_INFO("[iHandle=%d,iPlayHandle=%d,m_tmEndTime=%lld,m_tmBegTime=%lld,filetime=%d] Vornex_GetFileTimeEx is called.",
             Handle(), PlayHandle(), static_cast<long long>(llEnd), static_cast<long long>(llBeg),
             static_cast<int>(m_uRecordTime.load()));

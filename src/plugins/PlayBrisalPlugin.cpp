@@ -8,6 +8,7 @@
 #include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
+#include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/BrisalDllLoader.h"
@@ -589,13 +590,13 @@ bool CPlayBrisalPlugin::SetDisplayCallBack(PluginDisplayCB pfnDisplay, void* pUs
 void CPlayBrisalPlugin::OnBrisalDraw(LONG /*nPort*/, HDC hDc, void* pUser) {
     if (pUser == nullptr) return;
     const auto cb = PluginOf(pUser)->m_cbDraw.Get();
-    if (cb.first != nullptr) cb.first(hDc, cb.second);
+    if (cb.first != nullptr) VIDRA::CallClient(__func__, [&] { cb.first(hDc, cb.second); });
 }
 
 void CPlayBrisalPlugin::OnBrisalZoomDraw(LONG /*nPort*/, LONG /*nRegion*/, HDC hDc, void* pUser) {
     if (pUser == nullptr) return;
     const auto cb = PluginOf(pUser)->m_cbZoomDraw.Get();
-    if (cb.first != nullptr) cb.first(hDc, cb.second);
+    if (cb.first != nullptr) VIDRA::CallClient(__func__, [&] { cb.first(hDc, cb.second); });
 }
 
 void CPlayBrisalPlugin::OnBrisalDisplay(LONG nPort, char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nStamp,
@@ -611,7 +612,7 @@ void CPlayBrisalPlugin::OnBrisalDisplay(LONG nPort, char* pBuf, LONG nSize, LONG
     if (cb.first == nullptr) return;
     KP_DISPLAY_INFO stInfo{nPort, pBuf, nSize, nWidth, nHeight, nStamp, nType,
                            static_cast<LONG>(reinterpret_cast<std::uintptr_t>(cb.second) & 0xFFFFFFFFu), cb.second};
-    cb.first(&stInfo, cb.second);
+    VIDRA::CallClient(__func__, [&] { cb.first(&stInfo, cb.second); });
 }
 
 void CPlayBrisalPlugin::OnBrisalDecodeData(LONG /*nPort*/, char* pBuf, LONG nSize, BRS_FRAME_INFO* pFrameInfo,
@@ -628,19 +629,20 @@ void CPlayBrisalPlugin::OnBrisalDecodeData(LONG /*nPort*/, char* pBuf, LONG nSiz
     stInfo.nType = pFrameInfo->nType;
     stInfo.nFrameRate = pFrameInfo->nFrameRate;
     stInfo.nReserved = pFrameInfo->nType;
-    cb.first(pBuf, static_cast<int>(nSize), reinterpret_cast<KP_FRAME_INFO*>(&stInfo), cb.second);
+    VIDRA::CallClient(__func__,
+                      [&] { cb.first(pBuf, static_cast<int>(nSize), reinterpret_cast<KP_FRAME_INFO*>(&stInfo), cb.second); });
 }
 
 void CPlayBrisalPlugin::OnBrisalEncTypeChange(LONG /*nPort*/, void* pUser) {
     if (pUser == nullptr) return;
     const auto cb = PluginOf(pUser)->m_cbEncTypeChange.Get();
-    if (cb.first != nullptr) cb.first(cb.second);
+    if (cb.first != nullptr) VIDRA::CallClient(__func__, [&] { cb.first(cb.second); });
 }
 
 void CPlayBrisalPlugin::OnBrisalFileEnd(LONG /*nPort*/, void* pUser) {
     if (pUser == nullptr) return;
     const auto cb = PluginOf(pUser)->m_cbFileEnd.Get();
-    if (cb.first != nullptr) cb.first(cb.second);
+    if (cb.first != nullptr) VIDRA::CallClient(__func__, [&] { cb.first(cb.second); });
 }
 
 // ------------------------------------------------------ snapshots
@@ -745,7 +747,7 @@ bool CPlayBrisalPlugin::SnapShotOnce(const SnapRequest& request) {
     }
     if (request.pfnCallBack != nullptr) {
         PluginSnapshotParam stCopy = request.stParam;
-        request.pfnCallBack(strPath.c_str(), uError, &stCopy, request.pUser);
+        VIDRA::CallClient(__func__, [&] { request.pfnCallBack(strPath.c_str(), uError, &stCopy, request.pUser); });
     }
     return bResult;
 }
@@ -796,7 +798,7 @@ void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nH
         }
         if (request.pfnCallBack != nullptr) {
             PluginSnapshotParam stCopy = request.stParam;
-            request.pfnCallBack(strPath.c_str(), uError, &stCopy, request.pUser);
+            VIDRA::CallClient(__func__, [&] { request.pfnCallBack(strPath.c_str(), uError, &stCopy, request.pUser); });
         }
     }
     if (!m_bDisplayCallBack.load()) RequestDisplayRemoval();

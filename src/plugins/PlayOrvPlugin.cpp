@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "base/FmtLog.h"
 #include "base/TimeUtil.h"
+#include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPluginLog.h"
@@ -512,13 +513,13 @@ bool CPlayOrvPlugin::SetFileEndCallback(PluginFileEndCB /*pfnFileEnd*/, void* /*
 void CPlayOrvPlugin::DrawRelay(LONG /*nPort*/, HDC hDc, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbDraw.Get();
-    if (pair.first != nullptr) pair.first(hDc, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(hDc, pair.second); });
 }
 
 void CPlayOrvPlugin::ZoomDrawRelay(LONG /*nPort*/, HDC hDc, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbZoomDraw.Get();
-    if (pair.first != nullptr) pair.first(hDc, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(hDc, pair.second); });
 }
 
 // ------------------------------------------------------------ play control

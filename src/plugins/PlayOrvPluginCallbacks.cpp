@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "base/VpConfig.h"
+#include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
@@ -147,32 +148,32 @@ void CPlayOrvPlugin::DisplayCallBackYUV(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
     const auto pair = pSelf->m_cbDisplayYUV.Get();
     if (pair.first == nullptr) return;
     pstDisplayInfo->pUser = pair.second;
-    pair.first(pstDisplayInfo);
+    VIDRA::CallClient(__func__, [&] { pair.first(pstDisplayInfo); });
 }
 
 void CPlayOrvPlugin::EncTypeChangeCallBack(LONG /*nPort*/, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbEncTypeChange.Get();
-    if (pair.first != nullptr) pair.first(pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(pair.second); });
 }
 
 void CPlayOrvPlugin::DecodeDataCallBack(LONG /*nPort*/, char* pBuf, LONG nSize, KP_FRAME_INFO* pFrameInfo, void* pUser,
                                         LONG /*nReserved1*/, LONG /*nReserved2*/) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbDecodeData.Get();
-    if (pair.first != nullptr) pair.first(pBuf, nSize, pFrameInfo, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(pBuf, nSize, pFrameInfo, pair.second); });
 }
 
 void CPlayOrvPlugin::RunTimeInfoCallBack(LONG /*nPort*/, KP_RUNTIME_INFO* pRunTimeInfo, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbRunTimeInfo.Get();
-    if (pair.first != nullptr) pair.first(pRunTimeInfo, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(pRunTimeInfo, pair.second); });
 }
 
 void CPlayOrvPlugin::AdditionDataCallBack(LONG /*nPort*/, KP_ADDITION_DATA_INFO* pAdditionInfo, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbAdditionData.Get();
-    if (pair.first != nullptr) pair.first(pAdditionInfo, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(pAdditionInfo, pair.second); });
 }
 
 void CPlayOrvPlugin::DisplayCallBackEx(KP_DISPLAY_INFO* pstDisplayInfo) {
@@ -180,11 +181,11 @@ void CPlayOrvPlugin::DisplayCallBackEx(KP_DISPLAY_INFO* pstDisplayInfo) {
     const auto pair = static_cast<CPlayOrvPlugin*>(pstDisplayInfo->pUser)->m_cbDisplay.Get();
     if (pair.first == nullptr) return;
     pstDisplayInfo->pUser = pair.second;
-    pair.first(pstDisplayInfo, pair.second);
+    VIDRA::CallClient(__func__, [&] { pair.first(pstDisplayInfo, pair.second); });
 }
 
 void CPlayOrvPlugin::AudioPlayDBCallBack(LONG /*nPort*/, KP_AUDIO_DB_INFO* pAudioDbInfo, void* pUser) {
     if (pUser == nullptr) return;
     const auto pair = static_cast<CPlayOrvPlugin*>(pUser)->m_cbAudioPlayDB.Get();
-    if (pair.first != nullptr) pair.first(pAudioDbInfo, pair.second);
+    if (pair.first != nullptr) VIDRA::CallClient(__func__, [&] { pair.first(pAudioDbInfo, pair.second); });
 }

@@ -17,6 +17,7 @@
 
 #include "base/Error.h"
 #include "base/LibraryPath.h"
+#include "core/ClientCall.h"
 #include "orx/Orx.h"
 #include "win/NativePath.h"
 #include "plugins/OrvDllLoader.h"
@@ -341,7 +342,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
     }();
     if (request.pfn != nullptr) {
         PluginSnapshotParam stCopy = p;
-        request.pfn(strPath.c_str(), uCode, &stCopy, request.pUser);
+        VIDRA::CallClient(__func__, [&] { request.pfn(strPath.c_str(), uCode, &stCopy, request.pUser); });
     }
     return uCode == 0;
 }
@@ -376,7 +377,7 @@ void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
         }
         if (request.pfn != nullptr) {
             PluginSnapshotParam stCopy = p;
-            request.pfn(strPath.c_str(), uCode, &stCopy, request.pUser);
+            VIDRA::CallClient(__func__, [&] { request.pfn(strPath.c_str(), uCode, &stCopy, request.pUser); });
         }
     }
     // The relay was registered for this snapshot only: the next client call

@@ -4,7 +4,9 @@
 // The pair is written by the client's threads and read by the player
 // library's threads; a small mutex makes it one unit, so a relay never calls a
 // new function with an old user value. The relay copies the pair and calls
-// outside the lock, so a client function may replace its own pair.
+// outside the lock, so a client function may replace its own pair; it calls
+// through CallClient (core/ClientCall.h), so a function that throws is logged
+// and the relay still returns to the player library.
 #pragma once
 
 #include <mutex>

@@ -121,6 +121,13 @@ int PollPercent(SSHIFT_HANDLE hHandle, const CVideoFormatTransferImpl& impl) {
     }
 }
 
+// True (and logged) when the path is there but is not a regular file.
+bool RefusedAsNotAFile(const std::string& strPath) {
+    if (!Win::IsThereButNotRegularFile(strPath)) return false;
+    TRANSLATE_LOG("Translate Failed, [%s] is not a regular file!", strPath.c_str());
+    return true;
+}
+
 // True when the destination names the file being read: the library would
 // truncate its own input.
 bool IsSameFile(const std::string& strNativeSrc, const std::string& strNativeDst) {
@@ -158,6 +165,9 @@ void CVideoFormatTransfer::SetPercentCallBack(PercentCallBack pfnPercentCallBack
 
 int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcPath, int iType,
                                     std::string strKey) {
+    // A fifo would hold the open (ours of the source, the library's of the
+    // destination) until its other side appears: only regular files are converted.
+    if (RefusedAsNotAFile(strSrcPath)) return -1;
     const std::string strNativeSrc = Win::ToNativePath(strSrcPath);
     // "e": close-on-exec, so that a process launched meanwhile does not inherit the file.
     FilePtr pSrc(std::fopen(strNativeSrc.c_str(), "rbe"));
@@ -172,6 +182,7 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
         return -1;
     }
     if (strDstPath.empty()) strDstPath = DefaultDstFilePath(strSrcPath, iType);
+    if (RefusedAsNotAFile(strDstPath)) return -1;
 
     const TransferType& type = TransferTypeOf(iType);
     TransCreateParam stParam;

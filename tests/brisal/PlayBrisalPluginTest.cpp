@@ -2,6 +2,7 @@
 // and file lifecycle against the open type, stepping back, the file-time poll,
 // the arithmetic of times, volume and frame types, and the display region.
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,50 @@ TEST_F(PlayBrisalPluginTest, StreamOpensPlaysStopsAndTheDestructorClosesIt) {
         m_api.KavloTest_ClearLog();
     }
     EXPECT_EQ((std::vector<std::string>{"BRS_CloseStream|" + strPort, "BRS_ReleasePort|" + strPort}), Calls());
+}
+
+// Functions handed to the plugin that throw on the player library's thread
+// (decoded data, shown frames) are caught in the plugin's relays: each throw
+// is logged at error and the next frame reaches them again.
+TEST_F(PlayBrisalPluginTest, FunctionsThatThrowOnThePlayerThreadAreLoggedAndCalledAgain) {
+    static std::atomic<int> s_iDecoded{0};
+    static std::atomic<int> s_iShown{0};
+    s_iDecoded = 0;
+    s_iShown = 0;
+    const LONG nPort = NextPort();
+    vidratest::LogCapture log;
+    CPlayBrisalPlugin plugin;
+    OpenAndFeed(plugin, nPort, 12);
+    ASSERT_TRUE(plugin.SetDecodeDataCallBack(
+        [](const char*, int, KP_FRAME_INFO*, void*) {
+            ++s_iDecoded;
+            throw std::runtime_error("decoded frame refused");
+        },
+        nullptr));
+    ASSERT_TRUE(plugin.SetDisplayCallBack(
+        [](KP_DISPLAY_INFO*, void*) {
+            ++s_iShown;
+            throw 3;
+        },
+        nullptr));
+    ASSERT_TRUE(plugin.Play(Window(0x1234)));
+    ASSERT_EQ(3, m_api.KavloTest_DeliverFrames(nPort, 3, kBrisalWaitMs));
+    EXPECT_TRUE(vidratest::WaitFor([] { return s_iDecoded.load() >= 3 && s_iShown.load() >= 3; }));
+    std::size_t uStd = 0;
+    std::size_t uOther = 0;
+    for (const vidratest::LogLine& line : log.Lines()) {
+        const bool bStd = line.text.find("a callback threw: decoded frame refused") != std::string::npos;
+        const bool bOther =
+            line.text.find("a callback threw an exception that is not a std::exception.") != std::string::npos;
+        if (bStd || bOther) {
+            EXPECT_EQ(5, line.level) << line.text;  // error
+        }
+        uStd += bStd;
+        uOther += bOther;
+    }
+    EXPECT_GE(uStd, 3u);
+    EXPECT_GE(uOther, 3u);
+    EXPECT_TRUE(plugin.Stop());
 }
 
 // A failed open keeps the library's reason as the last error, though the

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -176,6 +179,59 @@ TEST_F(CallBackManagerTest, SmoothSwitchMessagesGoToTheirOwnCallbackOnTheSecondT
     EXPECT_TRUE(log.Contains("[PushCallBackMessageSmootchSwitch line="));
     EXPECT_FALSE(log.Contains("[LogPush line=")) << log.All();
     m_gate.Open();
+}
+
+// A client callback that throws does not end the process: each of the three
+// deliveries logs the exception's text at error and goes on with the next
+// message (error code 1: a std::exception, 2: anything else, 0: no throw).
+TEST_F(CallBackManagerTest, ACallbackThatThrowsIsLoggedAndDeliveryGoesOn) {
+    vidratest::LogCapture log;
+    CRecorder rec;
+    CFakePlayStream stream(&rec);
+    CFakePlayLocalFile file(&rec);
+    rec.m_hook = [](const Delivery& d) {
+        if (d.iErrCode == 1) throw std::runtime_error("thrown in callback kind " + std::to_string(d.eKind));
+        if (d.iErrCode == 2) throw 42;
+    };
+    struct Case {
+        const char* szDelivery;  // the delivering function, named in the log line
+        std::function<void(std::int32_t iErr)> fnPush;
+    };
+    const Case cases[] = {
+        {"PopCallBackMessage",
+         [&](std::int32_t iErr) { Manager().PushCallBackMessage(StreamMsg(STREAM_STATE_FIRST_DISPLAY, 1, iErr), &stream); }},
+        {"PopCallBackMessage",
+         [&](std::int32_t iErr) { Manager().PushCallBackMessage(FileMsg(FILE_STATE_PAUSED, 1, iErr), &file); }},
+        {"PopCallBackMessageSmootchSwitch",
+         [&](std::int32_t iErr) { Manager().PushCallBackMessageSmootchSwitch(FileMsg(FILE_STATE_PAUSED, 1, iErr), &file); }},
+    };
+    std::size_t uDelivered = 0;
+    for (std::size_t uKind = 0; uKind < std::size(cases); ++uKind) {
+        const Case& c = cases[uKind];
+        SCOPED_TRACE(uKind);
+        for (std::int32_t iErr : {1, 2, 0}) {
+            c.fnPush(iErr);
+            ASSERT_TRUE(WaitFor([&] { return rec.Count() == uDelivered + 1; }));
+            ++uDelivered;
+        }
+        const std::string strText = "thrown in callback kind " + std::to_string(uKind);
+        bool bStd = false;
+        bool bOther = false;
+        for (const vidratest::LogLine& line : log.Lines()) {
+            if (line.text.rfind(std::string("[") + c.szDelivery + " line=", 0) != 0) continue;
+            if (line.text.find("a callback threw: " + strText) != std::string::npos) {
+                bStd = true;
+                EXPECT_EQ(line.level, 5) << line.text;  // error
+            }
+            if (line.text.find("a callback threw an exception that is not a std::exception.") != std::string::npos) {
+                bOther = true;
+                EXPECT_EQ(line.level, 5) << line.text;  // error
+            }
+        }
+        EXPECT_TRUE(bStd && bOther) << log.All();
+        log.Clear();
+    }
+    EXPECT_TRUE(Manager().IsRunning());
 }
 
 TEST(CallBackManagerLifecycle, RemovedAndDestroyedObjectsGetNothingAndPushesWaitForInit) {

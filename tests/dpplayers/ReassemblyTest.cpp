@@ -6,12 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdRealStream.h"
 #include "dpplayers/StreamDataReceiver.h"
+#include "support/LogCapture.h"
 
 using namespace VIDRA;
 
@@ -201,4 +203,64 @@ TEST_F(Reassembly, ACallbackThatDeletesItsPlayerEndsTheDeliveryCleanly) {
     // The player is gone once this returns; the receiver must not touch it.
     pPlayer->ReceiveStream(0, strHeader.data(), strHeader.size());
     EXPECT_EQ(s_iCalls, 1);
+}
+
+// A data callback that throws does not end the process: each delivery logs
+// the exception's text at error, and the next pieces are gathered and
+// delivered as before.
+TEST_F(Reassembly, ACallbackThatThrowsIsLoggedAndDeliveryGoesOn) {
+    vidratest::LogCapture log;
+    std::unique_ptr<CDecodeProcessStream> p(new CPlayORVRealStream(nullptr, true));
+    p->SetDecDataCallBack(
+        [](const char* pData, int iLen, FRAME_INFO* pInfo, void* pUser) {
+            OnDec(pData, iLen, pInfo, pUser);
+            throw std::runtime_error("decoded data refused");
+        },
+        &g_iUser1);
+    p->SetAdditionDataCallBack(
+        0,
+        [](ADDITION_INFO* pInfo, void* pUser) {
+            OnAddition(pInfo, pUser);
+            throw 7;
+        },
+        &g_iUser2);
+    p->SetDisplayCallBackYUV(
+        [](DISPLAY_INFO_YUV* pInfo) {
+            OnYuv(pInfo);
+            throw std::runtime_error("yuv refused");
+        },
+        false, &g_iUser3);
+    p->RegisterAudioDataVolumeCallBack(
+        42,
+        [](int iTag, OUT_PUT_DB_INFO* pInfo, void* pUser) {
+            OnAudio(iTag, pInfo, pUser);
+            throw std::runtime_error("audio refused");
+        },
+        &g_iUser2, 0, nullptr);
+    const std::string strYuvTrailer = Words({10, 20, 30, 4, 5});
+    const std::string strAudioTrailer = Words({3, 77, 0x99}, 44);
+    Feed(*p, {{0, DecHeader(1)}, {1, "a"}, {0, DecHeader(2)}, {1, "b"}, {0, DecHeader(3)},
+              {2, AddHeader(9)}, {3, "x"}, {2, AddHeader(1)}, {3, "y"}, {2, AddHeader(2)},
+              {5, "u"}, {4, strYuvTrailer}, {5, "v"}, {4, strYuvTrailer},
+              {7, "aud"}, {6, strAudioTrailer}, {7, "dio"}, {6, strAudioTrailer}});
+    ExpectCalls({{'D', "a", {100, 1, 0, 0, 0}, &g_iUser1},
+                 {'D', "b", {200, 2, 0, 0, 0}, &g_iUser1},
+                 {'A', "x", {9, 7, 0, 0, 0}, &g_iUser2},
+                 {'A', "y", {1, 7, 0, 0, 0}, &g_iUser2},
+                 {'Y', "u", {10, 20, 30, 4, 5}, &g_iUser3},
+                 {'Y', "v", {10, 20, 30, 4, 5}, &g_iUser3},
+                 {'U', "aud", {3, 77, 42, 0x99, 0}, &g_iUser2},
+                 {'U', "dio", {3, 77, 42, 0x99, 0}, &g_iUser2}});
+    for (const char* szText : {"a callback threw: decoded data refused",
+                               "a callback threw an exception that is not a std::exception.",
+                               "a callback threw: yuv refused", "a callback threw: audio refused"}) {
+        std::size_t uLines = 0;
+        for (const vidratest::LogLine& line : log.Lines()) {
+            if (line.text.find(szText) == std::string::npos) continue;
+            ++uLines;
+            EXPECT_EQ(line.level, 5) << line.text;  // error
+        }
+        EXPECT_EQ(uLines, 2u) << szText << "\n" << log.All();
+    }
+    EXPECT_FALSE(p->InDataCallBack());
 }

@@ -5,9 +5,11 @@
 // the decode process through the facade.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -85,6 +88,47 @@ TEST_F(PlayStreamE2e, EachDecodeProcessKindStartsFeedsStopsAndStartsAgain) {
     }
 }
 
+// A client whose state callback and decoded-data callback throw every time
+// keeps running: each throw is logged at error, later frames and states keep
+// coming, and the stream starts again after a stop.
+TEST_F(PlayStreamE2e, CallbacksThatThrowAreLoggedAndDeliveryGoesOn) {
+    static std::atomic<int> s_iDecoded{0};
+    s_iDecoded = 0;
+    vidratest::LogCapture log;
+    vidratest::CRecorder rec;
+    rec.m_hook = [](const vidratest::Delivery& d) {
+        throw std::runtime_error("state " + std::to_string(d.iState) + " refused");
+    };
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+    ASSERT_TRUE(stream.SetDecDataCallBack(
+        [](const char*, int, FRAME_INFO*, void*) {
+            ++s_iDecoded;
+            throw std::runtime_error("decoded data refused");
+        },
+        nullptr));
+    // A decoded frame is handed over when the next one's header arrives; the
+    // decode process answers only once the incoming pipe is connected, so the
+    // stream is fed until two have come.
+    std::vector<unsigned char> chunk(512, 0x5A);
+    EXPECT_TRUE(vidratest::WaitFor([&] {
+        EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+        return s_iDecoded.load() >= 2;
+    }));
+    stream.Stop();
+    ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 2; }));
+    EXPECT_TRUE(vidratest::WaitFor([&] {
+        return log.Contains("a callback threw: state 1 refused") && log.Contains("a callback threw: decoded data refused");
+    }));
+    for (const vidratest::LogLine& line : log.Lines()) {
+        if (line.text.find("a callback threw") != std::string::npos) {
+            EXPECT_EQ(5, line.level) << line.text;  // error
+        }
+    }
+}
+
 TEST_F(PlayStreamE2e, AStartOfAnotherFamilyPlaysOnTheOtherDecodeProcess) {
     vidratest::CRecorder rec;
     CPlayStream stream(&rec, true);
@@ -128,6 +172,52 @@ TEST_F(PlayStreamE2e, DelPlayStreamBaseLeavesTheResourceWithTheDecodeProcess) {
 }
 
 // The general interface needs no stream, only the connected own-device process.
+// Entries of a /proc folder of a process (its threads, its descriptors).
+std::size_t ProcEntries(long lPid, const char* szFolder) {
+    std::error_code ec;
+    std::size_t uCount = 0;
+    const std::string strDir = "/proc/" + std::to_string(lPid) + "/" + szFolder;
+    for (auto it = std::filesystem::directory_iterator(strDir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++uCount;
+    return uCount;
+}
+
+// Streams that come and go leave the decode process as it was: each freed
+// resource gives back its thread and its pipes there.
+TEST_F(PlayStreamE2e, ManyStreamCyclesLeaveTheDecodeProcessThreadsAndDescriptorsBounded) {
+    int iOrv = 0, iThird = 0;
+    VidraGetDecodeProgressPid(iOrv, iThird);
+    ASSERT_GT(iOrv, 0);
+    auto cycle = [&] {
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(stream.StartPlayStream(Param(0, 0)));
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+        std::vector<unsigned char> chunk(512, 0x33);
+        EXPECT_EQ(INPUT_STREAM_ACCEPTED, stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size())));
+    };
+    const int iFreesBefore = PeerCount("orv", "free_resource");
+    cycle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return PeerCount("orv", "free_resource") == iFreesBefore + 1; }));
+    const std::size_t uThreads = ProcEntries(iOrv, "task");
+    const std::size_t uFds = ProcEntries(iOrv, "fd");
+    ASSERT_GT(uThreads, 0u);
+    for (int i = 0; i < 60; ++i) {
+        cycle();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(vidratest::WaitFor([&] { return PeerCount("orv", "free_resource") == iFreesBefore + 61; }));
+    EXPECT_TRUE(vidratest::WaitFor([&] { return ProcEntries(iOrv, "task") <= uThreads; }))
+        << ProcEntries(iOrv, "task") << " > " << uThreads;
+    EXPECT_TRUE(vidratest::WaitFor([&] { return ProcEntries(iOrv, "fd") <= uFds; }))
+        << ProcEntries(iOrv, "fd") << " > " << uFds;
+    int iOrvAfter = 0;
+    VidraGetDecodeProgressPid(iOrvAfter, iThird);
+    EXPECT_EQ(iOrv, iOrvAfter);
+}
+
 TEST_F(PlayStreamE2e, TheGeneralInterfaceReachesTheOwnDeviceDecodeProcess) {
     const int iBefore = PeerCount("orv", "st_general_interface");
     EXPECT_EQ(0, CPlayStream::stGeneralInterface(1, 2, 3));

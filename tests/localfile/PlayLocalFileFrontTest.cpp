@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -14,6 +15,7 @@
 #include "localfile/LocalFileFixture.h"
 #include "plugins/VornexConvert.h"
 #include "support/LogCapture.h"
+#include "support/NotAFile.h"
 #include "vidra/PlayLocalFile.h"
 #include "vidra/ResultCodes.h"
 
@@ -170,6 +172,81 @@ TEST_F(LocalFileFrontTest, FailedProbeKeepsTheHeldPlayer) {
     EXPECT_EQ(pHeld, front.Player());
     EXPECT_TRUE(front.FramePrepareSetPosPlay("/nonexistent/any", Log("[probe]", 7), 3) == false);
     EXPECT_EQ(pHeld, front.Player());  // mode 3 keeps it
+}
+
+// A record file that is there but is not a regular file (a fifo, which an
+// open would wait on for a writer; a link to one; a folder) is refused at
+// once with the code of a denied open (error number 13) on every call that
+// would open it, before any player library or decode process sees it; the
+// held player stays.
+TEST_F(LocalFileFrontTest, RecordFileThatIsNotARegularFileIsRefusedAtOnce) {
+    NotAFileFolder notAFile;
+    ASSERT_TRUE(notAFile.Ready());
+    const std::string strRecord = WriteFile(Spec(25));
+    const std::string strGateway = WriteBytes("QZEL and more");
+    struct Road {
+        const char* szName;
+        const std::string* pHeldFile;  // prepared first: the held player's kind
+        std::function<bool(CPlayLocalFileImpl&, const std::string&)> fnCall;
+    };
+    const Road roads[] = {
+        {"prepared start, probe", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FramePrepareSetPosPlay(p, Log("[probe]", 7), 0); }},
+        {"prepared start, mode 3", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FramePrepareSetPosPlay(p, Log("[probe]", 7), 3); }},
+        {"start, kind 0", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return StartFront(f, p, 0, 0, false, false, 0); }},
+        {"start, kind 1", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return StartFront(f, p, 0, 0, false, false, 1); }},
+        {"prepared play, kind 0", &strRecord,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FrameStartSetPosPlay(p, kWindow); }},
+        {"prepared play, kind 1", &strGateway,
+         [](CPlayLocalFileImpl& f, const std::string& p) { return f.FrameStartSetPosPlay(p, kWindow); }},
+    };
+    for (const NotAFileFolder::Entry& path : notAFile.Paths()) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(path.szName) + ", " + road.szName);
+            CRecorder recorder;
+            CPlayLocalFileImpl front(&recorder);
+            ASSERT_TRUE(front.FramePrepareSetPosPlay(*road.pHeldFile, Log("[probe]", 7), 0));
+            VIDRA::CPlayLocalFileBase* pHeld = front.Player();
+            m_api.KavloTest_ClearLog();
+            bool bResult = true;
+            std::uint32_t uCode = 0;
+            EXPECT_TRUE(ReturnsPromptly(notAFile.Fifo(), [&] {
+                bResult = road.fnCall(front, path.strPath);
+                uCode = Base::Error::GetLastError();  // the store is the calling thread's
+            }));
+            EXPECT_FALSE(bResult);
+            EXPECT_EQ(0x0E42000Du, uCode);
+            EXPECT_TRUE(Calls("Vornex_OpenFile").empty());
+            EXPECT_EQ(pHeld, front.Player());
+        }
+    }
+}
+
+// Through the client's class: a record file whose frame times run backwards
+// (newest first) plays, and its file and played times read 0, not a
+// wrapped-around difference.
+TEST_F(LocalFileFrontTest, FileWhoseTimesRunBackwardsReadsZeroTimesThroughTheFacade) {
+    kmedia::MediaSpec spec = Spec(100);
+    spec.uKeyFrameInterval = 1;
+    std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
+    for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
+        const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
+        data.insert(data.end(), frame.begin(), frame.end());
+    }
+    const std::string strPath = WriteBytes(std::string(data.begin(), data.end()));
+    CRecorder recorder;
+    CPlayLocalFile file(&recorder);
+    ASSERT_TRUE(file.StartPlayFile(strPath, kWindow, false, 0, "", VIDRA::LOGINFO(), "128", 0, false, 0, 0, 0, 0, 0));
+    // Played past the first frame: the shown time is older than the first one.
+    ASSERT_FALSE(Calls("Vornex_Play").empty());
+    const LONG nPort = std::stol(Calls("Vornex_Play")[0].substr(12));
+    ASSERT_TRUE(WaitFor([&] { return m_api.KavloTest_FramesShown(nPort) >= 3; }));
+    EXPECT_EQ(0, file.GetFileTime());
+    EXPECT_EQ(0u, file.GetPlayedTime());
+    file.StopPlay();
 }
 
 // Each argument of the fourteen reaches its place.

@@ -253,6 +253,31 @@ TEST_F(OrvLocalFileControlTest, PlayedTimeCountsFromOneAndIsCapped) {
     EXPECT_EQ(0xFFFFFFFFu, pPlayer->GetPlayedTime());
 }
 
+// A record file whose frame times run backwards (the last frame is the
+// oldest) has no length that can be computed: the file time, the played time
+// and the record time are 0, not a wrapped-around difference.
+TEST_F(OrvLocalFileControlTest, TimesOfAFileThatRunsBackwardsAreZero) {
+    kmedia::MediaSpec spec = Spec(250);
+    spec.uKeyFrameInterval = 1;
+    std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
+    for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
+        const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
+        data.insert(data.end(), frame.begin(), frame.end());
+    }
+    const std::string strPath = ::testing::TempDir() + "/vidra_localfile_backwards_" + std::to_string(getpid()) + ".rec";
+    ASSERT_TRUE(kmedia::WriteBytes(data, strPath));
+    m_vecFiles.push_back(strPath);
+
+    CRecorder recorder;
+    auto pPlayer = MakePlayer(&recorder);
+    ASSERT_TRUE(Start(*pPlayer, strPath));
+    ASSERT_TRUE(Deliver(*pPlayer, 3));  // 9960, 9920, 9880 ms: the shown time is before the first
+    EXPECT_EQ(0, pPlayer->GetFileTime());
+    EXPECT_EQ(0u, pPlayer->GetPlayedTime());
+    EXPECT_EQ(0u, pPlayer->GetRecordTime());
+    EXPECT_EQ(0u, Orv_Vornex_GetPlayedTimeEx.load()(Port(*pPlayer)));
+}
+
 TEST_F(OrvLocalFileControlTest, FrameStepsUntilTheEnd) {
     CRecorder recorder;
     auto pPlayer = Playing(&recorder, Spec(276));  // frames 0 .. 11000 ms: m_uRecordTime 11000

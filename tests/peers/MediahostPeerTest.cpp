@@ -383,6 +383,58 @@ TEST_F(MediahostPeerTest, StreamPipesCarryDataBothWays) {
     ::close(iOutListen);
 }
 
+// A freed resource gives back its thread and its descriptors (stop event,
+// incoming and outgoing pipe): many grant/connect/free cycles leave the
+// peer's thread and descriptor counts where one cycle leaves them.
+TEST_F(MediahostPeerTest, FreedResourcesGiveBackTheirThreadsAndDescriptors) {
+    ASSERT_TRUE(Start());
+    const std::string strTask = "/proc/" + std::to_string(Driver().Pid()) + "/task";
+    const std::string strFd = "/proc/" + std::to_string(Driver().Pid()) + "/fd";
+    auto count = [](const std::string& strDir) {
+        std::error_code ec;
+        std::size_t uCount = 0;
+        for (auto it = std::filesystem::directory_iterator(strDir, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec)) {
+            ++uCount;
+        }
+        return uCount;
+    };
+    auto cycle = [&](int i) {
+        const std::string strOut = "\\\\.\\pipe\\7391.123.456.c" + std::to_string(i);
+        int iOutListen = Client().Serve(strOut);
+        ASSERT_GE(iOutListen, 0);
+        std::string strReply =
+            Ask(Request("apply_resource", "-1", "<pipename>" + strOut + "</pipename><handle>1</handle>"));
+        std::string strInPipe, strId;
+        ASSERT_TRUE(mediahost::FindElementText(strReply, "pipe_name", strInPipe)) << strReply;
+        ASSERT_TRUE(mediahost::FindElementText(strReply, "resource_id", strId)) << strReply;
+        int iIn = FakeClient::Open(strInPipe);
+        ASSERT_GE(iIn, 0);
+        int iOut = FakeClient::AcceptOne(iOutListen, 3000);
+        ASSERT_GE(iOut, 0);
+        ASSERT_TRUE(Driver().WaitStreamConnected("orv", std::stoi(strId), true));
+        EXPECT_NE(Ask(Request("free_resource", strId)).find("<result_value>1<"), std::string::npos);
+        ::close(iIn);
+        ::close(iOut);
+        ::close(iOutListen);
+    };
+    cycle(0);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t uThreads = count(strTask);
+    const std::size_t uFds = count(strFd);
+    ASSERT_GT(uThreads, 0u);
+    for (int i = 1; i <= 60; ++i) {
+        cycle(i);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(vidratest::WaitFor([&] { return count(strTask) <= uThreads; })) << count(strTask) << " > " << uThreads;
+    EXPECT_TRUE(vidratest::WaitFor([&] { return count(strFd) <= uFds; })) << count(strFd) << " > " << uFds;
+    // What a freed resource counted stays readable.
+    vidratest::PeerStreamStats stats;
+    ASSERT_TRUE(Driver().Stats("orv", 1, stats));
+    EXPECT_EQ(stats.strState, "freed");
+}
+
 TEST_F(MediahostPeerTest, StreamHeaderOverTheLimitBreaksTheOutgoingPipe) {
     ASSERT_TRUE(Start());
     const std::string strOut = "\\\\.\\pipe\\7391.123.456.2";

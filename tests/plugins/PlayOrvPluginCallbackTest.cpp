@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,13 @@ using vidratest::FakeVornex;
 // What the last client function saw: which one (1 or 2) and its user value.
 int g_iCalled = 0;
 void* g_pUser = nullptr;
+// 1: the client function throws a std::exception after it has seen the call, 2: something else.
+int g_iThrow = 0;
 void Seen(int iWhich, void* pUser) {
     g_iCalled = iWhich;
     g_pUser = pUser;
+    if (g_iThrow == 1) throw std::runtime_error("client function refused the call");
+    if (g_iThrow == 2) throw 5;
 }
 
 template <int N>
@@ -206,6 +211,40 @@ TEST_F(PlayOrvPluginCallbackTest, EachRegistrationHandsARelayAndKeepsItsPairAsIt
         EXPECT_EQ(0x0E480001u, Base::Error::GetLastError());
         EXPECT_EQ(0, Fake().CountOf(row.szFunction));
         Fake().Install();
+    }
+}
+
+// A client function that throws inside a relay (on the player library's
+// thread) is caught there: the exception's text is logged at error, the relay
+// returns to the library, and the next call reaches the function again.
+TEST_F(PlayOrvPluginCallbackTest, AClientFunctionThatThrowsIsLoggedAndTheRelayReturns) {
+    const std::pair<int, const char*> throws[] = {
+        {1, "a callback threw: client function refused the call"},
+        {2, "a callback threw an exception that is not a std::exception."}};
+    for (const Registration& row : Registrations()) {
+        for (const auto& kind : throws) {
+            SCOPED_TRACE(std::string(row.szName) + " " + kind.second);
+            Fake().Reset();
+            CPlayOrvPlugin plugin;
+            ASSERT_TRUE(row.reg(plugin, 1));
+            const auto registered = Registered(row.szFunction);
+            vidratest::LogCapture log;
+            g_iCalled = 0;
+            g_iThrow = kind.first;
+            EXPECT_NO_THROW(row.fire(registered.first, &plugin));
+            g_iThrow = 0;
+            EXPECT_EQ(1, g_iCalled);
+            bool bLogged = false;
+            for (const vidratest::LogLine& line : log.Lines()) {
+                if (line.text.find(kind.second) == std::string::npos) continue;
+                bLogged = true;
+                EXPECT_EQ(5, line.level) << line.text;  // error
+            }
+            EXPECT_TRUE(bLogged) << log.All();
+            g_iCalled = 0;
+            row.fire(registered.first, &plugin);
+            EXPECT_EQ(1, g_iCalled);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "TransferFixture.h"
 #include "support/LogCapture.h"
+#include "support/NotAFile.h"
 
 namespace {
 
@@ -213,6 +214,33 @@ TEST_F(TransferTest, EmptySourceFileFailsBeforeTheLibraryIsCalled) {
     EXPECT_EQ(transfer.Translate(strDst, PathOf("empty.dat"), 0, ""), -1);
     EXPECT_TRUE(capture.Contains("Tanslate Failed, fread [" + PathOf("empty.dat") + "] failed!"));
     EXPECT_STREQ(Record().szCalls, "");
+}
+
+// A source or destination that is there but is not a regular file (a fifo,
+// which an open would wait on; a link to one; a folder) fails at once with
+// the result of a file that cannot be opened, before the conversion library
+// is called.
+TEST_F(TransferTest, PathThatIsNotARegularFileFailsAtOnce) {
+    vidratest::NotAFileFolder notAFile;
+    ASSERT_TRUE(notAFile.Ready());
+    // System format 6: the library is started with the destination and nothing more.
+    const std::string strSrc = WriteRecordFile("a.dat", 6, 100);
+    VIDRA::CVideoFormatTransfer transfer;
+    for (const vidratest::NotAFileFolder::Entry& path : notAFile.Paths()) {
+        for (const bool bAsSource : {true, false}) {
+            SCOPED_TRACE(std::string(path.szName) + (bAsSource ? " as source" : " as destination"));
+            vidratest::StreamShiftSim::Get().Reset();
+            vidratest::LogCapture capture;
+            std::string strDst = bAsSource ? PathOf("b.mp4") : path.strPath;
+            int iResult = 0;
+            EXPECT_TRUE(vidratest::ReturnsPromptly(notAFile.Fifo(), [&] {
+                iResult = transfer.Translate(strDst, bAsSource ? path.strPath : strSrc, 1, "");
+            }));
+            EXPECT_EQ(iResult, -1);
+            EXPECT_STREQ(Record().szCalls, "");
+            EXPECT_TRUE(capture.Contains("Translate Failed, [" + path.strPath + "] is not a regular file!"));
+        }
+    }
 }
 
 // Converting a file into itself goes through a file beside it, which then
