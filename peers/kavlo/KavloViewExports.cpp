@@ -265,9 +265,10 @@ extern "C" BOOL Vornex_SetPanoramaSphereViewParam(LONG nPort, int nParamType, fl
     return TRUE;
 }
 
-extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, float* pfValue) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPanoramaSphereViewParam, nPort, "%d,%d", nPort, nParamType);
-    if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+// The reserved argument must be null.
+extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, float* pfValue, void* pReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPanoramaSphereViewParam, nPort, "%d,%d,%p", nPort, nParamType, pReserved);
+    if (pfValue == nullptr || pReserved != nullptr) return pPort->Fail(kavlo::kErrorParameter);
     if (ScriptedFloat(nPort, "PanoramaSphereViewParam", pfValue)) return TRUE;
     KAVLO_PORT_STATE;
     auto it = state.mapSphere.find(nParamType);
