@@ -132,7 +132,7 @@ extern "C" BOOL BRS_InputData(LONG nPort, BYTE* pBuf, DWORD nSize) {
 extern "C" BOOL BRS_SetDelayTime(LONG nPort, int nDelay, int nThreshold) {
     BRS_ENTER(BOOL, FALSE, BRS_SetDelayTime, nPort, "%d,%d,%d", nPort, nDelay, nThreshold);
     if (nDelay < 0 || nThreshold < nDelay) return Fail(*pPort, kavlo::kErrorParameter);
-    return TRUE;
+    return Checked(*pPort, pPort->Accept("BRS_SetDelayTime", kavlo::Args("%d,%d", nDelay, nThreshold), false));
 }
 
 extern "C" BOOL BRS_EnableLargePicAdjustment(LONG nPort, int iFlag) {

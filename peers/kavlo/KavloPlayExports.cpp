@@ -577,65 +577,86 @@ extern "C" BOOL Vornex_ConvertToBmpFile(char* pBuf, LONG nSize, LONG nWidth, LON
     return WriteFrameFile(pBuf, nSize, nWidth, nHeight, nType, szFileName, false);
 }
 
-// ---- accepted settings ------------------------------------------------------
+// ---- kept settings ----------------------------------------------------------
 // Functions whose effect the simulation does not model (decoding options,
-// rendering modes, synchronisation): they check their port and succeed, and
-// the call log shows what they were given.
+// rendering modes, synchronisation). Each checks its port and its values
+// (kErrorParameter for a value out of its range), a setting of the decoding of
+// what is open also that a stream or file is open (kErrorOrder), and keeps
+// what it accepted for KavloTest_Setting; the call log shows every call.
 
-#define KAVLO_ACCEPT(name, params, format, ...)                         \
-    extern "C" BOOL name params {                                       \
-        KAVLO_ENTER(BOOL, FALSE, name, nPort, format, __VA_ARGS__);     \
-        return TRUE;                                                    \
+namespace {
+constexpr bool kAnyState = false;
+constexpr bool kOpenSource = true;
+constexpr bool IsFlag(long long llValue) { return llValue == 0 || llValue == 1; }
+}  // namespace
+
+#define KAVLO_KEEP(name, params, state, valid, format, ...)                     \
+    extern "C" BOOL name params {                                               \
+        const std::string strArgs = kavlo::Args(format, __VA_ARGS__);           \
+        KAVLO_ENTER(BOOL, FALSE, name, nPort, "%d,%s", nPort, strArgs.c_str()); \
+        if (!(valid)) return pPort->Fail(kavlo::kErrorParameter);               \
+        return pPort->Accept(#name, strArgs, state);                            \
     }
 
-KAVLO_ACCEPT(Vornex_SetDelayPlayTime, (LONG nPort, UINT uDelayTime), "%d,%u", nPort, uDelayTime)
-KAVLO_ACCEPT(Vornex_DisplayLostFrames, (LONG nPort, int nModeType, int nDisFrameRate, BOOL bFlag), "%d,%d,%d,%d",
-             nPort, nModeType, nDisFrameRate, bFlag)
-KAVLO_ACCEPT(Vornex_ThrowBFrameNum, (LONG nPort, DWORD nNum), "%d,%u", nPort, nNum)
-KAVLO_ACCEPT(Vornex_SetPlayOrBackSwitchMode, (LONG nPort, int nMode), "%d,%d", nPort, nMode)
-KAVLO_ACCEPT(Vornex_SetDecodeFrameType, (LONG nPort, DWORD nFrameType), "%d,%u", nPort, nFrameType)
-KAVLO_ACCEPT(Vornex_SkipErrorData, (LONG nPort, BOOL bSkip), "%d,%d", nPort, bSkip)
-KAVLO_ACCEPT(Vornex_SetDecodeERC, (LONG nPort, DWORD nLevel), "%d,%u", nPort, nLevel)
-KAVLO_ACCEPT(Vornex_SetDecodeERCEx, (LONG nPort, DWORD nLevel, DWORD nDisplayErrorRate, DWORD nReserved),
-             "%d,%u,%u,%u", nPort, nLevel, nDisplayErrorRate, nReserved)
-KAVLO_ACCEPT(Vornex_SetSmartFirstKeyFrameDisplay, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort, nEnable,
-             nReserved)
-KAVLO_ACCEPT(Vornex_RenderPrivateData, (LONG nPort, int nIntelType, BOOL bTrue), "%d,%d,%d", nPort, nIntelType, bTrue)
-KAVLO_ACCEPT(Vornex_RenderPrivateDataEx, (LONG nPort, int nIntelType, int nSubType, BOOL bTrue), "%d,%d,%d,%d", nPort,
-             nIntelType, nSubType, bTrue)
-KAVLO_ACCEPT(Vornex_SetOverlayPriInfoFlag, (LONG nPort, int nIntelType, BOOL bTrue), "%d,%d,%d", nPort, nIntelType,
-             bTrue)
-KAVLO_ACCEPT(Vornex_SetRotateAngle, (LONG nPort, int nRegionNum, int nRotateCmd), "%d,%d,%d", nPort, nRegionNum,
-             nRotateCmd)
-KAVLO_ACCEPT(Vornex_SetSycGroup, (LONG nPort, int nGroupIndex), "%d,%d", nPort, nGroupIndex)
-KAVLO_ACCEPT(Vornex_IgnoreHeaderAudioDefine, (LONG nPort, BOOL bIgnore), "%d,%d", nPort, bIgnore)
-KAVLO_ACCEPT(Vornex_KeepPlaySpeed, (LONG nPort, BOOL bKeep), "%d,%d", nPort, bKeep)
-KAVLO_ACCEPT(Vornex_SetAutoSmoothPlay, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort, nEnable, nReserved)
-KAVLO_ACCEPT(Vornex_SetStretchPlay, (LONG nPort, int nInterfaceType, float fRate), "%d,%d,%f", nPort, nInterfaceType,
-             static_cast<double>(fRate))
-KAVLO_ACCEPT(Vornex_SetRenderDrawMode, (LONG nPort, int nMode, int nReserved), "%d,%d,%d", nPort, nMode, nReserved)
-KAVLO_ACCEPT(Vornex_IdleAutoRefresh, (LONG nPort, BOOL bEnableAuto, int iWaitTime), "%d,%d,%d", nPort, bEnableAuto,
-             iWaitTime)
-KAVLO_ACCEPT(Vornex_SetDemuxModel, (LONG nPort, int nIdemuxType, BOOL bSwitch), "%d,%d,%d", nPort, nIdemuxType, bSwitch)
-KAVLO_ACCEPT(Vornex_SetAutoAdjustDisThreadResetThreshold, (LONG nPort, int nEnable, int nReserved), "%d,%d,%d", nPort,
-             nEnable, nReserved)
-KAVLO_ACCEPT(Vornex_SetImageSharpen, (LONG nPort, int nLevel), "%d,%d", nPort, nLevel)
-KAVLO_ACCEPT(Vornex_SetPanoramaDisplayEffect, (LONG nPort, int nEffect, int nReserved), "%d,%d,%d", nPort, nEffect,
-             nReserved)
-KAVLO_ACCEPT(Vornex_FEC_Enable, (LONG nPort), "%d", nPort)
-KAVLO_ACCEPT(Vornex_FEC_Disable, (LONG nPort), "%d", nPort)
+KAVLO_KEEP(Vornex_SetDelayPlayTime, (LONG nPort, UINT uDelayTime), kOpenSource, true, "%u", uDelayTime)
+KAVLO_KEEP(Vornex_DisplayLostFrames, (LONG nPort, int nModeType, int nDisFrameRate, BOOL bFlag), kAnyState,
+           nModeType >= 0 && nDisFrameRate >= 0 && IsFlag(bFlag), "%d,%d,%d", nModeType, nDisFrameRate, bFlag)
+KAVLO_KEEP(Vornex_ThrowBFrameNum, (LONG nPort, DWORD nNum), kOpenSource, nNum <= 2, "%u", nNum)
+KAVLO_KEEP(Vornex_SetPlayOrBackSwitchMode, (LONG nPort, int nMode), kAnyState, nMode >= 0, "%d", nMode)
+KAVLO_KEEP(Vornex_SetDecodeFrameType, (LONG nPort, DWORD nFrameType), kOpenSource, true, "%u", nFrameType)
+KAVLO_KEEP(Vornex_SkipErrorData, (LONG nPort, BOOL bSkip), kOpenSource, IsFlag(bSkip), "%d", bSkip)
+KAVLO_KEEP(Vornex_SetDecodeERC, (LONG nPort, DWORD nLevel), kOpenSource, true, "%u", nLevel)
+KAVLO_KEEP(Vornex_SetDecodeERCEx, (LONG nPort, DWORD nLevel, DWORD nDisplayErrorRate, DWORD nReserved), kOpenSource,
+           nDisplayErrorRate <= 100, "%u,%u,%u", nLevel, nDisplayErrorRate, nReserved)
+KAVLO_KEEP(Vornex_SetSmartFirstKeyFrameDisplay, (LONG nPort, int nEnable, int nReserved), kAnyState, IsFlag(nEnable),
+           "%d,%d", nEnable, nReserved)
+KAVLO_KEEP(Vornex_RenderPrivateData, (LONG nPort, int nIntelType, BOOL bTrue), kAnyState, IsFlag(bTrue), "%d,%d",
+           nIntelType, bTrue)
+KAVLO_KEEP(Vornex_RenderPrivateDataEx, (LONG nPort, int nIntelType, int nSubType, BOOL bTrue), kAnyState,
+           IsFlag(bTrue), "%d,%d,%d", nIntelType, nSubType, bTrue)
+KAVLO_KEEP(Vornex_SetOverlayPriInfoFlag, (LONG nPort, int nIntelType, BOOL bTrue), kAnyState, IsFlag(bTrue), "%d,%d",
+           nIntelType, bTrue)
+KAVLO_KEEP(Vornex_SetRotateAngle, (LONG nPort, int nRegionNum, int nRotateCmd), kAnyState,
+           nRegionNum >= 0 && nRegionNum < CKavloPort::kRegions, "%d,%d", nRegionNum, nRotateCmd)
+KAVLO_KEEP(Vornex_SetSycGroup, (LONG nPort, int nGroupIndex), kAnyState, nGroupIndex >= -1, "%d", nGroupIndex)
+KAVLO_KEEP(Vornex_IgnoreHeaderAudioDefine, (LONG nPort, BOOL bIgnore), kAnyState, IsFlag(bIgnore), "%d", bIgnore)
+KAVLO_KEEP(Vornex_KeepPlaySpeed, (LONG nPort, BOOL bKeep), kOpenSource, IsFlag(bKeep), "%d", bKeep)
+KAVLO_KEEP(Vornex_SetAutoSmoothPlay, (LONG nPort, int nEnable, int nReserved), kAnyState, IsFlag(nEnable), "%d,%d",
+           nEnable, nReserved)
+KAVLO_KEEP(Vornex_SetStretchPlay, (LONG nPort, int nInterfaceType, float fRate), kAnyState, fRate >= 0.0f, "%d,%f",
+           nInterfaceType, static_cast<double>(fRate))
+KAVLO_KEEP(Vornex_SetRenderDrawMode, (LONG nPort, int nMode, int nReserved), kAnyState, nMode >= 0, "%d,%d", nMode,
+           nReserved)
+KAVLO_KEEP(Vornex_IdleAutoRefresh, (LONG nPort, BOOL bEnableAuto, int iWaitTime), kAnyState,
+           IsFlag(bEnableAuto) && iWaitTime >= 0, "%d,%d", bEnableAuto, iWaitTime)
+KAVLO_KEEP(Vornex_SetDemuxModel, (LONG nPort, int nIdemuxType, BOOL bSwitch), kOpenSource, IsFlag(bSwitch), "%d,%d",
+           nIdemuxType, bSwitch)
+KAVLO_KEEP(Vornex_SetAutoAdjustDisThreadResetThreshold, (LONG nPort, int nEnable, int nReserved), kAnyState,
+           IsFlag(nEnable), "%d,%d", nEnable, nReserved)
+KAVLO_KEEP(Vornex_SetImageSharpen, (LONG nPort, int nLevel), kAnyState, nLevel >= 0, "%d", nLevel)
+KAVLO_KEEP(Vornex_SetPanoramaDisplayEffect, (LONG nPort, int nEffect, int nReserved), kAnyState, nEffect >= 0,
+           "%d,%d", nEffect, nReserved)
+#undef KAVLO_KEEP
 
 extern "C" BOOL Vornex_SetGlobalBaseTime(LONG nPort, KP_SYSTEM_TIME* pstBaseTime) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_SetGlobalBaseTime, nPort, "%d,%p", nPort, static_cast<void*>(pstBaseTime));
     if (pstBaseTime == nullptr || pstBaseTime->dwMonth < 1 || pstBaseTime->dwMonth > 12)
         return pPort->Fail(kavlo::kErrorParameter);
-    return TRUE;
+    const KP_SYSTEM_TIME& t = *pstBaseTime;
+    return pPort->Accept("Vornex_SetGlobalBaseTime",
+                         kavlo::Args("%04u-%02u-%02u %02u:%02u:%02u.%03u", t.dwYear, t.dwMonth, t.dwDay, t.dwHour,
+                                     t.dwMinute, t.dwSecond, t.dwMilliseconds),
+                         kAnyState);
 }
 
-// The extended engine record's layout is the library's own and no caller reads
-// into it: the port is checked and the record left as it is.
+// The extended engine record: the plain record as Vornex_GetEngineSupport
+// gives it, and the software decoder and the GDI display as the engines.
 extern "C" BOOL Vornex_GetEngineSupportEx(LONG nPort, KP_ENGINE_SUPPORT_EX* pstEngineSupport) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_GetEngineSupportEx, nPort, "%d,%p", nPort, static_cast<void*>(pstEngineSupport));
     if (pstEngineSupport == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    std::memset(pstEngineSupport, 0, sizeof(*pstEngineSupport));
+    pstEngineSupport->stSupport.abyData[0] = 1;
+    pstEngineSupport->dwDecodeEngines = KP_ENGINE_SOFTWARE;
+    pstEngineSupport->dwDisplayEngines = KP_ENGINE_DISPLAY_GDI;
     return TRUE;
 }

@@ -941,6 +941,18 @@ bool CKavloPort::IsPlaying() const {
     return m_bPlaying;
 }
 
+BOOL CKavloPort::Accept(const char* szFunction, std::string strArgs, bool bNeedSource) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bReleased || (bNeedSource && m_eSource == Source::None)) return FailLocked(kErrorOrder);
+    m_settings.mapAccepted[szFunction] = std::move(strArgs);
+    return TRUE;
+}
+
+bool CKavloPort::HasSource() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_eSource != Source::None;
+}
+
 bool CKavloPort::CurrentPicture(std::vector<std::uint8_t>* pBgra, int* piWidth, int* piHeight) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_vecPicture.empty()) {

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -159,6 +160,11 @@ public:
     BOOL SetDisplayBuf(DWORD nNum);
     BOOL ResetBuffer(DWORD nBufType);
 
+    // A setting the simulation keeps without acting on it: with bNeedSource
+    // refused (kErrorOrder) while no stream or file is open; else its
+    // arguments are kept (Settings::mapAccepted) and TRUE returned.
+    BOOL Accept(const char* szFunction, std::string strArgs, bool bNeedSource);
+
     // Callback registration (the quiesce guarantee applies to each).
     BOOL Register(int iSlot, void* pfn, void* pUser, long long llExtra = 0);
     BOOL SetRunTimeType(int iModule, DWORD nType, bool bOn);
@@ -179,6 +185,7 @@ public:
     DWORD DisplayBuf() const;
     int Speed() const;
     bool IsPlaying() const;
+    bool HasSource() const;  // a stream or a file is open
 
     // The picture on display as 32-bit pixels; false when nothing is shown.
     bool CurrentPicture(std::vector<std::uint8_t>* pBgra, int* piWidth, int* piHeight);
@@ -196,6 +203,9 @@ public:
         std::array<bool, kRegions> aRegionOn{};
         std::array<RECT, kRegions> aRegionRect{};
         HWND hWnd = nullptr;
+        // The settings whose effect is not simulated: the arguments (after
+        // the port) of the last call each accepted, by function name.
+        std::map<std::string, std::string> mapAccepted;
     };
     // Runs f(settings) under the port's lock.
     template <typename F>

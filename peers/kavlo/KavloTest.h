@@ -30,6 +30,10 @@
 //   KavloTest_WritePresentedPng(port, path, ms) the next frame as its window shows it (with
 //                                          what the draw callbacks drew) written as a PNG
 //   KavloTest_WriteWindowPng(hwnd, path, ms) the same for the playing port shown in that window
+//   KavloTest_Setting(port, fn, buf, size)  the arguments (after the port) of the last call of a
+//                                          setting function that the port accepted (a setting the
+//                                          simulation keeps but does not act on); the bytes of
+//                                          the text, -1 when none was accepted
 //   KavloTest_LastWatermark(rec, buf, size) the last record Vornex_SetWatermarkFont took (its
 //                                          pointer fields null) and its strings, each ended by
 //                                          "\n"; the bytes of the strings, -1 when none was taken
@@ -61,6 +65,7 @@
     X(KavloTest_CallbackThreads, int, (LONG nPort, long long* pIds, int iCount))                \
     X(KavloTest_WritePresentedPng, BOOL, (LONG nPort, const char* szPath, DWORD dwTimeoutMs))   \
     X(KavloTest_WriteWindowPng, BOOL, (HWND hWnd, const char* szPath, DWORD dwTimeoutMs))       \
+    X(KavloTest_Setting, long long, (LONG nPort, const char* szFunction, char* pBuf, std::size_t uSize))        \
     X(KavloTest_LastWatermark, long long, (KP_WATERMARK_FONT* pstFont, char* pNames, std::size_t uSize))
 
 extern "C" {
@@ -90,6 +95,15 @@ struct KavloTestApi {
         KAVLO_TEST_FUNCTION_LIST(KAVLO_TEST_BIND)
 #undef KAVLO_TEST_BIND
         return bAll;
+    }
+
+    // The accepted arguments of a setting function, "(none)" when none were.
+    std::string Setting(LONG nPort, const char* szFunction) const {
+        const long long llSize = KavloTest_Setting(nPort, szFunction, nullptr, 0);
+        if (llSize < 0) return "(none)";
+        std::string strText(static_cast<std::size_t>(llSize), '\0');
+        KavloTest_Setting(nPort, szFunction, &strText[0], strText.size());
+        return strText;
     }
 
     std::string CallLogText() const {

@@ -2,12 +2,15 @@
 // simulated player library. The rendering itself is not simulated: what a
 // setter is given is kept per port (or per fisheye sub-port) and what a getter
 // answers comes from that or from a value a test set (KavloTest_SetValue,
-// numbers in thousandths where a float is answered). The capture functions
+// numbers in thousandths where a float is answered); what no getter answers
+// is kept for KavloTest_Setting. A fisheye setter refuses a sub-port that
+// Vornex_FEC_GetPort did not hand out, as the getters do. The capture functions
 // write the picture on display as a real JPEG (type 0) or BMP (type 1) file.
 // SetWatermarkFont keeps a deep copy of the record and its strings for tests.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,6 +28,7 @@ using kavlo::CKavloPort;
 namespace {
 
 struct ViewState {
+    std::map<std::pair<UINT, int>, float> mapFecView;  // (sub-port, view parameter) -> value
     int iModuFlags = 0;
     UINT uNextSubPort = 1;
     std::map<UINT, std::vector<BYTE>> mapSubPorts;  // the first 64 bytes of each sub-port's parameters
@@ -80,7 +84,8 @@ BOOL Capture(CKavloPort& port, UINT nType, const char* szFileName) {
 
 extern "C" BOOL Vornex_SR_SetConfig(LONG nPort, UINT nCfgType, void* pConfig) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_SR_SetConfig, nPort, "%d,%u,%p", nPort, nCfgType, pConfig);
-    return pConfig != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+    if (pConfig == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->Accept("Vornex_SR_SetConfig", std::to_string(nCfgType), false);
 }
 
 extern "C" BOOL Vornex_SR_Rotate(LONG nPort, KP_SR_TRANSFORM_LIST* pstTransformList) {
@@ -88,7 +93,7 @@ extern "C" BOOL Vornex_SR_Rotate(LONG nPort, KP_SR_TRANSFORM_LIST* pstTransformL
                 pstTransformList != nullptr ? pstTransformList->nTransformCount : 0u);
     if (pstTransformList == nullptr || (pstTransformList->nTransformCount > 0 && pstTransformList->pTransform == nullptr))
         return pPort->Fail(kavlo::kErrorParameter);
-    return TRUE;
+    return pPort->Accept("Vornex_SR_Rotate", std::to_string(pstTransformList->nTransformCount), false);
 }
 
 extern "C" BOOL Vornex_SR_Capture(LONG nPort, UINT nCfgType, const char* szFileName) {
@@ -120,7 +125,12 @@ extern "C" BOOL Vornex_VIE_SetRegion(LONG nPort, LONG nRegNum, RECT* pRect) {
                 pRect != nullptr ? static_cast<long>(pRect->top) : -1L,
                 pRect != nullptr ? static_cast<long>(pRect->right) : -1L,
                 pRect != nullptr ? static_cast<long>(pRect->bottom) : -1L);
-    return pRect != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+    if (pRect == nullptr || nRegNum < 0 || nRegNum >= CKavloPort::kRegions) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->Accept("Vornex_VIE_SetRegion",
+                         kavlo::Args("%d,%ld,%ld,%ld,%ld", nRegNum, static_cast<long>(pRect->left),
+                                     static_cast<long>(pRect->top), static_cast<long>(pRect->right),
+                                     static_cast<long>(pRect->bottom)),
+                         false);
 }
 
 extern "C" BOOL Vornex_VIE_SetParaConfig(LONG nPort, KP_VIE_PARA_CONFIG* pstParaConfig) {
@@ -131,10 +141,24 @@ extern "C" BOOL Vornex_VIE_SetParaConfig(LONG nPort, KP_VIE_PARA_CONFIG* pstPara
             strFields += (i == 0 ? "" : ",") + std::to_string(piField[i]);
     }
     KAVLO_ENTER(BOOL, FALSE, Vornex_VIE_SetParaConfig, nPort, "%d,%s", nPort, strFields.c_str());
-    return pstParaConfig != nullptr ? TRUE : pPort->Fail(kavlo::kErrorParameter);
+    if (pstParaConfig == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+    return pPort->Accept("Vornex_VIE_SetParaConfig", strFields, false);
 }
 
 // ---- fisheye ----------------------------------------------------------------
+
+// Fisheye correction is on from Vornex_FEC_Enable to Vornex_FEC_Disable
+// (KavloTest_Setting "Vornex_FEC_Enable" answers "1" or "0"); switching it off
+// when it is off changes nothing, as a stop does it unasked.
+extern "C" BOOL Vornex_FEC_Enable(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_Enable, nPort, "%d", nPort);
+    return pPort->Accept("Vornex_FEC_Enable", "1", false);
+}
+
+extern "C" BOOL Vornex_FEC_Disable(LONG nPort) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_Disable, nPort, "%d", nPort);
+    return pPort->Accept("Vornex_FEC_Enable", "0", false);
+}
 
 extern "C" BOOL Vornex_FEC_GetPort(LONG nPort, UINT* pnSubPort, int emPlaceType, int emCorrectType) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetPort, nPort, "%d,%d,%d", nPort, emPlaceType, emCorrectType);
@@ -150,6 +174,8 @@ extern "C" BOOL Vornex_FEC_DelPort(LONG nPort, UINT nSubPort) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_DelPort, nPort, "%d,%u", nPort, nSubPort);
     KAVLO_SUB_PORT(nSubPort);
     state.mapSubPorts.erase(itSub);
+    for (auto it = state.mapFecView.begin(); it != state.mapFecView.end();)
+        it = it->first.first == nSubPort ? state.mapFecView.erase(it) : std::next(it);
     return TRUE;
 }
 
@@ -188,7 +214,12 @@ extern "C" BOOL Vornex_FEC_GetCurrentPTZPort(LONG nPort, float fPositionX, float
 extern "C" BOOL Vornex_FEC_GetViewParam(LONG nPort, UINT nSubPort, int enViewParamType, float* pfValue) {
     KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetViewParam, nPort, "%d,%u,%d", nPort, nSubPort, enViewParamType);
     if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
-    return ScriptedFloat(nPort, "FecViewParam", pfValue) ? TRUE : pPort->Fail(kavlo::kErrorNoData);
+    if (ScriptedFloat(nPort, "FecViewParam", pfValue)) return TRUE;
+    KAVLO_SUB_PORT(nSubPort);
+    auto it = state.mapFecView.find({nSubPort, enViewParamType});
+    if (it == state.mapFecView.end()) return pPort->Fail(kavlo::kErrorNoData);
+    *pfValue = it->second;
+    return TRUE;
 }
 
 extern "C" BOOL Vornex_FEC_GetSpecialViewParam(LONG nPort, UINT nSubPort, int enSVType, int enVPType, float* pfValue) {
@@ -231,29 +262,49 @@ extern "C" BOOL Vornex_FEC_Capture(LONG nPort, UINT nSubPort, UINT nType, const 
     return Capture(*pPort, nType, szFileName);
 }
 
-// Setters whose effect is not simulated: the call log shows what they got.
-#define KAVLO_FEC_ACCEPT(name, params, format, ...)                 \
-    extern "C" BOOL name params {                                   \
-        KAVLO_ENTER(BOOL, FALSE, name, nPort, format, __VA_ARGS__); \
-        return TRUE;                                                \
+// Setters whose effect is not simulated: each keeps what it accepted for
+// KavloTest_Setting, those of a sub-port only for a sub-port of the port.
+#define KAVLO_FEC_KEEP(name, params, format, ...)                               \
+    extern "C" BOOL name params {                                               \
+        const std::string strArgs = kavlo::Args(format, __VA_ARGS__);           \
+        KAVLO_ENTER(BOOL, FALSE, name, nPort, "%d,%s", nPort, strArgs.c_str()); \
+        return pPort->Accept(#name, strArgs, false);                            \
+    }
+#define KAVLO_FEC_SUB_KEEP(name, params, format, ...)                           \
+    extern "C" BOOL name params {                                               \
+        const std::string strArgs = kavlo::Args(format, __VA_ARGS__);           \
+        KAVLO_ENTER(BOOL, FALSE, name, nPort, "%d,%s", nPort, strArgs.c_str()); \
+        KAVLO_SUB_PORT(nSubPort);                                               \
+        (void)itSub;                                                            \
+        return pPort->Accept(#name, strArgs, false);                            \
     }
 
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetWnd, (LONG nPort, UINT nSubPort, HWND hWnd), "%d,%u,%p", nPort, nSubPort,
-                 static_cast<void*>(hWnd))
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetCallBack, (LONG nPort, UINT nSubPort, VORNEX_FEC_CB pfnFec, void* pUser), "%d,%u,%p,%p",
-                 nPort, nSubPort, reinterpret_cast<void*>(pfnFec), pUser)
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetConfig, (LONG nPort, int nConfig), "%d,%d", nPort, nConfig)
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetPTZOutLineShowMode, (LONG nPort, int nPTZShowMode), "%d,%d", nPort, nPTZShowMode)
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetViewParam, (LONG nPort, UINT nSubPort, int enViewParamType, float fValue), "%d,%u,%d,%g",
-                 nPort, nSubPort, enViewParamType, static_cast<double>(fValue))
-KAVLO_FEC_ACCEPT(Vornex_FEC_Set3DModelParam, (LONG nPort, UINT nSubPort, int enType, float fValue), "%d,%u,%d,%g",
-                 nPort, nSubPort, enType, static_cast<double>(fValue))
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetCorrectEffect, (LONG nPort, UINT nSubPort, int nCorrectEffect, float fValue),
-                 "%d,%u,%d,%g", nPort, nSubPort, nCorrectEffect, static_cast<double>(fValue))
-KAVLO_FEC_ACCEPT(Vornex_FEC_SetDisplayRegion,
-                 (LONG nPort, UINT nSubPort, UINT nType, UINT nRegionNum, RECT* pSrcRect, HWND hDestWnd, BOOL bEnable),
-                 "%d,%u,%u,%u,%p,%p,%d", nPort, nSubPort, nType, nRegionNum, static_cast<void*>(pSrcRect),
-                 static_cast<void*>(hDestWnd), bEnable)
+KAVLO_FEC_SUB_KEEP(Vornex_FEC_SetWnd, (LONG nPort, UINT nSubPort, HWND hWnd), "%u,%p", nSubPort,
+                   static_cast<void*>(hWnd))
+KAVLO_FEC_SUB_KEEP(Vornex_FEC_SetCallBack, (LONG nPort, UINT nSubPort, VORNEX_FEC_CB pfnFec, void* pUser), "%u,%p,%p",
+                   nSubPort, reinterpret_cast<void*>(pfnFec), pUser)
+KAVLO_FEC_KEEP(Vornex_FEC_SetConfig, (LONG nPort, int nConfig), "%d", nConfig)
+KAVLO_FEC_KEEP(Vornex_FEC_SetPTZOutLineShowMode, (LONG nPort, int nPTZShowMode), "%d", nPTZShowMode)
+KAVLO_FEC_SUB_KEEP(Vornex_FEC_Set3DModelParam, (LONG nPort, UINT nSubPort, int enType, float fValue), "%u,%d,%g",
+                   nSubPort, enType, static_cast<double>(fValue))
+KAVLO_FEC_SUB_KEEP(Vornex_FEC_SetCorrectEffect, (LONG nPort, UINT nSubPort, int nCorrectEffect, float fValue),
+                   "%u,%d,%g", nSubPort, nCorrectEffect, static_cast<double>(fValue))
+KAVLO_FEC_SUB_KEEP(Vornex_FEC_SetDisplayRegion,
+                   (LONG nPort, UINT nSubPort, UINT nType, UINT nRegionNum, RECT* pSrcRect, HWND hDestWnd,
+                    BOOL bEnable),
+                   "%u,%u,%u,%p,%p,%d", nSubPort, nType, nRegionNum, static_cast<void*>(pSrcRect),
+                   static_cast<void*>(hDestWnd), bEnable)
+#undef KAVLO_FEC_KEEP
+#undef KAVLO_FEC_SUB_KEEP
+
+// A view parameter is answered by Vornex_FEC_GetViewParam.
+extern "C" BOOL Vornex_FEC_SetViewParam(LONG nPort, UINT nSubPort, int enViewParamType, float fValue) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_SetViewParam, nPort, "%d,%u,%d,%g", nPort, nSubPort, enViewParamType,
+                static_cast<double>(fValue));
+    KAVLO_SUB_PORT(nSubPort);
+    state.mapFecView[{nSubPort, enViewParamType}] = fValue;
+    return TRUE;
+}
 
 // ---- panorama ---------------------------------------------------------------
 
@@ -265,9 +316,10 @@ extern "C" BOOL Vornex_SetPanoramaSphereViewParam(LONG nPort, int nParamType, fl
     return TRUE;
 }
 
-extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, float* pfValue) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPanoramaSphereViewParam, nPort, "%d,%d", nPort, nParamType);
-    if (pfValue == nullptr) return pPort->Fail(kavlo::kErrorParameter);
+// The reserved argument must be null.
+extern "C" BOOL Vornex_GetPanoramaSphereViewParam(LONG nPort, int nParamType, float* pfValue, void* pReserved) {
+    KAVLO_ENTER(BOOL, FALSE, Vornex_GetPanoramaSphereViewParam, nPort, "%d,%d,%p", nPort, nParamType, pReserved);
+    if (pfValue == nullptr || pReserved != nullptr) return pPort->Fail(kavlo::kErrorParameter);
     if (ScriptedFloat(nPort, "PanoramaSphereViewParam", pfValue)) return TRUE;
     KAVLO_PORT_STATE;
     auto it = state.mapSphere.find(nParamType);

@@ -1,5 +1,7 @@
 // The test-control functions that act on a port: shared by the stand-in
 // player libraries, each over its own port table.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "KavloPort.h"
@@ -33,6 +35,17 @@ extern "C" int KavloTest_CallbackThreads(LONG nPort, long long* pIds, int iCount
 extern "C" BOOL KavloTest_WritePresentedPng(LONG nPort, const char* szPath, DWORD dwTimeoutMs) {
     std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
     return pPort && szPath != nullptr && pPort->WritePresentedPng(szPath, dwTimeoutMs) ? TRUE : FALSE;
+}
+
+extern "C" long long KavloTest_Setting(LONG nPort, const char* szFunction, char* pBuf, std::size_t uSize) {
+    std::shared_ptr<CKavloPort> pPort = kavlo::FindPort(nPort);
+    if (!pPort || szFunction == nullptr) return -1;
+    return pPort->WithSettings([&](CKavloPort::Settings& s) -> long long {
+        auto it = s.mapAccepted.find(szFunction);
+        if (it == s.mapAccepted.end()) return -1;
+        if (pBuf != nullptr) std::memcpy(pBuf, it->second.data(), std::min(uSize, it->second.size()));
+        return static_cast<long long>(it->second.size());
+    });
 }
 
 // The same for the playing port whose window is hWnd (a client knows its

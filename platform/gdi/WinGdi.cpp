@@ -2,9 +2,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <unordered_set>
 
@@ -14,6 +17,20 @@
 namespace {
 
 constexpr int kMaxSide = 16384;
+// How far outside the surface a coordinate handed to cairo may lie: its
+// fixed-point device space holds about 8 million either way, and an edge this
+// far out draws nothing on the largest surface, so clamping one there changes
+// no pixel of a rectangle (an ellipse beyond it is drawn as one of this size).
+constexpr std::int64_t kFar = std::int64_t{1} << 22;
+
+double Clamped(std::int64_t llValue) { return static_cast<double>(std::clamp(llValue, -kFar, kFar)); }
+
+// a + b without leaving the LONG range.
+LONG SaturatedAdd(LONG a, int b) {
+    const std::int64_t llSum = static_cast<std::int64_t>(a) + b;
+    return static_cast<LONG>(std::clamp<std::int64_t>(llSum, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
 constexpr double kDefaultFontPixels = 16.0;
 
 // Every live object and context; a handle is looked up here before it is used.
@@ -131,21 +148,24 @@ std::string BoxCall(const char* szName, int l, int t, int r, int b) {
 }
 
 // Outline and fill of a box shape: the brush fills [l, r) x [t, b), the pen
-// strokes through the centres of the edge pixels.
+// strokes through the centres of the edge pixels. The corners may lie anywhere
+// in the int range: spans are taken in 64 bits, and the box is clamped to
+// kFar around the surface before cairo sees it.
 template <typename Path>
-void DrawBoxShape(HDC hdc, int l, int t, int r, int b, Path path) {
+void DrawBoxShape(HDC hdc, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, Path path) {
     gdi::FlushPath(hdc);
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     cairo_t* cr = hdc->pCairo;
     if (r - l < 1 || b - t < 1) return;
+    const double x0 = Clamped(l), y0 = Clamped(t), x1 = Clamped(r), y1 = Clamped(b);
     if (!hdc->hBrush->bHollow) {
-        path(cr, l, t, r - l, b - t);
+        path(cr, x0, y0, x1 - x0, y1 - y0);
         SetSourceColor(cr, hdc->hBrush->color);
         cairo_fill(cr);
     }
     if (UsePen(hdc)) {
-        path(cr, l + 0.5, t + 0.5, r - l - 1.0, b - t - 1.0);
+        path(cr, x0 + 0.5, y0 + 0.5, x1 - x0 - 1.0, y1 - y0 - 1.0);
         cairo_stroke(cr);
     }
 }
@@ -472,8 +492,9 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     }
     gdi::FlushPath(hdc);
     cairo_t* cr = hdc->pCairo;
-    const int iBoxWidth = static_cast<int>(lprc->right) - static_cast<int>(lprc->left);
-    const int iBoxHeight = static_cast<int>(lprc->bottom) - static_cast<int>(lprc->top);
+    // The box's corners may lie anywhere in the int range: its spans are 64-bit.
+    const std::int64_t llBoxWidth = static_cast<std::int64_t>(lprc->right) - lprc->left;
+    const std::int64_t llBoxHeight = static_cast<std::int64_t>(lprc->bottom) - lprc->top;
     CTextLayout layout(cr, gdi::ToUtf8(wstrText.data(), wstrText.size()), FontOf(font));
     const bool bSingle = (format & DT_SINGLELINE) != 0;
     const bool bWrap = !bSingle && (format & DT_WORDBREAK) != 0;
@@ -482,35 +503,48 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     if ((format & DT_CENTER) != 0) alignment = PANGO_ALIGN_CENTER;
     else if ((format & DT_RIGHT) != 0) alignment = PANGO_ALIGN_RIGHT;
     if (bWrap) {
-        layout.SetWrapWidth(iBoxWidth, (format & DT_EDITCONTROL) != 0);
+        layout.SetWrapWidth(static_cast<int>(std::clamp<std::int64_t>(llBoxWidth, std::numeric_limits<int>::min(),
+                                                                       std::numeric_limits<int>::max())),
+                            (format & DT_EDITCONTROL) != 0);
         layout.SetAlignment(alignment);
     }
     int iTextWidth = 0;
     int iTextHeight = 0;
     layout.GetSize(iTextWidth, iTextHeight);
     if ((format & DT_CALCRECT) != 0) {
-        lprc->right = lprc->left + iTextWidth;
-        lprc->bottom = lprc->top + iTextHeight;
+        lprc->right = SaturatedAdd(lprc->left, iTextWidth);
+        lprc->bottom = SaturatedAdd(lprc->top, iTextHeight);
         return iTextHeight;
     }
-    double x = lprc->left;
-    double y = lprc->top;
+    std::int64_t llX = lprc->left;
+    std::int64_t llY = lprc->top;
+    std::int64_t llTextWidth = iTextWidth;
     if (!bWrap) {
-        if (alignment == PANGO_ALIGN_CENTER) x += (iBoxWidth - iTextWidth) / 2;
-        else if (alignment == PANGO_ALIGN_RIGHT) x += iBoxWidth - iTextWidth;
+        if (alignment == PANGO_ALIGN_CENTER) llX += (llBoxWidth - iTextWidth) / 2;
+        else if (alignment == PANGO_ALIGN_RIGHT) llX += llBoxWidth - iTextWidth;
     } else {
-        iTextWidth = iBoxWidth;
+        llTextWidth = llBoxWidth;
     }
     if (bSingle) {
-        if ((format & DT_VCENTER) != 0) y += (iBoxHeight - iTextHeight) / 2;
-        else if ((format & DT_BOTTOM) != 0) y += iBoxHeight - iTextHeight;
+        if ((format & DT_VCENTER) != 0) llY += (llBoxHeight - iTextHeight) / 2;
+        else if ((format & DT_BOTTOM) != 0) llY += llBoxHeight - iTextHeight;
     }
+    // A text that lies wholly off the surface (with a margin for its ink)
+    // draws nothing; one that does not starts within kFar of it.
+    const std::int64_t llMargin = iTextHeight + 2;
+    if (llX > hdc->iWidth + llMargin || llY > hdc->iHeight + llMargin || llX + llTextWidth + llMargin < 0 ||
+        llY + iTextHeight + llMargin < 0 || llX < -kFar || llY < -kFar)
+        return iTextHeight;
+    const double x = static_cast<double>(llX);
+    const double y = static_cast<double>(llY);
     cairo_save(cr);
     // Glyphs are drawn through a group only when their ink leaves the box:
     // cairo's glyph path lets edge pixels through a plain clip.
     bool bGroup = false;
     if ((format & DT_NOCLIP) == 0) {
-        cairo_rectangle(cr, lprc->left, lprc->top, iBoxWidth < 0 ? 0 : iBoxWidth, iBoxHeight < 0 ? 0 : iBoxHeight);
+        const double dLeft = Clamped(lprc->left), dTop = Clamped(lprc->top);
+        cairo_rectangle(cr, dLeft, dTop, std::max(0.0, Clamped(lprc->right) - dLeft),
+                        std::max(0.0, Clamped(lprc->bottom) - dTop));
         cairo_clip(cr);
         int iInkX = 0, iInkY = 0, iInkWidth = 0, iInkHeight = 0;
         layout.GetInk(iInkX, iInkY, iInkWidth, iInkHeight);
@@ -519,7 +553,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
                  x + iInkX + iInkWidth + 1 > lprc->right || y + iInkY + iInkHeight + 1 > lprc->bottom;
     }
     if (hdc->iBkMode == OPAQUE) {
-        cairo_rectangle(cr, x, y, iTextWidth, iTextHeight);
+        cairo_rectangle(cr, x, y, Clamped(llX + llTextWidth) - x, iTextHeight);
         SetSourceColor(cr, hdc->bkColor);
         cairo_fill(cr);
     }

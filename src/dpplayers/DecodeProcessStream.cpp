@@ -255,7 +255,7 @@ void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iEr
     CCallBackManager::Instance().PushCallBackMessage(msg, this);
 }
 
-bool CDecodeProcessStream::PrepareStart() {
+bool CDecodeProcessStream::PrepareStart(bool bLogNoId) {
     if (!CheckDecodeProcess()) {
         Base::Error::SetLastError(kNoDecodeResource);
         if (m_family == kOwnDevice)
@@ -266,7 +266,10 @@ bool CDecodeProcessStream::PrepareStart() {
         PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(kNoDecodeResource));
         return false;
     }
-    if (m_idResource.load() == kNoResource) return false;
+    if (m_idResource.load() == kNoResource) {
+        if (bLogNoId) LOG_INFO(m_strLogPrefix, "[iHandle=%d] Play fail kInvalidHandle", iHandle.load());
+        return false;
+    }
     Stop();
     AfterStopForStart();
     ResetReceivedData();

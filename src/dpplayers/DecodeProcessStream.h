@@ -108,9 +108,11 @@ protected:
     void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
     // The start's resource step: CheckDecodeProcess; when it gets none within
     // its time, last error kNoDecodeResource, the family's warning, and play state 2
-    // with that code (so the client learns of the failure). Then a running
+    // with that code (so the client learns of the failure). A step that ends
+    // without a resource id fails, and with bLogNoId writes "Play fail
+    // kInvalidHandle" (the own-device live player's line). Then a running
     // stream of the player is stopped and the reassembly emptied.
-    bool PrepareStart();
+    bool PrepareStart(bool bLogNoId = false);
     // Stop, first half: playing flag off, "stop" to the decode process.
     void StopRequest();
     // Stop, second half: window list, pause, frame, speed, window, thrown B

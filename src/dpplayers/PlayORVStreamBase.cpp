@@ -28,11 +28,7 @@ bool CPlayORVStreamBase::stGeneralInterface(int iType, int iParm1, int iParm2) {
 
 bool CPlayORVStreamBase::StartInDecodeProcess(const ORVStreamPlayParam& param, std::int32_t iStreamType) {
     const bool bFile = iStreamType == 1;
-    if (!PrepareStart()) {
-        if (!bFile && m_idResource.load() == -1)
-            LOG_INFO(m_strLogPrefix, "[iHandle=%d] Play fail kInvalidHandle", iHandle.load());
-        return false;
-    }
+    if (!PrepareStart(!bFile)) return false;
     m_bSmallEagleEye = param.stCommonParam.smalleagleeye_ability;
     const UINT idResource = static_cast<UINT>(m_idResource.load());
     if (bFile)

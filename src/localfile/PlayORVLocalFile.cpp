@@ -163,10 +163,14 @@ CPlayORVLocalFile::~CPlayORVLocalFile() {
     ORV_Dll_Loader::ReleasePlayerObject();
 }
 
-void CPlayORVLocalFile::UnregisterCallbacks() {
+void CPlayORVLocalFile::UnregisterCallbacks(bool bReportDraw) {
     const LONG nPort = Port();
     if (PFN_Vornex_SetDisplayCallBack pfn = Orv_Vornex_SetDisplayCallBack.load()) pfn(nPort, nullptr);
-    if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) pfn(nPort, 0, nullptr, nullptr);
+    if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
+        if (pfn(nPort, 0, nullptr, nullptr) == 0 && bReportDraw)
+            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(),
+                      PlayHandle(), realError);
+    }
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) pfn(nPort, nullptr, nullptr);
     if (PFN_Vornex_SetFileRefCallBack pfn = Orv_Vornex_SetFileRefCallBack.load()) pfn(nPort, nullptr, nullptr);
     if (PFN_Vornex_SetEncryptTypeCallBack pfn = Orv_Vornex_SetEncryptTypeCallBack.load()) pfn(nPort, 1, nullptr, nullptr);
@@ -383,7 +387,7 @@ void CPlayORVLocalFile::StopPlay() {
     CloseSound(false);
     // Every callback of this play off before the play stops: none runs for
     // this player once StopPlay has returned.
-    UnregisterCallbacks();
+    UnregisterCallbacks(true);
     m_hPlayWnd = nullptr;
     m_bPlay = false;
     enable_snap_ = false;

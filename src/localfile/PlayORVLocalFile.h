@@ -161,7 +161,9 @@ private:
     static void* fnPlayBackCheckEnd(void* pArg);
     void SeekFilePos(std::uint64_t uGeneration);
     void EndSeekThread();
-    void UnregisterCallbacks();
+    // Every callback of the port off; with bReportDraw (the stop) a refused
+    // draw unregistration stores the player's code and writes its warning.
+    void UnregisterCallbacks(bool bReportDraw = false);
     // Waits for the first shown frame of the current play, at most about
     // 1050 ms; true once shown.
     bool WaitPlayReady() const;

@@ -308,7 +308,7 @@ int CPlayORVLocalFile::Tptm_Interface(const char* szIn, int iInLen, std::string&
             resultOf(kNotSupported);
         } else {
             float fValue = 0.0f;
-            Json::Value& result = resultOf(pfn(nPort, iKind, &fValue));
+            Json::Value& result = resultOf(pfn(nPort, iKind, &fValue, nullptr));
             Json::Value first = request.params.size() > 0 ? request.params[0u] : Json::Value(Json::objectValue);
             first["paramtype"] = 3;
             first["paramvalue"] = FloatText(fValue);

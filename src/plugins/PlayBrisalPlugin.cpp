@@ -1,5 +1,6 @@
 #include "plugins/PlayBrisalPlugin.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,7 @@ CPlayBrisalPlugin::CPlayBrisalPlugin() {
 CPlayBrisalPlugin::~CPlayBrisalPlugin() {
     {
         std::lock_guard<std::mutex> lock(m_mutexSnapTime);
-        if (m_thSnapTime.joinable()) m_thSnapTime.join();
+        EndSnapSeriesLocked();
     }
     {
         std::lock_guard<std::mutex> lock(m_mutexRemove);
@@ -348,6 +349,10 @@ bool CPlayBrisalPlugin::Play(HWND hWnd) {
 }
 
 bool CPlayBrisalPlugin::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSnapTime);
+        EndSnapSeriesLocked();
+    }
     {
         std::unique_lock<std::mutex> lock = LockDisplayRegistration();
         RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(nullptr));
@@ -687,12 +692,15 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
              stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
              stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
     const int iMode = stParam.stModeParam.enumSnapMode;
-    // A running series ends before its request is replaced; the new series
-    // gets a copy of its own.
+    // A new series takes the place of a running one, which ends at once; the
+    // new series gets a copy of its own request.
     std::unique_lock<std::mutex> lockTime(m_mutexSnapTime, std::defer_lock);
+    unsigned uGeneration = 0;
     if (iMode == 1) {
         lockTime.lock();
-        if (m_thSnapTime.joinable()) m_thSnapTime.join();
+        EndSnapSeriesLocked();
+        std::lock_guard<std::mutex> lock(m_mutexSnapParam);
+        uGeneration = m_uSnapGeneration;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutexSnapParam);
@@ -709,7 +717,7 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
         case 3:
             return SnapShotOnce(request);
         case 1:
-            m_thSnapTime = std::thread(&CPlayBrisalPlugin::SnapShotTime, this, request);
+            m_thSnapTime = std::thread(&CPlayBrisalPlugin::SnapShotTime, this, request, uGeneration);
             return true;
         case 2: {
             std::unique_lock<std::mutex> lock = LockDisplayRegistration();
@@ -752,17 +760,36 @@ bool CPlayBrisalPlugin::SnapShotOnce(const SnapRequest& request) {
     return bResult;
 }
 
-void CPlayBrisalPlugin::SnapShotTime(SnapRequest request) {
+void CPlayBrisalPlugin::EndSnapSeriesLocked() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexSnapParam);
+        ++m_uSnapGeneration;
+    }
+    m_cvSnapStop.notify_all();
+    // A result function of the series that stops the plugin runs on the
+    // series thread itself: the series ends after it returns.
+    if (m_thSnapTime.joinable() && m_thSnapTime.get_id() != std::this_thread::get_id()) m_thSnapTime.join();
+}
+
+void CPlayBrisalPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) {
     BRS_INFO("[Handle:%d, m_lPlayPort:%ld] SnapShotTime is Called.", m_iHandle, Port());
     const int iTimes = request.stParam.stModeParam.iSnapTimes;
     const int iSpan = request.stParam.stModeParam.iSpan;
+    auto ended = [&] { return m_uSnapGeneration != uGeneration; };
     for (int i = 0; i < iTimes; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexSnapParam);
+            if (ended()) break;
+        }
         const std::int64_t llStart = static_cast<std::int64_t>(ORX_GetTimeTick64());
         SnapShotOnce(request);
         const std::int64_t llEnd = static_cast<std::int64_t>(ORX_GetTimeTick64());
         if (i + 1 < iTimes) {
             const std::int32_t iWait = static_cast<std::int32_t>(static_cast<std::int64_t>(iSpan) - (llEnd - llStart));
-            if (iWait > 0) ORX_Sleep(static_cast<std::uint32_t>(iWait));
+            if (iWait > 0) {
+                std::unique_lock<std::mutex> lock(m_mutexSnapParam);
+                m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(iWait), ended);
+            }
         }
         BRS_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
                  "succeed.",

@@ -15,10 +15,13 @@
 // Threads: the library calls the static On* functions on its own threads with
 // the plugin as user value; they read the kept client callbacks, each a pair
 // published as one unit (CPluginCallbackPair). Snapshots: a timed series runs
-// on m_thSnapTime, with its own copy of the request and result callback; a
-// new series first joins the running one (m_mutexSnapTime guards the thread
-// object); m_mutexSnapParam guards the last request m_stSnapParam; the picture
-// counter is atomic. A frame snapshot is taken on the library's display
+// on m_thSnapTime, with its own copy of the request and result callback;
+// m_mutexSnapTime guards the thread object; m_mutexSnapParam guards the last
+// request m_stSnapParam and the series generation m_uSnapGeneration. A new
+// series, Stop and the destructor raise the generation (the series checks it
+// before each picture and waits for its span on m_cvSnapStop) and join the
+// series, so none of them waits longer than the picture in progress; the
+// picture counter is atomic. A frame snapshot is taken on the library's display
 // thread; switching the plugin's own display registration off again is left
 // to the worker m_thRemoveDisplayCB (started on first need, woken through
 // m_cvRemove under m_mutexRemove), because the display thread must not wait
@@ -34,7 +37,7 @@
 // m_mutexSnapParam; m_mutexDisplay, then m_mutexRemove; no callback pair's
 // lock is held around a library call.
 //
-// Destruction joins the timed series, ends the worker, closes a stream that
+// Destruction ends the timed series, ends the worker, closes a stream that
 // is still open and gives the port back; the library then runs no callback of
 // the port any more, so none reaches the plugin after its destructor. While
 // the object lives the library stays loaded (BRISAL_Dll_Loader).
@@ -110,7 +113,10 @@ private:
     void Refuse(const char* szOp, const char* szEnding, bool bLog = true) const;
 
     bool SnapShotOnce(const SnapRequest& request);
-    void SnapShotTime(SnapRequest request);
+    void SnapShotTime(SnapRequest request, unsigned uGeneration);
+    // Ends a running series at once (at most its picture in progress is
+    // finished) and joins it; the caller holds m_mutexSnapTime.
+    void EndSnapSeriesLocked();
     void SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType);
     SnapRequest CurrentSnapRequest() const;
     // m_mutexDisplay, unless the caller runs inside this plugin's display
@@ -129,6 +135,7 @@ private:
     std::atomic<std::uint32_t> m_uPicIndex{0};
     CPluginCallbackPair<PluginSnapshotCB> m_cbSnap;
     std::thread m_thSnapTime;  // guarded by m_mutexSnapTime
+    unsigned m_uSnapGeneration = 0;  // raised to end a series; guarded by m_mutexSnapParam
     std::atomic<bool> m_bSnapByFrame{false};
     std::atomic<bool> m_bDisplayCallBack{false};
     std::thread m_thRemoveDisplayCB;  // guarded by m_mutexRemove (start) and the destructor (join)
@@ -147,6 +154,7 @@ private:
     mutable std::mutex m_mutexTrace;
     mutable std::mutex m_mutexSnapParam;
     std::mutex m_mutexSnapTime;
+    std::condition_variable m_cvSnapStop;  // with m_mutexSnapParam: the generation changed
     std::mutex m_mutexDisplay;
     std::mutex m_mutexRemove;
     std::condition_variable m_cvRemove;

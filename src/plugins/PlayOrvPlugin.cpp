@@ -295,7 +295,14 @@ bool CPlayOrvPlugin::OpenStream(BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, s
 
 bool CPlayOrvPlugin::InputStreamData(BYTE* pBuf, UINT uSize) {
     PFN_Vornex_InputData pfn = Orv_Vornex_InputData.load();
-    if (pfn == nullptr || pfn(m_lPlayPort, pBuf, uSize) == 0) return false;
+    if (pfn == nullptr) {
+        // Unlike a refusal (retried every 15 ms, silent), a missing function
+        // never takes the data: the caller learns why.
+        const std::uint32_t uCode = StoreFailure(true);
+        ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_InputData is failed.", m_iHandle, Port());
+        return false;
+    }
+    if (pfn(m_lPlayPort, pBuf, uSize) == 0) return false;
     if (m_iInputLogCount.load() > 0) {
         --m_iInputLogCount;
         ORV_INFO("[iPort=%ld,uSize:%llu] Orv_Vornex_InputData succ.", Port(), static_cast<unsigned long long>(uSize));
@@ -360,6 +367,7 @@ bool CPlayOrvPlugin::OpenFile(std::string strFilePath) {
 }
 
 float CPlayOrvPlugin::GetFilePlayPos() {
+    LogCalled(__func__);
     PFN_Vornex_GetPlayPos pfn = Orv_Vornex_GetPlayPos.load();
     const float fRetVal = pfn != nullptr ? pfn(m_lPlayPort) : 0.0f;
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld, fRetVal=%f] Orv_Vornex_GetPlayPos end", m_iHandle, Port(),
@@ -1007,8 +1015,7 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         if (pfn != nullptr) {
             SetLastErr(m_lPlayPort, &uPlayerError, &uLibraryError);
         } else {
-            uLibraryError = kErrNullArgument;
-            Base::Error::SetLastError(kErrNullArgument);
+            Base::Error::SetLastError(kErrPlayerCall);
         }
         ORV_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.", m_iHandle,
                       static_cast<int>(uPlayerError), m_lPlayPort);

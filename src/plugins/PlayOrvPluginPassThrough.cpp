@@ -71,7 +71,7 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
         PFN_Vornex_GetPanoramaSphereViewParam pfn = Orv_Vornex_GetPanoramaSphereViewParam.load();
         if (pfn == nullptr) return unbound();
         float fValue = 0.0f;
-        const BOOL bResult = pfn(m_lPlayPort, iKind, &fValue);
+        const BOOL bResult = pfn(m_lPlayPort, iKind, &fValue, nullptr);
         Json::Value first = request.params.size() > 0 ? request.params[0u] : Json::Value(Json::objectValue);
         first["paramtype"] = 3;
         first["paramvalue"] = FloatText(fValue);

@@ -292,10 +292,21 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
                          static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
             } else {
                 uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
-                ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] "
-                                     "%s is failed.",
-                              m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                              static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
+                // The JPEG line also names the player's own error number.
+                if (iType == 0) {
+                    ORV_WARN_OF(szOp, uCode,
+                                "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu, "
+                                "dwError:%u] %s is failed.",
+                                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                                static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), uPlayerError,
+                                szName);
+                } else {
+                    ORV_WARN_OF(szOp, uCode,
+                                "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] %s is "
+                                "failed.",
+                                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                                static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
+                }
                 return;
             }
         } else {

@@ -236,7 +236,7 @@
     X(Orv_Vornex_FEC_Set3DModelParam, Vornex_FEC_Set3DModelParam, BOOL, (LONG nPort, UINT nSubPort, int enType, float fValue)) \
     X(Orv_Vornex_FEC_GetSpecialViewParam, Vornex_FEC_GetSpecialViewParam, BOOL, (LONG nPort, UINT nSubPort, int enSVType, int enVPType, float* pfValue)) \
     X(Orv_Vornex_FEC_SetCorrectEffect, Vornex_FEC_SetCorrectEffect, BOOL, (LONG nPort, UINT nSubPort, int nCorrectEffect, float fValue)) \
-    X(Orv_Vornex_GetPanoramaSphereViewParam, Vornex_GetPanoramaSphereViewParam, BOOL, (LONG nPort, int nParamType, float* pfValue)) \
+    X(Orv_Vornex_GetPanoramaSphereViewParam, Vornex_GetPanoramaSphereViewParam, BOOL, (LONG nPort, int nParamType, float* pfValue, void* pReserved)) \
     X(Orv_Vornex_SetPanoramaSphereViewParam, Vornex_SetPanoramaSphereViewParam, BOOL, (LONG nPort, int nParamType, float fValue, int nReserved)) \
     X(Orv_Vornex_VIE_SetModuConfig, Vornex_VIE_SetModuConfig, BOOL, (LONG nPort, int nModuFlag, BOOL bEnable)) \
     X(Orv_Vornex_VIE_SetRegion, Vornex_VIE_SetRegion, BOOL, (LONG nPort, LONG nRegNum, RECT* pRect)) \

@@ -202,13 +202,25 @@ struct KP_ENGINE_SUPPORT {
     BYTE abyData[52];
 };
 
+// The extended engine record (60 bytes): the plain record and the engines
+// the machine offers, one bit each.
+constexpr DWORD KP_ENGINE_SOFTWARE = 0x1;     // decoding: software
+constexpr DWORD KP_ENGINE_HARDWARE = 0x2;     // decoding: the graphics card
+constexpr DWORD KP_ENGINE_DISPLAY_GDI = 0x1;  // display: GDI
+constexpr DWORD KP_ENGINE_DISPLAY_D3D = 0x2;  // display: Direct3D
+struct KP_ENGINE_SUPPORT_EX {
+    KP_ENGINE_SUPPORT stSupport;
+    DWORD dwDecodeEngines;
+    DWORD dwDisplayEngines;
+};
+static_assert(sizeof(KP_ENGINE_SUPPORT_EX) == 60, "extended engine record layout");
+
 // Records that callers pass through untouched or read at fixed byte offsets
 // only; their layouts belong to the player library.
 struct KP_FRAME_INFO;
 struct KP_RUNTIME_INFO;
 struct KP_ADDITION_DATA_INFO;
 struct KP_AUDIO_DB_INFO;
-struct KP_ENGINE_SUPPORT_EX;
 
 // Callbacks. Each receives the user value given at registration; the display
 // callbacks with a record find it in the record's user field instead.

@@ -48,6 +48,7 @@ TEST_F(PlayBrisalPluginTest, StreamOpensPlaysStopsAndTheDestructorClosesIt) {
         const std::vector<std::string> vecCalls = Calls();
         ASSERT_GE(vecCalls.size(), vecOpen.size() + 1);  // GetFreePort first, InputData after
         EXPECT_EQ(vecOpen, std::vector<std::string>(vecCalls.begin() + 1, vecCalls.begin() + 1 + vecOpen.size()));
+        EXPECT_EQ("50,300", m_api.Setting(nPort, "BRS_SetDelayTime"));  // the library kept the delay
 
         ASSERT_TRUE(plugin.Play(Window(0x1234)));
         ASSERT_EQ(3, m_api.KavloTest_DeliverFrames(nPort, 3, kBrisalWaitMs));

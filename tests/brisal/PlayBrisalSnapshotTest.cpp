@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -305,42 +306,32 @@ TEST_F(PlayBrisalSnapshotTest, FailedCaptureReachesTheResultFunction) {
     EXPECT_EQ(".\\cam1_2.jpg", sink.Results()[1].strPath);
 }
 
-// A timed series: pictures start iSpan apart, with no wait after the last;
-// a new series waits for the running one; the destructor waits for it too.
-TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpanAndANewOneWaitsForIt) {
+// A timed series: pictures start iSpan apart, with no wait after the last.
+TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpan) {
     constexpr int kSpanMs = 300;
     const LONG nPort = NextPort();
     SnapSink sink;
-    std::chrono::steady_clock::time_point tDestroyed;
     {
         CPlayBrisalPlugin plugin;
         OpenAndFeed(plugin, nPort, 20);
         ASSERT_TRUE(plugin.Play(nullptr));
         ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kBrisalWaitMs));
-        PluginSnapshotParam stFirst = Request(1, 1, 3, kSpanMs);
+        PluginSnapshotParam stParam = Request(1, 1, 3, kSpanMs);
         const auto tStart = std::chrono::steady_clock::now();
-        ASSERT_TRUE(plugin.SnapShot(&stFirst, &OnSnap, &sink));
+        ASSERT_TRUE(plugin.SnapShot(&stParam, &OnSnap, &sink));
         EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::milliseconds(kSpanMs));
-        PluginSnapshotParam stSecond = Request(1, 0, 2, kSpanMs);
-        stSecond.iSnapId = 43;
-        ASSERT_TRUE(plugin.SnapShot(&stSecond, &OnSnap, &sink));
-        // The first series had ended before the second was accepted, with its
-        // own request throughout.
-        const std::vector<SnapResult> vecFirst = sink.Results();
-        ASSERT_GE(vecFirst.size(), 3u);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(42, vecFirst[i].iSnapId);
-            EXPECT_EQ(Pic(i + 1, "bmp"), vecFirst[i].strPath);
-        }
-        for (int i = 1; i < 3; ++i)
-            EXPECT_GE(vecFirst[i].tWhen - vecFirst[i - 1].tWhen, std::chrono::milliseconds(kSpanMs - 20));
+        ASSERT_TRUE(WaitFor([&] { return sink.Count() == 3; }, std::chrono::seconds(10)));
     }
-    tDestroyed = std::chrono::steady_clock::now();
+    const auto tDestroyed = std::chrono::steady_clock::now();
     const std::vector<SnapResult> vecAll = sink.Results();
-    ASSERT_EQ(5u, vecAll.size());
-    EXPECT_EQ(43, vecAll[3].iSnapId);
-    EXPECT_EQ(Pic(5, "jpg"), vecAll[4].strPath);
-    EXPECT_LT(tDestroyed - vecAll[4].tWhen, std::chrono::milliseconds(kSpanMs));  // no wait after the last
+    ASSERT_EQ(3u, vecAll.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(42, vecAll[i].iSnapId);
+        EXPECT_EQ(Pic(i + 1, "bmp"), vecAll[i].strPath);
+    }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(vecAll[i].tWhen - vecAll[i - 1].tWhen, std::chrono::milliseconds(kSpanMs - 20));
+    EXPECT_LT(tDestroyed - vecAll[2].tWhen, std::chrono::milliseconds(kSpanMs));  // no wait after the last
     // No picture and no result for a series of 0 or fewer pictures.
     {
         CPlayBrisalPlugin plugin;
@@ -349,7 +340,51 @@ TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpanAndANewOneWaitsForIt) {
         PluginSnapshotParam stNegative = Request(1, 0, -2, kSpanMs);
         EXPECT_TRUE(plugin.SnapShot(&stNegative, &OnSnap, &sink));
     }
-    EXPECT_EQ(5u, sink.Count());
+    EXPECT_EQ(3u, sink.Count());
+}
+
+// A series ends at once: a new series takes its place without waiting
+// for it, and Stop and the destructor end the one that runs. Each took only
+// the picture it had taken when it was ended.
+TEST_F(PlayBrisalSnapshotTest, NewSeriesStopAndDestructorEndARunningSeriesAtOnce) {
+    constexpr int kSpanMs = 1500;
+    constexpr auto kAtOnce = std::chrono::milliseconds(kSpanMs / 2);
+    const LONG nPort = NextPort();
+    SnapSink sink;
+    auto taken = [&](int iSnapId) {
+        int iCount = 0;
+        for (const SnapResult& result : sink.Results()) iCount += result.iSnapId == iSnapId ? 1 : 0;
+        return iCount;
+    };
+    auto pPlugin = std::make_unique<CPlayBrisalPlugin>();
+    OpenAndFeed(*pPlugin, nPort, 20);
+    ASSERT_TRUE(pPlugin->Play(nullptr));
+    ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kBrisalWaitMs));
+    PluginSnapshotParam stFirst = Request(1, 0, 3, kSpanMs);
+    ASSERT_TRUE(pPlugin->SnapShot(&stFirst, &OnSnap, &sink));
+    ASSERT_TRUE(WaitFor([&] { return taken(42) == 1; }, std::chrono::seconds(10)));
+
+    PluginSnapshotParam stSecond = Request(1, 0, 3, kSpanMs);
+    stSecond.iSnapId = 43;
+    auto tStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pPlugin->SnapShot(&stSecond, &OnSnap, &sink));
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);
+    ASSERT_TRUE(WaitFor([&] { return taken(43) == 1; }, std::chrono::seconds(10)));
+
+    tStart = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pPlugin->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);
+    EXPECT_EQ(1, taken(42));
+    EXPECT_EQ(1, taken(43));
+
+    PluginSnapshotParam stThird = Request(1, 0, 3, kSpanMs);
+    stThird.iSnapId = 44;
+    ASSERT_TRUE(pPlugin->SnapShot(&stThird, &OnSnap, &sink));
+    ASSERT_TRUE(WaitFor([&] { return taken(44) == 1; }, std::chrono::seconds(10)));
+    tStart = std::chrono::steady_clock::now();
+    pPlugin.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);
+    EXPECT_EQ(3u, sink.Count());
 }
 
 struct DecodeSink {

@@ -22,6 +22,7 @@
 #include "dpplayers/PlayThirdFileStream.h"
 #include "dpplayers/PlayThirdRealStream.h"
 #include "e2e/E2eSupport.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/ResultCodes.h"
 
@@ -284,15 +285,23 @@ TEST_F(Players, RefusedResourceRequestsAreRetriedUntilOneIsGranted) {
     EXPECT_TRUE(WaitStates({1, 15}));
 }
 
+// The resource warning is the start's only failure line: the live player's
+// "Play fail kInvalidHandle" belongs to a resource step that succeeded
+// without an id, not to one that got none.
 TEST_F(Players, NoResourceWithinTheTimeLimitReportsStateTwo) {
     CDecodeProcessTimings::uResourceWaitMs = 150;
     ASSERT_TRUE(Peer().Fault("orv", "apply_resource", "fail 7", true));
-    Make(kOrvFile);
-    EXPECT_FALSE(Play());
-    EXPECT_EQ(Base::Error::GetLastError(), kNoDecodeResource);
-    ASSERT_TRUE(WaitStates({2}));
-    EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, static_cast<std::int32_t>(kNoDecodeResource));
-    EXPECT_TRUE(Received("orv", "start_play", Mark(kOrvFile)).empty());
+    for (PlayerKind eKind : {kOrvFile, kOrvReal}) {
+        Make(eKind);
+        vidratest::LogCapture log;
+        EXPECT_FALSE(Play());
+        EXPECT_EQ(Base::Error::GetLastError(), kNoDecodeResource);
+        ASSERT_TRUE(WaitStates({2}));
+        EXPECT_EQ(m_pRecorder->Deliveries()[0].iErrCode, static_cast<std::int32_t>(kNoDecodeResource));
+        EXPECT_TRUE(Received("orv", "start_play", Mark(eKind)).empty());
+        EXPECT_TRUE(log.Contains("applay decodeprocess resource over and fail")) << eKind;
+        EXPECT_FALSE(log.Contains("Play fail kInvalidHandle")) << eKind;
+    }
     ASSERT_TRUE(Peer().Ok("orv", "clear"));
 }
 

@@ -214,6 +214,68 @@ TEST_F(WinGdiTest, TextInABoxWiderThanTheLayoutRangeIsSafe) {
     EXPECT_GT(CountDrawn(0, 50, 100, 90), 10);
 }
 
+// Boxes whose corners lie at the ends of the int range (overlay coordinates
+// come from outside, and their parser saturates): the spans do not overflow
+// and an edge that crosses the surface is drawn where it crosses it.
+TEST_F(WinGdiTest, BoxesWithCornersAtTheEndsOfTheIntRangeDrawTheirVisibleEdges) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr COLORREF kPen = RGB(255, 0, 0);
+    constexpr COLORREF kFill = RGB(0, 0, 255);
+    struct Case {
+        const char* szName;
+        bool bEllipse;
+        int l, t, r, b;
+        int x, y;  // the pixel probed
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"whole range, inside", false, kMin, kMin, kMax, kMax, 60, 35, kFill},
+        {"top edge crosses", false, kMin, 10, kMax, 60, 60, 10, kPen},
+        {"below the top edge", false, kMin, 10, kMax, 60, 60, 11, kFill},
+        {"bottom edge crosses", false, kMin, 10, kMax, 60, 60, 59, kPen},
+        {"left edge crosses", false, 10, kMin, kMax, kMax, 10, 35, kPen},
+        {"right edge crosses, corners swapped", false, 110, kMax, kMin, kMin, 109, 35, kPen},
+        {"beyond the right edge", false, 110, kMax, kMin, kMin, 110, 35, 0},
+        {"ellipse over the whole range, inside", true, kMin, kMin, kMax, kMax, 60, 35, kFill},
+        {"ellipse, flat top crosses", true, kMin, 10, kMax, 210, 60, 10, kPen},
+        {"ellipse, below its top", true, kMin, 10, kMax, 210, 60, 12, kFill},
+    };
+    HPEN pen = CreatePen(PS_SOLID, 1, kPen);
+    HBRUSH brush = CreateSolidBrush(kFill);
+    HGDIOBJ oldPen = SelectObject(m_hdc, pen);
+    HGDIOBJ oldBrush = SelectObject(m_hdc, brush);
+    HBRUSH black = CreateSolidBrush(0);
+    const RECT whole = {0, 0, GetMemoryDCWidth(m_hdc), GetMemoryDCHeight(m_hdc)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        FillRect(m_hdc, &whole, black);
+        if (c.bEllipse) {
+            EXPECT_TRUE(Ellipse(m_hdc, c.l, c.t, c.r, c.b));
+        } else {
+            EXPECT_TRUE(Rectangle(m_hdc, c.l, c.t, c.r, c.b));
+        }
+        EXPECT_EQ(c.expected, GetPixel(m_hdc, c.x, c.y));
+    }
+    // A text centred in a box as wide as the int range is centred at x = 0:
+    // its right half shows at the left of the surface.
+    FillRect(m_hdc, &whole, black);
+    SetTextColor(m_hdc, RGB(255, 255, 255));
+    SetBkMode(m_hdc, TRANSPARENT);
+    RECT wide = {kMin, 0, kMax, 40};
+    DrawTextW(m_hdc, L"WWWWWW", -1, &wide, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_GT(CountDrawn(0, 0, 60, 40), 10);
+    RECT far = {kMax - 10, kMax - 10, kMax, kMax};
+    DrawTextW(m_hdc, L"far", -1, &far, DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(kMax, far.right);  // measured, saturated at the end of the range
+    EXPECT_TRUE(TextOutW(m_hdc, kMax, kMax, L"far", 3));
+    SelectObject(m_hdc, oldPen);
+    SelectObject(m_hdc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(black);
+}
+
 TEST_F(WinGdiTest, CallLogRecordsCallsWithTheirState) {
     HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
     SelectObject(m_hdc, pen);

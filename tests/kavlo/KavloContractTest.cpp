@@ -586,6 +586,138 @@ TEST_F(KavloContract, SettingsComeBackAsSetAndBadOnesAreRefused) {
     EXPECT_EQ(34u, Orv_Vornex_GetLastError(m_nPort));
 }
 
+// The settings that the simulation keeps without acting on them: each one
+// accepted is kept (and only an accepted one), one out of its range is refused
+// with the parameter error, and one of the decoding of what is open is refused
+// with the order error while nothing is open.
+TEST_F(KavloContract, KeptSettingsShowWhatWasAcceptedAndRefuseWhatDoesNotFit) {
+    struct Case {
+        const char* szFunction;
+        std::function<BOOL(LONG)> good;
+        const char* szKept;
+        std::function<BOOL(LONG)> bad;  // out of range; null when every value fits
+        bool bNeedsSource;
+    };
+    const std::vector<Case> cases = {
+        {"Vornex_SetDelayPlayTime", [](LONG n) { return Orv_Vornex_SetDelayPlayTime(n, 300); }, "300", nullptr, true},
+        {"Vornex_DisplayLostFrames", [](LONG n) { return Orv_Vornex_DisplayLostFrames(n, 1, 25, 1); }, "1,25,1",
+         [](LONG n) { return Orv_Vornex_DisplayLostFrames(n, 1, -1, 1); }, false},
+        {"Vornex_ThrowBFrameNum", [](LONG n) { return Orv_Vornex_ThrowBFrameNum(n, 2); }, "2",
+         [](LONG n) { return Orv_Vornex_ThrowBFrameNum(n, 3); }, true},
+        {"Vornex_SetPlayOrBackSwitchMode", [](LONG n) { return Orv_Vornex_SetPlayOrBackSwitchMode(n, 1); }, "1",
+         [](LONG n) { return Orv_Vornex_SetPlayOrBackSwitchMode(n, -1); }, false},
+        {"Vornex_SetDecodeFrameType", [](LONG n) { return Orv_Vornex_SetDecodeFrameType(n, 7); }, "7", nullptr, true},
+        {"Vornex_SkipErrorData", [](LONG n) { return Orv_Vornex_SkipErrorData(n, 1); }, "1",
+         [](LONG n) { return Orv_Vornex_SkipErrorData(n, 2); }, true},
+        {"Vornex_SetDecodeERC", [](LONG n) { return Orv_Vornex_SetDecodeERC(n, 1); }, "1", nullptr, true},
+        {"Vornex_SetDecodeERCEx", [](LONG n) { return Orv_Vornex_SetDecodeERCEx(n, 2, 30, 0); }, "2,30,0",
+         [](LONG n) { return Orv_Vornex_SetDecodeERCEx(n, 2, 101, 0); }, true},
+        {"Vornex_SetSmartFirstKeyFrameDisplay", [](LONG n) { return Orv_Vornex_SetSmartFirstKeyFrameDisplay(n, 1, 0); },
+         "1,0", [](LONG n) { return Orv_Vornex_SetSmartFirstKeyFrameDisplay(n, 5, 0); }, false},
+        {"Vornex_RenderPrivateData", [](LONG n) { return Orv_Vornex_RenderPrivateData(n, 4, 1); }, "4,1",
+         [](LONG n) { return Orv_Vornex_RenderPrivateData(n, 4, 7); }, false},
+        {"Vornex_RenderPrivateDataEx", [](LONG n) { return Orv_Vornex_RenderPrivateDataEx(n, 4, 2, 0); }, "4,2,0",
+         [](LONG n) { return Orv_Vornex_RenderPrivateDataEx(n, 4, 2, -1); }, false},
+        {"Vornex_SetOverlayPriInfoFlag", [](LONG n) { return Orv_Vornex_SetOverlayPriInfoFlag(n, 8, 1); }, "8,1",
+         [](LONG n) { return Orv_Vornex_SetOverlayPriInfoFlag(n, 8, 2); }, false},
+        {"Vornex_SetRotateAngle", [](LONG n) { return Orv_Vornex_SetRotateAngle(n, 3, 2); }, "3,2",
+         [](LONG n) { return Orv_Vornex_SetRotateAngle(n, 16, 2); }, false},
+        {"Vornex_SetSycGroup", [](LONG n) { return Orv_Vornex_SetSycGroup(n, -1); }, "-1",
+         [](LONG n) { return Orv_Vornex_SetSycGroup(n, -2); }, false},
+        {"Vornex_IgnoreHeaderAudioDefine", [](LONG n) { return Orv_Vornex_IgnoreHeaderAudioDefine(n, 1); }, "1",
+         [](LONG n) { return Orv_Vornex_IgnoreHeaderAudioDefine(n, 3); }, false},
+        {"Vornex_KeepPlaySpeed", [](LONG n) { return Orv_Vornex_KeepPlaySpeed(n, 1); }, "1",
+         [](LONG n) { return Orv_Vornex_KeepPlaySpeed(n, 9); }, true},
+        {"Vornex_SetAutoSmoothPlay", [](LONG n) { return Orv_Vornex_SetAutoSmoothPlay(n, 1, 0); }, "1,0",
+         [](LONG n) { return Orv_Vornex_SetAutoSmoothPlay(n, 2, 0); }, false},
+        {"Vornex_SetStretchPlay", [](LONG n) { return Orv_Vornex_SetStretchPlay(n, 1, 40.0f); }, "1,40.000000",
+         [](LONG n) { return Orv_Vornex_SetStretchPlay(n, 1, -1.0f); }, false},
+        {"Vornex_SetRenderDrawMode", [](LONG n) { return Orv_Vornex_SetRenderDrawMode(n, 5, 0); }, "5,0",
+         [](LONG n) { return Orv_Vornex_SetRenderDrawMode(n, -5, 0); }, false},
+        {"Vornex_IdleAutoRefresh", [](LONG n) { return Orv_Vornex_IdleAutoRefresh(n, 1, 40); }, "1,40",
+         [](LONG n) { return Orv_Vornex_IdleAutoRefresh(n, 1, -40); }, false},
+        {"Vornex_SetDemuxModel", [](LONG n) { return Orv_Vornex_SetDemuxModel(n, 1, 1); }, "1,1",
+         [](LONG n) { return Orv_Vornex_SetDemuxModel(n, 1, 2); }, true},
+        {"Vornex_SetAutoAdjustDisThreadResetThreshold",
+         [](LONG n) { return Orv_Vornex_SetAutoAdjustDisThreadResetThreshold(n, 1, 0); }, "1,0",
+         [](LONG n) { return Orv_Vornex_SetAutoAdjustDisThreadResetThreshold(n, 4, 0); }, false},
+        {"Vornex_SetImageSharpen", [](LONG n) { return Orv_Vornex_SetImageSharpen(n, 3); }, "3",
+         [](LONG n) { return Orv_Vornex_SetImageSharpen(n, -3); }, false},
+        {"Vornex_SetPanoramaDisplayEffect", [](LONG n) { return Orv_Vornex_SetPanoramaDisplayEffect(n, 2, 0); }, "2,0",
+         [](LONG n) { return Orv_Vornex_SetPanoramaDisplayEffect(n, -2, 0); }, false},
+        {"Vornex_SetGlobalBaseTime",
+         [](LONG n) { KP_SYSTEM_TIME t{2024, 2, 29, 23, 59, 58, 7}; return Orv_Vornex_SetGlobalBaseTime(n, &t); },
+         "2024-02-29 23:59:58.007",
+         [](LONG n) { KP_SYSTEM_TIME t{2024, 0, 1, 0, 0, 0, 0}; return Orv_Vornex_SetGlobalBaseTime(n, &t); }, false},
+        {"Vornex_VIE_SetRegion", [](LONG n) { RECT r = {1, 2, 30, 40}; return Orv_Vornex_VIE_SetRegion(n, 1, &r); },
+         "1,1,2,30,40", [](LONG n) { RECT r = {1, 2, 30, 40}; return Orv_Vornex_VIE_SetRegion(n, 16, &r); }, false},
+        {"Vornex_FEC_SetConfig", [](LONG n) { return Orv_Vornex_FEC_SetConfig(n, 1); }, "1", nullptr, false},
+        {"Vornex_FEC_Enable", [](LONG n) { return Orv_Vornex_FEC_Enable(n); }, "1", nullptr, false},
+    };
+    // Nothing open: the decoding settings are refused and nothing is kept.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFunction);
+        EXPECT_EQ(!c.bNeedsSource, c.good(m_nPort) != FALSE);
+        if (c.bNeedsSource) {
+            EXPECT_EQ(3u, Orv_Vornex_GetLastError(m_nPort));
+            EXPECT_EQ("(none)", m_api.Setting(m_nPort, c.szFunction));
+        }
+    }
+    OpenFile(Spec(10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFunction);
+        ASSERT_TRUE(c.good(m_nPort));
+        EXPECT_EQ(c.szKept, m_api.Setting(m_nPort, c.szFunction));
+        if (!c.bad) continue;
+        EXPECT_FALSE(c.bad(m_nPort));
+        EXPECT_EQ(2u, Orv_Vornex_GetLastError(m_nPort));
+        EXPECT_EQ(c.szKept, m_api.Setting(m_nPort, c.szFunction)) << "a refused value is not kept";
+    }
+    EXPECT_TRUE(Orv_Vornex_FEC_Disable(m_nPort));
+    EXPECT_EQ("0", m_api.Setting(m_nPort, "Vornex_FEC_Enable"));
+    EXPECT_TRUE(Orv_Vornex_FEC_Disable(m_nPort)) << "off stays off";
+
+    // Fisheye sub-port settings: only for a sub-port of the port; a view
+    // parameter set comes back from its getter.
+    UINT uSub = 0;
+    ASSERT_TRUE(Orv_Vornex_FEC_GetPort(m_nPort, &uSub, 1, 2));
+    float fValue = 0.0f;
+    EXPECT_FALSE(Orv_Vornex_FEC_GetViewParam(m_nPort, uSub, 3, &fValue));
+    EXPECT_EQ(4u, Orv_Vornex_GetLastError(m_nPort));  // nothing set yet
+    ASSERT_TRUE(Orv_Vornex_FEC_SetViewParam(m_nPort, uSub, 3, 1.25f));
+    ASSERT_TRUE(Orv_Vornex_FEC_GetViewParam(m_nPort, uSub, 3, &fValue));
+    EXPECT_EQ(1.25f, fValue);
+    ASSERT_TRUE(Orv_Vornex_FEC_Set3DModelParam(m_nPort, uSub, 2, 0.5f));
+    EXPECT_EQ(std::to_string(uSub) + ",2,0.5", m_api.Setting(m_nPort, "Vornex_FEC_Set3DModelParam"));
+    const std::vector<std::pair<const char*, std::function<BOOL(UINT)>>> subPortCalls = {
+        {"SetWnd", [&](UINT s) { return Orv_Vornex_FEC_SetWnd(m_nPort, s, nullptr); }},
+        {"SetCallBack", [&](UINT s) { return Orv_Vornex_FEC_SetCallBack(m_nPort, s, nullptr, nullptr); }},
+        {"SetViewParam", [&](UINT s) { return Orv_Vornex_FEC_SetViewParam(m_nPort, s, 3, 2.0f); }},
+        {"Set3DModelParam", [&](UINT s) { return Orv_Vornex_FEC_Set3DModelParam(m_nPort, s, 2, 1.0f); }},
+        {"SetCorrectEffect", [&](UINT s) { return Orv_Vornex_FEC_SetCorrectEffect(m_nPort, s, 1, 1.0f); }},
+        {"SetDisplayRegion",
+         [&](UINT s) { return Orv_Vornex_FEC_SetDisplayRegion(m_nPort, s, 0, 0, nullptr, nullptr, 1); }},
+    };
+    for (const auto& call : subPortCalls) {
+        EXPECT_TRUE(call.second(uSub)) << call.first;
+        EXPECT_FALSE(call.second(uSub + 7)) << call.first;
+        EXPECT_EQ(2u, Orv_Vornex_GetLastError(m_nPort)) << call.first;
+    }
+    ASSERT_TRUE(Orv_Vornex_FEC_DelPort(m_nPort, uSub));
+    EXPECT_FALSE(Orv_Vornex_FEC_SetWnd(m_nPort, uSub, nullptr)) << "a deleted sub-port is gone";
+
+    // The extended engine record is filled whole.
+    KP_ENGINE_SUPPORT_EX support;
+    std::memset(&support, 0xAB, sizeof(support));
+    ASSERT_TRUE(Orv_Vornex_GetEngineSupportEx(m_nPort, &support));
+    EXPECT_EQ(1, support.stSupport.abyData[0]);
+    for (std::size_t i = 1; i < sizeof(support.stSupport.abyData); ++i) EXPECT_EQ(0, support.stSupport.abyData[i]) << i;
+    EXPECT_EQ(0x1u, support.dwDecodeEngines);   // software
+    EXPECT_EQ(0x1u, support.dwDisplayEngines);  // GDI
+    EXPECT_FALSE(Orv_Vornex_GetEngineSupportEx(m_nPort, nullptr));
+    EXPECT_EQ(2u, Orv_Vornex_GetLastError(m_nPort));
+}
+
 TEST(KavloBuilds, TheLeanBuildLacksItsChosenFunctionsAndNoOthers) {
     std::set<std::string> lean;
 #define ADD_NAME(name) lean.insert(#name);

@@ -454,6 +454,48 @@ TEST_F(OrvLocalFileControlTest, PrivateDataDispatchTable) {
     }
 }
 
+// The time, position and frame controls on a playing file, each once: what
+// reaches the player library and what its answer becomes. Frame 125 of the
+// file lies at 5000 ms, half its length.
+TEST_F(OrvLocalFileControlTest, OnAPlayingFileEachControlReachesThePlayer) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder, Spec(250));  // 25 frames a second, 0 .. 9960 ms
+    const LONG nPort = Port(*pPlayer);
+    const std::string strPort = std::to_string(nPort);
+
+    unsigned int uRate = 0;
+    EXPECT_TRUE(pPlayer->GetFrameRate(uRate));
+    EXPECT_EQ(25u, uRate);
+    EXPECT_EQ((std::vector<std::string>{"Vornex_GetCurrentFrameRate|" + strPort}), Calls("Vornex_GetCurrentFrameRate"));
+
+    EXPECT_TRUE(pPlayer->SetCurrentFrame(125));
+    EXPECT_EQ((std::vector<std::string>{"125"}), ArgsOf("Vornex_SetCurrentFrameNum"));
+    ASSERT_TRUE(Deliver(*pPlayer, 1));
+    EXPECT_EQ(50, pPlayer->GetPlayPos());
+    EXPECT_EQ(1u, Calls("Vornex_GetPlayPos").size());
+    EXPECT_EQ((kFileStartMs + 5000) / 1000, pPlayer->GetOSDTime());
+    EXPECT_EQ(1u, Calls("Vornex_GetSpecialData").size());
+    EXPECT_EQ(kFileStartMs + 5000, pPlayer->GetCurPlaySysTime());
+    EXPECT_EQ(1u, Calls("Vornex_GetSystemTime").size());
+
+    EXPECT_TRUE(pPlayer->SetPlayedTime(2));
+    EXPECT_EQ((std::vector<std::string>{"2000"}), ArgsOf("Vornex_SetPlayedTimeEx"));
+    ASSERT_TRUE(Deliver(*pPlayer, 1));
+    EXPECT_EQ(3u, pPlayer->GetPlayedTime());  // the frame at 2000 ms, counted from 1
+
+    EXPECT_TRUE(pPlayer->FrameBack());
+    EXPECT_EQ((std::vector<std::string>{"Vornex_OneByOneBack|" + strPort}), Calls("Vornex_OneByOneBack"));
+    EXPECT_EQ(1u, Calls("Vornex_GetPlayedTime").size());
+    EXPECT_TRUE(pPlayer->IsPause());
+    EXPECT_TRUE(pPlayer->IsFrame());
+    EXPECT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_FRAME_BACK));
+    // The step shows the frame before: 1960 ms.
+    EXPECT_TRUE(WaitFor([&] { return pPlayer->GetPlayedTime() == 2u; }));
+
+    EXPECT_TRUE(pPlayer->RefreshPlay());
+    EXPECT_EQ((std::vector<std::string>{"Vornex_RefreshPlay|" + strPort}), Calls("Vornex_RefreshPlay"));
+}
+
 TEST_F(OrvLocalFileControlTest, NotPlayingOperationsStoreTheCode) {
     CRecorder recorder;
     auto pPlayer = MakePlayer(&recorder);

@@ -235,6 +235,8 @@ TEST_F(OrvLocalFileDisplayTest, PassThroughAnswersWithThePlayersOwnResult) {
         }
     }
     EXPECT_EQ((std::vector<std::string>{"2,0"}), ArgsOf("Vornex_SetPanoramaDisplayEffect"));
+    EXPECT_EQ((std::vector<std::string>{"2,(nil)"}), ArgsOf("Vornex_GetPanoramaSphereViewParam"));  // reserved: null
+    EXPECT_EQ((std::vector<std::string>{"1,0.25,0"}), ArgsOf("Vornex_SetPanoramaSphereViewParam"));
 
     // A player call that fails is answered with its 0, unmapped; one that is
     // not bound with 0x0E410003.

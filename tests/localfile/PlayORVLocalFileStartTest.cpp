@@ -356,6 +356,38 @@ TEST_F(OrvLocalFileStartTest, StopUnregistersEveryCallbackAndKeepsOthersSound) {
     EXPECT_EQ(1u, Calls("Vornex_StopSound").size());
 }
 
+// Each step of the stop that the player refuses leaves the player's code in
+// the last-error store and its warning; the stop goes on to its end.
+TEST_F(OrvLocalFileStartTest, StopWarnsOfEachRefusedStepAndGoesOn) {
+    struct Case {
+        const char* szFunction;
+        const char* szLine;
+    };
+    const Case cases[] = {
+        {"Vornex_RegisterDrawFunEx", ",realError=6] Vornex_RegisterDrawFunEx is Failed. errcode=0x0e480006"},
+        {"Vornex_Stop", ",realError=6] Vornex_Stop  is Failed. errcode=0x0e480006"},
+        {"Vornex_CloseFile", ",realError=6] Vornex_CloseFile  is Failed. errcode=0x0e480006"},
+    };
+    const std::string strFile = WriteFile(Spec(20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFunction);
+        CRecorder recorder;
+        auto pPlayer = MakePlayer(&recorder);
+        ASSERT_TRUE(Start(*pPlayer, strFile));
+        m_api.KavloTest_ClearLog();
+        m_api.KavloTest_ScriptResult(c.szFunction, Port(*pPlayer), 1, 0, 6);
+        Base::Error::SetLastError(0);
+        LogCapture log;
+        pPlayer->StopPlay();
+        EXPECT_TRUE(log.Contains(c.szLine)) << log.All();
+        EXPECT_EQ(0x0E480006u, Base::Error::GetLastError());
+        EXPECT_FALSE(pPlayer->IsPlay());
+        EXPECT_EQ(1u, Calls("Vornex_Stop").size());
+        EXPECT_EQ(1u, Calls("Vornex_CloseFile").size());
+        EXPECT_TRUE(log.Contains("StopPlay is end."));
+    }
+}
+
 // A sink that holds the line "Play ready" of a chosen thread until opened:
 // the display callback that writes it is then inside the player.
 class HoldingSink {

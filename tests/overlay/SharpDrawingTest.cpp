@@ -141,6 +141,35 @@ TEST_F(SharpDrawingTest, ShapesLeaveTheirPixels) {
     EXPECT_EQ(GetPixel(m_hdc, 200, 256), 0u);
 }
 
+// Corners beyond the int range saturate in the parser; the shapes' edges that
+// cross the surface are still drawn where they cross it.
+TEST_F(SharpDrawingTest, ShapesWithSaturatedCornersDrawTheirVisibleEdges) {
+    struct Case {
+        const char* szXml;
+        int x, y;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"<sharp><type>1</type><solid>1</solid><color>255</color><point>-99999999999,10;99999999999,60</point></sharp>",
+         60, 10, RGB(255, 0, 0)},
+        {"<sharp><type>3</type><solid>1</solid><color>255</color><point>-99999999999,10;99999999999,210</point>"
+         "</sharp>",
+         60, 10, RGB(255, 0, 0)},
+        {"<sharp><type>8</type><color>255</color><point>10,-99999999999;99999999999,99999999999</point>"
+         "<text>edge</text></sharp>",
+         10, 100, RGB(255, 0, 0)},
+    };
+    const RECT whole = {0, 0, GetMemoryDCWidth(m_hdc), GetMemoryDCHeight(m_hdc)};
+    HBRUSH black = CreateSolidBrush(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szXml);
+        FillRect(m_hdc, &whole, black);
+        Draw(VIDRA::ParseSharpText(c.szXml, VIDRA::SharpParseForm::kRecordFile));
+        EXPECT_EQ(c.expected, GetPixel(m_hdc, c.x, c.y));
+    }
+    DeleteObject(black);
+}
+
 TEST_F(SharpDrawingTest, GridCellsFollowTheDisplayList) {
     struct Case {
         const char* display;

@@ -59,9 +59,10 @@ protected:
             *pnSecond = 1;
             return 1;
         });
-        Orv_Vornex_GetPanoramaSphereViewParam.store([](LONG, int nKind, float* pfValue) -> BOOL {
-            FakeVornex::Instance().Record("Vornex_GetPanoramaSphereViewParam",
-                                          std::to_string(nKind) + "," + std::to_string(*pfValue));
+        Orv_Vornex_GetPanoramaSphereViewParam.store([](LONG, int nKind, float* pfValue, void* pReserved) -> BOOL {
+            FakeVornex::Instance().Record("Vornex_GetPanoramaSphereViewParam", std::to_string(nKind) + "," +
+                                                                                 std::to_string(*pfValue) + "," +
+                                                                                 (pReserved == nullptr ? "0" : "set"));
             *pfValue = 1.5f;
             return static_cast<BOOL>(FakeVornex::Instance().ResultOf("Vornex_GetPanoramaSphereViewParam"));
         });
@@ -90,7 +91,7 @@ TEST_F(PlayOrvPluginPassThroughTest, RepliesAreCompactSortedAndEndInOneNewline) 
     EXPECT_EQ("{\"resultInfo\":{\"result_code\":0,\"result_value\":[{\"mine\":\"x\",\"paramtype\":3,"
               "\"paramvalue\":\"1.500000\"}]}}\n",
               reply.strBytes);
-    EXPECT_EQ((std::vector<std::string>{"2,0.000000"}), Fake().ArgsOf("Vornex_GetPanoramaSphereViewParam"));
+    EXPECT_EQ((std::vector<std::string>{"2,0.000000,0"}), Fake().ArgsOf("Vornex_GetPanoramaSphereViewParam"));
 
     // A missing value, or a missing parameter object, reads as 0.
     reply = Call(plugin, Request("Vornex_SetPanoramaSphereViewParam", R"({"paramtype":4})"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FakeVornex.h"
+#include "base/Error.h"
 #include "base/VpConfig.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "support/LogCapture.h"
@@ -91,7 +92,8 @@ const std::map<std::string, Expect>& Expectations() {
         {"GetSpecialDataEx", {{}, {P "] GetSpecialDataEx is failed." E5}}},
         {"OpenFile", Same({P "] OpenFile is failed." E1})},
         {"GetFilePlayPos",
-         {{P ", fRetVal=1.000000] Orv_Vornex_GetPlayPos end"}, {P ", fRetVal=0.000000] Orv_Vornex_GetPlayPos end"}}},
+         {{CALLED("GetFilePlayPos"), P ", fRetVal=1.000000] Orv_Vornex_GetPlayPos end"},
+          {CALLED("GetFilePlayPos"), P ", fRetVal=0.000000] Orv_Vornex_GetPlayPos end"}}},
         {"SetFilePlayPos",
          {{P ", fRelativePos:0.000000] SetFilePlayPos is Called.",
            P ", fRelativePos:0.000000] Orv_Vornex_SetPlayPos is succee."},
@@ -414,6 +416,45 @@ TEST_F(PlayOrvPluginSlotTableTest, EverySlotWritesItsLinesAndCodes) {
                 EXPECT_EQ(std::string("CPlayOrvPlugin::") + row.szName, vecSeen.front().strFunction);
             }
         }
+    }
+}
+
+// A player library that lacks the one function an operation needs: the
+// operation fails with the missing-function code, stored and in its line.
+TEST_F(PlayOrvPluginSlotTableTest, AMissingFunctionFailsWithTheMissingFunctionCode) {
+    struct Case {
+        const char* szName;
+        std::function<void()> unbind;
+        std::function<bool(CPlayOrvPlugin&)> invoke;
+        std::vector<std::string> vecLines;
+    };
+    BYTE abyData[4] = {1, 2, 3, 4};
+    const Case cases[] = {
+        {"InputStreamData", [] { Orv_Vornex_InputData.store(nullptr); },
+         [&](CPlayOrvPlugin& plugin) { return plugin.InputStreamData(abyData, sizeof(abyData)); },
+         {P "] Orv_Vornex_InputData is failed. errcode=0x0e480063"}},
+        {"SetWatermarkFont", [] { Orv_Vornex_SetWatermarkFont.store(nullptr); },
+         [](CPlayOrvPlugin& plugin) { return plugin.SetWatermarkFont(R"({"WatermarkFontArray": ["DejaVu Sans"]})"); },
+         {"[iHandle=0,iRealError=0,iPort=7] Vornex_SetWatermarkFont failed. errcode=0x0e480063"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        FakeVornex::Instance().Reset();
+        FakeVornex::Instance().Install();
+        FakeVornex::Instance().SetResult("Vornex_GetPort", 1);
+        c.unbind();
+        CPlayOrvPlugin plugin;
+        Base::Error::SetLastError(0);
+        std::vector<Seen> vecSeen;
+        {
+            vidratest::LogCapture log;
+            EXPECT_FALSE(c.invoke(plugin));
+            vecSeen = PluginLines(log);
+        }
+        EXPECT_EQ(0x0E480063u, Base::Error::GetLastError());
+        std::vector<std::string> vecTexts;
+        for (const Seen& seen : vecSeen) vecTexts.push_back(seen.strText);
+        EXPECT_EQ(c.vecLines, vecTexts);
     }
 }
 

@@ -252,6 +252,34 @@ TEST_F(PlayOrvPluginSnapshotTest, PictureRoadAndCropRectangleFollowTypeAndRegion
     }
 }
 
+// A whole picture that the player refuses: the JPEG line names the player's
+// own error number, the BMP line does not.
+TEST_F(PlayOrvPluginSnapshotTest, RefusedWholePictureLinesFollowTheirType) {
+    struct Case {
+        int iType;
+        const char* szFunction;
+        const char* szLine;
+    };
+    const Case cases[] = {
+        {0, "Vornex_GetJPEG",
+         ", lWidth:1920, lHeight:1080, lSize:10368000, lGetSize:0, dwError:7] Orv_Vornex_GetJPEG is failed. "
+         "errcode=0x0e480007"},
+        {1, "Vornex_GetBMP",
+         ", lWidth:1920, lHeight:1080, lSize:10368000, lGetSize:0] Orv_Vornex_GetBMP is failed. errcode=0x0e480007"},
+    };
+    CPlayOrvPlugin plugin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFunction);
+        Fake().SetResult(c.szFunction, 0);
+        Fake().SetLastError(7);
+        PluginSnapshotParam stParam = Request(0, c.iType, m_strDir, "k");
+        vidratest::LogCapture log;
+        EXPECT_FALSE(plugin.SnapShot(&stParam, nullptr, nullptr));
+        EXPECT_TRUE(log.Contains(c.szLine)) << log.All();
+        EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
+    }
+}
+
 // ------------------------------------------------------ stand-in library
 
 constexpr DWORD kWaitMs = 5000;
