@@ -139,10 +139,17 @@ public:
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
 
+    // The generation of the decode process that requests reach now. Every
+    // ShutDown ends one generation (resource ids start again with the next
+    // process), so a resource stamped with an older one names nothing of the
+    // current process and must not be sent.
+    std::uint32_t Generation() const { return m_uGeneration.load(); }
+
     // Stream resources. The new idResource (the player is entered under it,
-    // replacing an entry the id already has), or 0xFFFFFFFF.
+    // replacing an entry the id already has), or 0xFFFFFFFF; with
+    // puGeneration, the generation of the grant, taken under the manager mutex.
     std::uint32_t ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName, std::string& pipe_name,
-                                int iHandle);
+                                int iHandle, std::uint32_t* puGeneration = nullptr);
     // True when the decode process freed the resource; the entry then leaves
     // the table. With pOwner only the owner's own entry is touched, and a
     // resource of an earlier decode process leaves the table without a request.
@@ -164,7 +171,8 @@ protected:
 
     // Record-file resources, served by the other-vendor manager only (which
     // makes them public); as the stream ones.
-    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle);
+    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle,
+                                         std::uint32_t* puGeneration = nullptr);
     bool FreeThirdFileResource(std::uint32_t idResource);
     bool FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
     void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile);
@@ -178,7 +186,7 @@ protected:
     // set when the first status check after construction finds no launched
     // process.
     void WaitStatus(DWORD& exitcode, bool* pbNotLaunched);
-    // Generation of the decode process launched last.
+    // The same as Generation (the resource steps stamp their entries with it).
     std::uint32_t CurrentGeneration() const;
 
     // The resource steps shared by the managers, with the manager mutex held
@@ -230,6 +238,11 @@ private:
     void JoinStartUpThreads();
     void EndLauncherAfterFailedConnect();
     void EndProcess();
+    // Tells every player of the ending generation that its process is gone:
+    // a stream player stops playing and hears STREAM_STATE_DECODE_PROCESS_LOST
+    // once, a record-file player stops playing (its next control fails with
+    // kNotPlaying). Manager mutex held.
+    void NoticeProcessLostLocked();
 
     const int m_iKind;
     const DecodeProcessKindNames& m_names;
@@ -240,6 +253,8 @@ private:
     HANDLE m_hStopEvent;
     std::atomic<bool> m_bStopping{false};
     std::atomic<int> m_iStartUpThreads{0};  // start-up threads not yet ended
+    // Written under m_mutex (ShutDown), read without it.
+    std::atomic<std::uint32_t> m_uGeneration{1};
 };
 
 }  // namespace VIDRA

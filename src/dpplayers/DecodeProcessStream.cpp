@@ -82,8 +82,37 @@ InputStreamResult CDecodeProcessStream::InputRecordedStream(unsigned char* pData
 // ---- manager steps through the family's proxy
 
 std::uint32_t CDecodeProcessStream::ProxyApplyResource(std::string& strPipeName, int iHandleArg) {
-    return m_family == kOwnDevice ? g_orvProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg)
-                                  : g_thirdProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg);
+    std::uint32_t uGeneration = 0;
+    const std::uint32_t idResource =
+        m_family == kOwnDevice
+            ? g_orvProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg, uGeneration)
+            : g_thirdProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg, uGeneration);
+    m_uResourceGeneration = uGeneration;
+    return idResource;
+}
+
+bool CDecodeProcessStream::CheckResource() {
+    if (m_idResource.load() == kNoResource) return true;
+    const std::uint32_t uCurrent =
+        m_family == kOwnDevice ? g_orvProxy.Generation() : g_thirdProxy.Generation();
+    if (m_uResourceGeneration.load() == uCurrent) return true;
+    ForgetStaleResource();
+    Base::Error::SetLastError(kNotPlaying);
+    return false;
+}
+
+void CDecodeProcessStream::ForgetStaleResource() {
+    LOG_INFO(m_strLogPrefix, "[iHandle=%d, m_iPlayPort:%d] the decode process of the resource was replaced; the "
+             "resource is forgotten.", iHandle.load(), m_idResource.load());
+    m_bPlay = false;
+    m_idResource = kNoResource;
+    // Its process took the resource with it: no "free_resource", only the
+    // table entries go.
+    ProxyForgetPlayBase();
+    m_pStreamPipe->Close();
+    if (dec_data_pipe_ != nullptr) m_vecRetiredPipes.push_back(std::move(dec_data_pipe_));
+    str_dec_data_pipe_name_.clear();
+    m_receiver.Reset();
 }
 
 bool CDecodeProcessStream::ProxyFreeResource(std::uint32_t idResource) {
@@ -106,24 +135,28 @@ void CDecodeProcessStream::ProxyStop(std::uint32_t idResource) {
 }
 
 bool CDecodeProcessStream::ProxySetDecDataCallBack(bool bEnable) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetDecDataCallBack(id, bEnable)
                                   : g_thirdProxy.SetDecDataCallBack(id, bEnable);
 }
 
 bool CDecodeProcessStream::ProxySetDisplayCallBackYUV(bool bEnable, int iSplit) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetDisplayCallBackYUV(id, bEnable, iSplit)
                                   : g_thirdProxy.SetDisplayCallBackYUV(id, bEnable, iSplit);
 }
 
 bool CDecodeProcessStream::ProxySetAdditionDataCallBack(int iType, bool bEnable) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetAdditionDataCallBack(id, iType, bEnable)
                                   : g_thirdProxy.SetAdditionDataCallBack(id, iType, bEnable);
 }
 
 bool CDecodeProcessStream::ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode)
                                   : g_thirdProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode);
@@ -166,6 +199,7 @@ void CDecodeProcessStream::ReceiveStream(std::uint32_t uType, const char* pData,
 bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
     const bool bOwn = m_family == kOwnDevice;
     if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource start.", iHandleArg);
+    CheckResource();
     if (m_idResource.load() == kNoResource) {
         const std::uint32_t idResource = ProxyApplyResource(str_dec_data_pipe_name_, iHandleArg);
         if (idResource == 0xFFFFFFFFu) {
@@ -275,7 +309,7 @@ bool CDecodeProcessStream::PrepareStart() {
 
 void CDecodeProcessStream::StopRequest() {
     m_bPlay = false;
-    ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
+    if (CheckResource()) ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
 }
 
 void CDecodeProcessStream::StopClearState() {
@@ -323,6 +357,14 @@ void CDecodeProcessStream::TearDown() {
         }
     }
     m_pStreamPipe.reset();
+    for (std::unique_ptr<Base::CStreamPipeLine>& pRetired : m_vecRetiredPipes) {
+        if (bInOwnCallBack) {
+            pRetired->Close();
+            Base::CStreamPipeLine* pPipe = pRetired.release();
+            std::thread([pPipe] { delete pPipe; }).detach();
+        }
+    }
+    m_vecRetiredPipes.clear();
 }
 
 }  // namespace VIDRA

@@ -40,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/NonThreadSafe.h"
 #include "base/StreamPipeLine.h"
@@ -83,6 +84,14 @@ public:
 
     // The next outgoing pipe name of a family (advances the counter).
     static std::string MakeStreamPipeName(Family family);
+
+    // The stale-resource check that every request naming the resource makes
+    // first. False when the player holds a resource of a decode process that
+    // has been replaced since the grant: the player then forgets it (the id,
+    // its table entries and both pipes), stops playing and stores
+    // kNotPlaying, and nothing is sent for it; the next start applies anew.
+    // True otherwise (also while the player holds no resource).
+    bool CheckResource();
 
 protected:
     bool ApplyDecodeResource(int iHandle);
@@ -130,6 +139,9 @@ protected:
     bool ProxySetAdditionDataCallBack(int iType, bool bEnable);
     bool ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode);
 
+    // Forgets a resource of a replaced decode process (see CheckResource).
+    void ForgetStaleResource();
+
     const Family m_family;
     // Before the pipes: it must outlive every delivery they make.
     CStreamDataReceiver m_receiver;
@@ -138,8 +150,15 @@ protected:
     std::string str_dec_data_pipe_name_;
     std::unique_ptr<Base::CStreamPipeLine> dec_data_pipe_;  // incoming: decode process to player
     std::atomic<bool> m_bKeepDecodeResource{false};
+    // The decode-process generation of m_idResource's grant.
+    std::atomic<std::uint32_t> m_uResourceGeneration{0};
 
 private:
+    // Incoming pipes of resources forgotten as stale. They are not closed
+    // where they are forgotten, under the front's call lock: a close waits for
+    // a data callback in flight, which may be waiting for that lock. The
+    // teardown closes and deletes them.
+    std::vector<std::unique_ptr<Base::CStreamPipeLine>> m_vecRetiredPipes;
     bool m_bTornDown = false;
     mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
 };
