@@ -31,13 +31,16 @@
 // read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
 // m_mutex. Beneath everything lie the platform's leaf locks, each held for its
 // own short step with no lock of the library taken inside it but the log
-// writer's: the Windows layer's handle table, a process object's and the child
-// reaper's locks, a message loop's queue lock, a loop thread's start lock and a
+// writer's: a stream player's data-callback fence (CCallBackFence), the
+// Windows layer's handle table, a process object's and the child reaper's
+// locks, a message loop's queue lock, a loop thread's start lock and a
 // task revoker's lock, the plugin loader's lock, the drawing layer's object
 // table and the portable runtime's own; the log writer's lock is the last of
 // all (any line may be written under any lock). No lock is held while a
 // client callback or a pipe listener runs, except that a request's exchange
-// mutex is held while its pipe delivers the reply on the same thread. The
+// mutex is held while its pipe delivers the reply on the same thread, and a
+// stream player's receive lock (which only its own incoming-data deliveries
+// take, one at a time) is held while its data callback runs. The
 // receiver has no lock of its own: its handlers run one at a time on its loop
 // thread, and the one that stops an other-vendor file's snapshots takes the
 // manager mutex (2) while it holds nothing else.

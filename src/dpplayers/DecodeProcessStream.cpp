@@ -38,7 +38,9 @@ CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pC
       m_family(family),
       m_receiver(family == kOwnDevice ? CStreamDataReceiver::kOwnDevice : CStreamDataReceiver::kOtherVendor, *this),
       m_strStreamPipeName(MakeStreamPipeName(family)),
-      m_pStreamPipe(new Base::CStreamPipeLine(m_strStreamPipeName, 0, nullptr)) {}
+      m_pStreamPipe(new Base::CStreamPipeLine(m_strStreamPipeName, 0, nullptr)) {
+    m_pDataCallBackFence = m_receiver.Fence();
+}
 
 CDecodeProcessStream::~CDecodeProcessStream() { TearDown(); }
 
@@ -338,6 +340,9 @@ void CDecodeProcessStream::DelMessageFromMap() {
 void CDecodeProcessStream::TearDown() {
     if (m_bTornDown) return;
     m_bTornDown = true;
+    // No play state reaches the client from here on, not even one pushed
+    // while the resource is freed below.
+    CCallBackManager::Instance().ForgetStreamCallBack(this);
     // Whether a data callback of this player is what destroys it (on the
     // incoming pipe's own thread): asked before the receiver goes quiet.
     const bool bInOwnCallBack = m_receiver.InDeliveryOnThisThread();

@@ -16,23 +16,30 @@
 // signed decimal: no two players of the process, nor a player and a resource
 // that a deleted player kept, share a name.
 //
+// A replaced decode process: the manager clears the playing flag of its
+// players (and pushes 502 to each); the next operation that would name the
+// resource finds it stale (CheckResource) and sends nothing.
+//
 // Threads. The stream front calls the operations from the client's threads:
 // start, stop and the other operations serialised under its own locks,
 // InputStreamData under a separate input lock, so TransStreamToDP may run
 // while another operation waits for a decode-process reply. The incoming pipe
 // calls ReceiveStream on its reader thread (CStreamDataReceiver says how the
-// callbacks are guarded). The request receiver and the sender's failure notice
+// callbacks are guarded; no lock is held while one runs). The request receiver and the sender's failure notice
 // reach the player only through the manager's play-object table, under its
 // shared lock.
 //
-// Destruction. TearDown (first thing in every concrete destructor, again in
-// this one) leaves the callbacks, gives the resource back unless
+// Destruction. TearDown (first thing in every concrete destructor, after the
+// file players' own Stop; again in this one) first clears the state callback
+// and drops the pending play states, then leaves the data callbacks, gives the resource back unless
 // KeepDecodeResource was called, removes every table entry that still names
 // this player (also after a kept or a failed free), and closes and deletes
 // both pipes — a pipe whose reader thread is the one running the destructor
 // (a data callback deleting its own stream) is closed and deleted on a short
-// thread of its own once that callback has returned. Pending play-state
-// messages go last, in the CPlayStreamBase destructor.
+// thread of its own once that callback has returned. The destructor waits
+// for a data callback in flight: the front runs it with its own locks
+// released. Play states pushed meanwhile are dropped in the CPlayStreamBase
+// destructor.
 #pragma once
 
 #include <atomic>
