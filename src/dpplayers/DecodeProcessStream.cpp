@@ -21,16 +21,16 @@ constexpr std::int32_t kNoResource = -1;
 const CDecodeProcessProxy g_orvProxy;
 const CThirdDecodeProcessProxy g_thirdProxy;
 
-// Process-wide number of the next outgoing pipe. It starts from the process id
-// (shifted into the high half) so that two client processes of one user
-// begin far apart, and counts up by one per player.
-std::atomic<std::uint32_t> g_uNextPipeNumber{static_cast<std::uint32_t>(GetCurrentProcessId()) << 16};
+// Process-wide number of the next outgoing pipe; with the process id beside
+// it in the name, no two players of any two client processes share a name.
+std::atomic<std::uint64_t> g_uNextPipeNumber{1};
 
 }  // namespace
 
 std::string CDecodeProcessStream::MakeStreamPipeName(Family family) {
-    const std::int32_t iNumber = static_cast<std::int32_t>(g_uNextPipeNumber.fetch_add(1));
-    return std::string(family == kOwnDevice ? kOwnPipePrefix : kThirdPipePrefix) + std::to_string(iNumber);
+    return std::string(family == kOwnDevice ? kOwnPipePrefix : kThirdPipePrefix) +
+           std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + "." +
+           std::to_string(g_uNextPipeNumber.fetch_add(1));
 }
 
 CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pCallBack, bool bDecode)

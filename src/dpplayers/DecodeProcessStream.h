@@ -12,9 +12,10 @@
 // succeeds or CDecodeProcessTimings::uResourceWaitMs has passed, pausing
 // uResourceRetryMs between tries. FreeDecodeResource gives the resource back
 // and closes both pipes (the objects stay until the destructor). The outgoing
-// pipe is named "<family prefix><n>", n a process-wide counter written as a
-// signed decimal: no two players of the process, nor a player and a resource
-// that a deleted player kept, share a name.
+// pipe is named "<family prefix><pid>.<n>": the client's process id and a
+// process-wide counter, both in decimal, so no two players of any two client
+// processes (whose pids may agree in their low bits), nor a player and a
+// resource that a deleted player kept, share a name.
 //
 // A replaced decode process: the manager clears the playing flag of its
 // players (and pushes 502 to each); the next operation that would name the
