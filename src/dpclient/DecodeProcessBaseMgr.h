@@ -62,7 +62,12 @@
 // with the launcher's bound and ends it when it is still running, stops the
 // receiver's loop, deletes sender and receiver, forgets the process and clears
 // the start-finished mark, so that a later status wait or restart sees only the
-// process that a new StartUp launches.
+// process that a new StartUp launches. Deleting the sender ends a generation
+// (Generation): the players of the ended process are told first (a stream
+// player stops playing and hears STREAM_STATE_DECODE_PROCESS_LOST once, a
+// record-file player stops playing), and every resource they hold is stale
+// from then on, so a player never sends its old id to a newer process, whose
+// ids start again from 1.
 //
 // Threads: the forwarded operations run on the players' threads; StartUp,
 // ShutDown and WaitStatus on the library entry's threads (VidraInit,
