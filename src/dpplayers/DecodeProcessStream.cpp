@@ -362,9 +362,11 @@ void CDecodeProcessStream::TearDown() {
         }
     }
     m_pStreamPipe.reset();
+    // The pipes of forgotten resources: closed (no delivery after), then
+    // deleted here, or, inside a data callback, once it has returned.
     for (std::unique_ptr<Base::CStreamPipeLine>& pRetired : m_vecRetiredPipes) {
+        pRetired->Close();
         if (bInOwnCallBack) {
-            pRetired->Close();
             Base::CStreamPipeLine* pPipe = pRetired.release();
             std::thread([pPipe] { delete pPipe; }).detach();
         }

@@ -162,10 +162,12 @@ protected:
     std::atomic<std::uint32_t> m_uResourceGeneration{0};
 
 private:
-    // Incoming pipes of resources forgotten as stale. They are not closed
-    // where they are forgotten, under the front's call lock: a close waits for
-    // a data callback in flight, which may be waiting for that lock. The
-    // teardown closes and deletes them.
+    // Incoming pipes of resources forgotten as stale (their process is gone,
+    // so they deliver nothing new). They are not closed where they are
+    // forgotten, under the front's call lock: a close waits for a data
+    // callback in flight, which may be waiting for that lock. The teardown
+    // closes and deletes them, so a player kept across many restarts keeps one
+    // idle pipe object per restart until it is deleted.
     std::vector<std::unique_ptr<Base::CStreamPipeLine>> m_vecRetiredPipes;
     bool m_bTornDown = false;
     mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace

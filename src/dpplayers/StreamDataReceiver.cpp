@@ -1,5 +1,6 @@
 #include "dpplayers/StreamDataReceiver.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "base/PipeFraming.h"
@@ -10,7 +11,9 @@ namespace VIDRA {
 
 namespace {
 
-using ReceiveLock = std::lock_guard<std::mutex>;
+// How long a Receive waits for another one at a time before it looks whether
+// the receiver was shut down meanwhile.
+constexpr std::chrono::milliseconds kReceiveLockStep{20};
 
 std::uint32_t WordAt(const char* pData, std::size_t uIndex) {
     return Base::PipeFraming::GetU32(reinterpret_cast<const unsigned char*>(pData) + 4 * uIndex);
@@ -132,7 +135,12 @@ bool CStreamDataReceiver::Deliver(const std::shared_ptr<Shared>& pShared, Fn&& f
 void CStreamDataReceiver::Receive(std::uint32_t uType, const char* pData, std::uint64_t uSize) {
     // The shared block (and its lock) outlives this receiver while the call runs.
     const std::shared_ptr<Shared> pShared = m_pShared;
-    ReceiveLock lock(pShared->receiveMutex);
+    // Another pipe's delivery may hold the lock inside a client callback that
+    // is tearing this player down (it then closes this pipe and waits for
+    // this call): give up once the fence is closed.
+    std::unique_lock<std::timed_mutex> lock(pShared->receiveMutex, std::defer_lock);
+    while (!lock.try_lock_for(kReceiveLockStep))
+        if (pShared->fence.IsClosed()) return;
     if (pShared->fence.IsClosed()) return;
     CatchUp(pShared);
     const bool bOwn = m_family == kOwnDevice;

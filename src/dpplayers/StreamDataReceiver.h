@@ -22,7 +22,8 @@
 // Threads and locks: Receive runs on the incoming pipe's reader thread (the
 // pipes of resources the player has forgotten may still deliver on threads
 // of their own; a receive lock, taken only by Receive, keeps them one at a
-// time); the registrations, Reset and Shutdown on the client's threads, under
+// time, and a Receive waiting for it gives up once the receiver is shut
+// down); the registrations, Reset and Shutdown on the client's threads, under
 // the stream front's call lock. No lock is held while a client callback runs:
 // the callbacks, their user values, the reset count and the trace are guarded
 // by the fence's lock (CCallBackFence), held only to change them or to take a
@@ -104,7 +105,7 @@ public:
 private:
     // Outlives the receiver while a Receive runs (a callback may delete the player).
     struct Shared {
-        std::mutex receiveMutex;
+        std::timed_mutex receiveMutex;
         CCallBackFence fence;
     };
     // One kind's gathered payload.
