@@ -40,7 +40,8 @@
 // client callback or a pipe listener runs, except that a request's exchange
 // mutex is held while its pipe delivers the reply on the same thread, and a
 // stream player's receive lock (which only its own incoming-data deliveries
-// take, one at a time) is held while its data callback runs. The
+// take, one at a time, and inside which only its fence's lock is taken) is
+// held while its data callback runs. The
 // receiver has no lock of its own: its handlers run one at a time on its loop
 // thread, and the one that stops an other-vendor file's snapshots takes the
 // manager mutex (2) while it holds nothing else.

@@ -21,6 +21,34 @@ std::uint32_t WordAt(const char* pData, std::size_t uIndex) {
 
 }  // namespace
 
+class CStreamDataReceiver::CReceiveTurn {
+public:
+    explicit CReceiveTurn(Shared& shared) : m_shared(shared) {
+        std::unique_lock<std::mutex> lock(m_shared.turnMutex);
+        while (m_shared.bReceiving) {
+            m_shared.turnCond.wait_for(lock, kReceiveLockStep);
+            if (m_shared.bReceiving && m_shared.fence.IsClosed()) return;
+        }
+        m_shared.bReceiving = true;
+        m_bTaken = true;
+    }
+    ~CReceiveTurn() {
+        if (!m_bTaken) return;
+        {
+            std::lock_guard<std::mutex> lock(m_shared.turnMutex);
+            m_shared.bReceiving = false;
+        }
+        m_shared.turnCond.notify_one();
+    }
+    CReceiveTurn(const CReceiveTurn&) = delete;
+    CReceiveTurn& operator=(const CReceiveTurn&) = delete;
+    bool Taken() const { return m_bTaken; }
+
+private:
+    Shared& m_shared;
+    bool m_bTaken = false;
+};
+
 void CStreamDataReceiver::Piece::Append(const char* pData, std::uint64_t uSize) {
     if (bOverflow || uSize == 0) return;
     if (strData.size() + uSize > kMaxGatheredBytes) {
@@ -138,10 +166,8 @@ void CStreamDataReceiver::Receive(std::uint32_t uType, const char* pData, std::u
     // Another pipe's delivery may hold the lock inside a client callback that
     // is tearing this player down (it then closes this pipe and waits for
     // this call): give up once the fence is closed.
-    std::unique_lock<std::timed_mutex> lock(pShared->receiveMutex, std::defer_lock);
-    while (!lock.try_lock_for(kReceiveLockStep))
-        if (pShared->fence.IsClosed()) return;
-    if (pShared->fence.IsClosed()) return;
+    CReceiveTurn turn(*pShared);
+    if (!turn.Taken() || pShared->fence.IsClosed()) return;
     CatchUp(pShared);
     const bool bOwn = m_family == kOwnDevice;
     switch (uType) {

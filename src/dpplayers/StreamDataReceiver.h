@@ -53,6 +53,7 @@
 // only during the call. The buffers keep their capacity between frames.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -105,9 +106,14 @@ public:
 private:
     // Outlives the receiver while a Receive runs (a callback may delete the player).
     struct Shared {
-        std::timed_mutex receiveMutex;
+        // The receive lock: bReceiving under turnMutex, turnCond for its end.
+        std::mutex turnMutex;
+        std::condition_variable turnCond;
+        bool bReceiving = false;
         CCallBackFence fence;
     };
+    // Holds the receive lock for one Receive.
+    class CReceiveTurn;
     // One kind's gathered payload.
     struct Piece {
         std::string strData;
