@@ -8,7 +8,8 @@
 // and one recorded stream of another vendor, feeds both with generated data
 // and counts the decoded frames that come back, prints every play state as it
 // arrives, kills the own-device decode process once to show the lost-process
-// state and the restart, plays the live stream again on the new process, stops
+// state and the restart, stops and starts the same live stream object again
+// so that it plays on the new process, stops
 // the library and prints a summary. Then a generated record file plays inside
 // the client's process (its file states printed, a seek and a speed change,
 // to its end) and the same file is converted into an MP4 file, its progress
@@ -167,6 +168,14 @@ struct DemoStream {
     // A new play object on the current decode process.
     bool Start() {
         stream.reset(new VIDRA::CPlayStream(&watch, true));
+        if (!stream->StartPlayStream(param)) return false;
+        stream->SetDecDataCallBack(&CStreamWatch::OnDecodedData, &watch);
+        return true;
+    }
+    // The same play object stopped and started again (after a restart: on the
+    // new decode process, with a resource of its own there).
+    bool StartAgain() {
+        stream->Stop();
         if (!stream->StartPlayStream(param)) return false;
         stream->SetDecDataCallBack(&CStreamWatch::OnDecodedData, &watch);
         return true;
@@ -608,10 +617,10 @@ int Run(bool bShort) {
         llRestartMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
         std::printf("own-device decode process restarted as %d after %lld ms\n", iNewOrv, llRestartMs);
 
-        // The old play object belongs to the ended process: a new one plays on.
+        // The same play object plays on: stopped and started again, it plays
+        // on the new process.
         const int iStartedBefore = live.watch.Count(1);
-        live.stream.reset();
-        if (!live.Start()) return (void)Fail("the live stream found no player after the restart");
+        if (!live.StartAgain()) return (void)Fail("the live stream found no player after the restart");
         if (!WaitUntil([&] { return live.watch.Count(1) > iStartedBefore; }, std::chrono::milliseconds(10000)))
             return (void)Fail("the live stream did not start again");
         const std::uint64_t uFramesBefore = live.watch.m_uFrames.load();

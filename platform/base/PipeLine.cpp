@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "base/PipeFraming.h"
 #include "base/ThreadCallMarks.h"
@@ -50,6 +53,24 @@ bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     if (strPath.size() >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
     return true;
+}
+
+// True when a socket of this path is listening now (the kernel's table of
+// Unix sockets says so); false for a stale file whose server is gone. Asked
+// without connecting: a probe would be taken for the live server's peer.
+bool SocketIsServed(const std::string& strPath) {
+    std::ifstream table("/proc/net/unix");
+    std::string strLine;
+    std::getline(table, strLine);  // the heading
+    while (std::getline(table, strLine)) {
+        std::istringstream fields(strLine);
+        std::string strNum, strRefs, strProtocol, strFlags, strType, strState, strInode, strName;
+        if (!(fields >> strNum >> strRefs >> strProtocol >> strFlags >> strType >> strState >> strInode >> strName))
+            continue;
+        // 0x10000: the socket accepts connections.
+        if (strName == strPath && (std::strtoul(strFlags.c_str(), nullptr, 16) & 0x10000u) != 0) return true;
+    }
+    return false;
 }
 
 // A connected socket blocks on writes (a message goes out whole); reads poll.
@@ -97,10 +118,21 @@ bool CPipeLine::Listen() {
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
-    // A socket file left by an earlier server of this name is replaced; any
-    // other kind of file is left alone (bind then fails).
+    // A socket file left by an earlier server of this name is replaced, with
+    // a line; one that a live server still listens on is not (two servers of
+    // one name would steal each other's peers): this pipe then never serves.
+    // Any other kind of file is left alone (bind then fails).
     struct stat st;
-    if (::lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(m_strSocketPath.c_str());
+    if (::lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        if (SocketIsServed(m_strSocketPath)) {
+            PIPE_LOG(VIDRA::kLogError, "[pipe=%s] another server listens on the name; it is not replaced",
+                     m_strSocketPath.c_str());
+            ::close(fd);
+            return false;
+        }
+        PIPE_LOG(VIDRA::kLogInfo, "[pipe=%s] stale socket of an earlier server replaced", m_strSocketPath.c_str());
+        ::unlink(m_strSocketPath.c_str());
+    }
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
         PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, errno=%d] bind failed", m_strSocketPath.c_str(), errno);
         ::close(fd);

@@ -2,9 +2,10 @@
 // of the message pipe and the stream pipe (framing: base/PipeFraming.h).
 //
 // Mode 0 serves the pipe: the constructor binds and listens on the socket that
-// the name maps to (folder 0700, a stale socket file replaced; a folder that
-// is a link or another user's is refused with an error line, and the pipe then
-// never connects), so a peer may
+// the name maps to (folder 0700, a stale socket file replaced with a line; a
+// socket that a live server still listens on, a folder that is a link or
+// another user's is refused with an error line, and the pipe then never
+// connects), so a peer may
 // connect before Connect is called; Connect then accepts it. Mode 1 opens a
 // pipe that the peer serves: Connect connects to it, retrying while the peer
 // has not bound yet. Either way Connect waits at most the connect bound

@@ -165,6 +165,14 @@ void CCallBackManager::RemoveStreamCallBackMessage(CPlayStreamBase* pStream) {
     WaitNotBusy(__FUNCTION__, pStream);
 }
 
+void CCallBackManager::ForgetStreamCallBack(CPlayStreamBase* pStream) {
+    {
+        std::lock_guard<std::mutex> guard(m_streamLock);
+        pStream->m_pPlayStateCallBack = nullptr;
+    }
+    RemoveStreamCallBackMessage(pStream);
+}
+
 void CCallBackManager::RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile) {
     EraseObject(m_fileLock, m_fileSet, pLocalFile);
     EraseObject(m_switchLock, m_switchSet, pLocalFile);

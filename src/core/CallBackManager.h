@@ -78,6 +78,11 @@ public:
     void PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile);
 
     void RemoveStreamCallBackMessage(CPlayStreamBase* pStream);
+    // The first step of a stream player's teardown: clears its state callback
+    // (under the stream set's lock, so no delivery takes it after), then as
+    // RemoveStreamCallBackMessage. A state pushed for it from then on is
+    // dropped at delivery.
+    void ForgetStreamCallBack(CPlayStreamBase* pStream);
     void RemoveFileCallBackMessage(CPlayLocalFileBase* pLocalFile);
 
     bool IsRunning() const { return m_bRunning.load(); }

@@ -28,11 +28,13 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <boost/thread/shared_mutex.hpp>
 
+#include "core/CallBackFence.h"
 #include "core/PlayStreamSlots.h"
 #include "core/SlotMacros.h"
 #include "vidra/PlayCallBacks.h"
@@ -90,6 +92,10 @@ public:
     std::atomic<void*> m_pDecDataUser{nullptr};  // also the additional-information callback's
     std::atomic<void*> m_pDisplayYUVUser{nullptr};
     std::atomic<void*> m_pAudioUser{nullptr};
+    // The deliveries of the data callbacks above, for a front that waits after
+    // a registration with its own locks released (null: the player delivers
+    // no data callbacks of its own). Set by the player's constructor.
+    std::shared_ptr<CCallBackFence> m_pDataCallBackFence;
     std::string m_strLogPrefix;  // the trace text of the play object's LOGINFO
     std::atomic<std::int32_t> iHandle{-1};
 };

@@ -3,6 +3,9 @@
 #include <boost/bind/bind.hpp>
 
 #include "base/ThreadJoin.h"
+#include "core/CallBackManager.h"
+#include "core/PlayLocalFileBase.h"
+#include "core/PlayStreamBase.h"
 #include "dpclient/AutoLaunch.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
@@ -102,9 +105,7 @@ void CDecodeProcessBaseMgr::ExitDecodeProcess() {
     m_pSendMessageToDP->ExitDecodeProcess();
 }
 
-std::uint32_t CDecodeProcessBaseMgr::CurrentGeneration() const {
-    return CDecodeProcessRecord::Of(m_iKind).Generation();
-}
+std::uint32_t CDecodeProcessBaseMgr::CurrentGeneration() const { return m_uGeneration.load(); }
 
 // ---- play-object tables
 
@@ -190,7 +191,7 @@ void CDecodeProcessBaseMgr::ForgetPlayFileLocked(const CPlayLocalFileBase* pPlay
 // ---- the resource operations (manager mutex, sender present)
 
 std::uint32_t CDecodeProcessBaseMgr::ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName,
-                                                   std::string& pipe_name, int iHandle) {
+                                                   std::string& pipe_name, int iHandle, std::uint32_t* puGeneration) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
         LOG_WARN_CODE(std::string(), kNoSender,
@@ -200,11 +201,13 @@ std::uint32_t CDecodeProcessBaseMgr::ApplyResource(CPlayStreamBase* pPlayBase, s
                       m_names.szOpsClass);
         return CSendMessageToDP::kNoResource;
     }
+    if (puGeneration != nullptr) *puGeneration = CurrentGeneration();
     return ApplyStreamLocked(pPlayBase, strStreamPipeName, pipe_name, iHandle);
 }
 
 std::uint32_t CDecodeProcessBaseMgr::ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile,
-                                                            std::string strStreamPipeName, int iHandle) {
+                                                            std::string strStreamPipeName, int iHandle,
+                                                            std::uint32_t* puGeneration) {
     ORX_Guard guard(m_mutex);
     if (m_pSendMessageToDP == nullptr) {
         LOG_WARN_CODE(std::string(), kNoSender,
@@ -213,6 +216,7 @@ std::uint32_t CDecodeProcessBaseMgr::ApplyThirdFileResource(CPlayLocalFileBase* 
                       static_cast<void*>(pPlayFile), strStreamPipeName.c_str(), iHandle, m_names.szOpsClass);
         return CSendMessageToDP::kNoResource;
     }
+    if (puGeneration != nullptr) *puGeneration = CurrentGeneration();
     return ApplyFileLocked(pPlayFile, strStreamPipeName, iHandle);
 }
 
@@ -403,12 +407,40 @@ void CDecodeProcessBaseMgr::ShutDown() {
 
     ORX_Guard guard(m_mutex);
     ORX_Guard statusGuard(m_statusMutex);
+    // The process is gone: its players learn it, and its resources become
+    // stale before any request can reach a new process.
+    if (m_pSendMessageToDP != nullptr) {
+        NoticeProcessLostLocked();
+        m_uGeneration.fetch_add(1);
+    }
     m_pSendMessageToDP.reset();
     m_pReceiveMessageFromDP.reset();
     // The process has ended: no status wait can use its handle any more, and a
     // restart must wait for the process that the next Init launches.
     CDecodeProcessRecord::Of(m_iKind).Clear();
     m_bInitFinished.store(false);
+}
+
+void CDecodeProcessBaseMgr::NoticeProcessLostLocked() {
+    const std::uint32_t uEnding = CurrentGeneration();
+    CPlayObjectTable& table = CPlayObjectTable::Of(m_iKind);
+    for (const auto& entry : m_mapStreamGeneration) {
+        if (entry.second != uEnding) continue;
+        const std::uint32_t idResource = entry.first;
+        table.WithPlayBase(idResource, [idResource](CPlayStreamBase* pPlayBase) {
+            pPlayBase->m_bPlay = false;
+            CallBackMessage msg;
+            msg.enumPlay = PLAY_KIND_STREAM;
+            msg.enumStreamState = STREAM_STATE_DECODE_PROCESS_LOST;
+            msg.errCode = static_cast<std::int32_t>(kNoReply);
+            msg.idResource = idResource;
+            CCallBackManager::Instance().PushCallBackMessage(msg, pPlayBase);
+        });
+    }
+    for (const auto& entry : m_mapFileGeneration) {
+        if (entry.second != uEnding) continue;
+        table.WithPlayFile(entry.first, [](CPlayLocalFileBase* pPlayFile) { pPlayFile->m_bPlay = false; });
+    }
 }
 
 // ---- supervision

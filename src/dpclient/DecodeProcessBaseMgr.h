@@ -31,13 +31,17 @@
 // read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
 // m_mutex. Beneath everything lie the platform's leaf locks, each held for its
 // own short step with no lock of the library taken inside it but the log
-// writer's: the Windows layer's handle table, a process object's and the child
-// reaper's locks, a message loop's queue lock, a loop thread's start lock and a
+// writer's: a stream player's data-callback fence (CCallBackFence), the
+// Windows layer's handle table, a process object's and the child reaper's
+// locks, a message loop's queue lock, a loop thread's start lock and a
 // task revoker's lock, the plugin loader's lock, the drawing layer's object
 // table and the portable runtime's own; the log writer's lock is the last of
 // all (any line may be written under any lock). No lock is held while a
 // client callback or a pipe listener runs, except that a request's exchange
-// mutex is held while its pipe delivers the reply on the same thread. The
+// mutex is held while its pipe delivers the reply on the same thread, and a
+// stream player's receive lock (which only its own incoming-data deliveries
+// take, one at a time, and inside which only its fence's lock is taken) is
+// held while its data callback runs. The
 // receiver has no lock of its own: its handlers run one at a time on its loop
 // thread, and the one that stops an other-vendor file's snapshots takes the
 // manager mutex (2) while it holds nothing else.
@@ -59,7 +63,12 @@
 // with the launcher's bound and ends it when it is still running, stops the
 // receiver's loop, deletes sender and receiver, forgets the process and clears
 // the start-finished mark, so that a later status wait or restart sees only the
-// process that a new StartUp launches.
+// process that a new StartUp launches. Deleting the sender ends a generation
+// (Generation): the players of the ended process are told first (a stream
+// player stops playing and hears STREAM_STATE_DECODE_PROCESS_LOST once, a
+// record-file player stops playing), and every resource they hold is stale
+// from then on, so a player never sends its old id to a newer process, whose
+// ids start again from 1.
 //
 // Threads: the forwarded operations run on the players' threads; StartUp,
 // ShutDown and WaitStatus on the library entry's threads (VidraInit,
@@ -139,10 +148,17 @@ public:
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
 
+    // The generation of the decode process that requests reach now. Every
+    // ShutDown ends one generation (resource ids start again with the next
+    // process), so a resource stamped with an older one names nothing of the
+    // current process and must not be sent.
+    std::uint32_t Generation() const { return m_uGeneration.load(); }
+
     // Stream resources. The new idResource (the player is entered under it,
-    // replacing an entry the id already has), or 0xFFFFFFFF.
+    // replacing an entry the id already has), or 0xFFFFFFFF; with
+    // puGeneration, the generation of the grant, taken under the manager mutex.
     std::uint32_t ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName, std::string& pipe_name,
-                                int iHandle);
+                                int iHandle, std::uint32_t* puGeneration = nullptr);
     // True when the decode process freed the resource; the entry then leaves
     // the table. With pOwner only the owner's own entry is touched, and a
     // resource of an earlier decode process leaves the table without a request.
@@ -164,7 +180,8 @@ protected:
 
     // Record-file resources, served by the other-vendor manager only (which
     // makes them public); as the stream ones.
-    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle);
+    std::uint32_t ApplyThirdFileResource(CPlayLocalFileBase* pPlayFile, std::string strStreamPipeName, int iHandle,
+                                         std::uint32_t* puGeneration = nullptr);
     bool FreeThirdFileResource(std::uint32_t idResource);
     bool FreeThirdFileResource(std::uint32_t idResource, const CPlayLocalFileBase* pOwner);
     void ForgetPlayFile(const CPlayLocalFileBase* pPlayFile);
@@ -178,7 +195,7 @@ protected:
     // set when the first status check after construction finds no launched
     // process.
     void WaitStatus(DWORD& exitcode, bool* pbNotLaunched);
-    // Generation of the decode process launched last.
+    // The same as Generation (the resource steps stamp their entries with it).
     std::uint32_t CurrentGeneration() const;
 
     // The resource steps shared by the managers, with the manager mutex held
@@ -230,6 +247,11 @@ private:
     void JoinStartUpThreads();
     void EndLauncherAfterFailedConnect();
     void EndProcess();
+    // Tells every player of the ending generation that its process is gone:
+    // a stream player stops playing and hears STREAM_STATE_DECODE_PROCESS_LOST
+    // once, a record-file player stops playing (its next control fails with
+    // kNotPlaying). Manager mutex held.
+    void NoticeProcessLostLocked();
 
     const int m_iKind;
     const DecodeProcessKindNames& m_names;
@@ -240,6 +262,8 @@ private:
     HANDLE m_hStopEvent;
     std::atomic<bool> m_bStopping{false};
     std::atomic<int> m_iStartUpThreads{0};  // start-up threads not yet ended
+    // Written under m_mutex (ShutDown), read without it.
+    std::atomic<std::uint32_t> m_uGeneration{1};
 };
 
 }  // namespace VIDRA

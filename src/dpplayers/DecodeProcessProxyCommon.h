@@ -48,11 +48,14 @@ public:
         return TMgr::Instance().SetDisplayRegion(idResource, uRegionNum, stRegion, hWnd, bEnable);
     }
     void Stop(UINT idResource) const { TMgr::Instance().Stop(idResource); }
-    // The granted idResource, or 0xFFFFFFFF; the player enters the manager's table.
+    // The granted idResource, or 0xFFFFFFFF; the player enters the manager's
+    // table, and uGeneration receives the decode-process generation of the grant.
     UINT ApplyResource(CPlayStreamBase* pPlayer, const std::string& strStreamPipeName, std::string& strPipeName,
-                       int iHandle) const {
-        return TMgr::Instance().ApplyResource(pPlayer, strStreamPipeName, strPipeName, iHandle);
+                       int iHandle, std::uint32_t& uGeneration) const {
+        return TMgr::Instance().ApplyResource(pPlayer, strStreamPipeName, strPipeName, iHandle, &uGeneration);
     }
+    // The generation of the decode process that requests reach now.
+    std::uint32_t Generation() const { return TMgr::Instance().Generation(); }
     // Frees only the player's own entry of the id.
     bool FreeResource(UINT idResource, const CPlayStreamBase* pOwner) const {
         return TMgr::Instance().FreeResource(idResource, pOwner);

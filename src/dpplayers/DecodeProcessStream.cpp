@@ -21,16 +21,16 @@ constexpr std::int32_t kNoResource = -1;
 const CDecodeProcessProxy g_orvProxy;
 const CThirdDecodeProcessProxy g_thirdProxy;
 
-// Process-wide number of the next outgoing pipe. It starts from the process id
-// (shifted into the high half) so that two client processes of one user
-// begin far apart, and counts up by one per player.
-std::atomic<std::uint32_t> g_uNextPipeNumber{static_cast<std::uint32_t>(GetCurrentProcessId()) << 16};
+// Process-wide number of the next outgoing pipe; with the process id beside
+// it in the name, no two players of any two client processes share a name.
+std::atomic<std::uint64_t> g_uNextPipeNumber{1};
 
 }  // namespace
 
 std::string CDecodeProcessStream::MakeStreamPipeName(Family family) {
-    const std::int32_t iNumber = static_cast<std::int32_t>(g_uNextPipeNumber.fetch_add(1));
-    return std::string(family == kOwnDevice ? kOwnPipePrefix : kThirdPipePrefix) + std::to_string(iNumber);
+    return std::string(family == kOwnDevice ? kOwnPipePrefix : kThirdPipePrefix) +
+           std::to_string(static_cast<unsigned long>(GetCurrentProcessId())) + "." +
+           std::to_string(g_uNextPipeNumber.fetch_add(1));
 }
 
 CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pCallBack, bool bDecode)
@@ -38,7 +38,9 @@ CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pC
       m_family(family),
       m_receiver(family == kOwnDevice ? CStreamDataReceiver::kOwnDevice : CStreamDataReceiver::kOtherVendor, *this),
       m_strStreamPipeName(MakeStreamPipeName(family)),
-      m_pStreamPipe(new Base::CStreamPipeLine(m_strStreamPipeName, 0, nullptr)) {}
+      m_pStreamPipe(new Base::CStreamPipeLine(m_strStreamPipeName, 0, nullptr)) {
+    m_pDataCallBackFence = m_receiver.Fence();
+}
 
 CDecodeProcessStream::~CDecodeProcessStream() { TearDown(); }
 
@@ -82,8 +84,37 @@ InputStreamResult CDecodeProcessStream::InputRecordedStream(unsigned char* pData
 // ---- manager steps through the family's proxy
 
 std::uint32_t CDecodeProcessStream::ProxyApplyResource(std::string& strPipeName, int iHandleArg) {
-    return m_family == kOwnDevice ? g_orvProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg)
-                                  : g_thirdProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg);
+    std::uint32_t uGeneration = 0;
+    const std::uint32_t idResource =
+        m_family == kOwnDevice
+            ? g_orvProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg, uGeneration)
+            : g_thirdProxy.ApplyResource(this, m_strStreamPipeName, strPipeName, iHandleArg, uGeneration);
+    m_uResourceGeneration = uGeneration;
+    return idResource;
+}
+
+bool CDecodeProcessStream::CheckResource() {
+    if (m_idResource.load() == kNoResource) return true;
+    const std::uint32_t uCurrent =
+        m_family == kOwnDevice ? g_orvProxy.Generation() : g_thirdProxy.Generation();
+    if (m_uResourceGeneration.load() == uCurrent) return true;
+    ForgetStaleResource();
+    Base::Error::SetLastError(kNotPlaying);
+    return false;
+}
+
+void CDecodeProcessStream::ForgetStaleResource() {
+    LOG_INFO(m_strLogPrefix, "[iHandle=%d, m_iPlayPort:%d] the decode process of the resource was replaced; the "
+             "resource is forgotten.", iHandle.load(), m_idResource.load());
+    m_bPlay = false;
+    m_idResource = kNoResource;
+    // Its process took the resource with it: no "free_resource", only the
+    // table entries go.
+    ProxyForgetPlayBase();
+    m_pStreamPipe->Close();
+    if (dec_data_pipe_ != nullptr) m_vecRetiredPipes.push_back(std::move(dec_data_pipe_));
+    str_dec_data_pipe_name_.clear();
+    m_receiver.Reset();
 }
 
 bool CDecodeProcessStream::ProxyFreeResource(std::uint32_t idResource) {
@@ -106,24 +137,28 @@ void CDecodeProcessStream::ProxyStop(std::uint32_t idResource) {
 }
 
 bool CDecodeProcessStream::ProxySetDecDataCallBack(bool bEnable) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetDecDataCallBack(id, bEnable)
                                   : g_thirdProxy.SetDecDataCallBack(id, bEnable);
 }
 
 bool CDecodeProcessStream::ProxySetDisplayCallBackYUV(bool bEnable, int iSplit) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetDisplayCallBackYUV(id, bEnable, iSplit)
                                   : g_thirdProxy.SetDisplayCallBackYUV(id, bEnable, iSplit);
 }
 
 bool CDecodeProcessStream::ProxySetAdditionDataCallBack(int iType, bool bEnable) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.SetAdditionDataCallBack(id, iType, bEnable)
                                   : g_thirdProxy.SetAdditionDataCallBack(id, iType, bEnable);
 }
 
 bool CDecodeProcessStream::ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode) {
+    if (!CheckResource()) return false;
     const UINT id = static_cast<UINT>(m_idResource.load());
     return m_family == kOwnDevice ? g_orvProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode)
                                   : g_thirdProxy.RegisterAudioDataVolumeCallBack(id, bEnable, uMode);
@@ -166,6 +201,7 @@ void CDecodeProcessStream::ReceiveStream(std::uint32_t uType, const char* pData,
 bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
     const bool bOwn = m_family == kOwnDevice;
     if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource start.", iHandleArg);
+    CheckResource();
     if (m_idResource.load() == kNoResource) {
         const std::uint32_t idResource = ProxyApplyResource(str_dec_data_pipe_name_, iHandleArg);
         if (idResource == 0xFFFFFFFFu) {
@@ -278,7 +314,7 @@ bool CDecodeProcessStream::PrepareStart(bool bLogNoId) {
 
 void CDecodeProcessStream::StopRequest() {
     m_bPlay = false;
-    ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
+    if (CheckResource()) ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
 }
 
 void CDecodeProcessStream::StopClearState() {
@@ -307,6 +343,9 @@ void CDecodeProcessStream::DelMessageFromMap() {
 void CDecodeProcessStream::TearDown() {
     if (m_bTornDown) return;
     m_bTornDown = true;
+    // No play state reaches the client from here on, not even one pushed
+    // while the resource is freed below.
+    CCallBackManager::Instance().ForgetStreamCallBack(this);
     // Whether a data callback of this player is what destroys it (on the
     // incoming pipe's own thread): asked before the receiver goes quiet.
     const bool bInOwnCallBack = m_receiver.InDeliveryOnThisThread();
@@ -326,6 +365,16 @@ void CDecodeProcessStream::TearDown() {
         }
     }
     m_pStreamPipe.reset();
+    // The pipes of forgotten resources: closed (no delivery after), then
+    // deleted here, or, inside a data callback, once it has returned.
+    for (std::unique_ptr<Base::CStreamPipeLine>& pRetired : m_vecRetiredPipes) {
+        pRetired->Close();
+        if (bInOwnCallBack) {
+            Base::CStreamPipeLine* pPipe = pRetired.release();
+            std::thread([pPipe] { delete pPipe; }).detach();
+        }
+    }
+    m_vecRetiredPipes.clear();
 }
 
 }  // namespace VIDRA

@@ -12,27 +12,35 @@
 // succeeds or CDecodeProcessTimings::uResourceWaitMs has passed, pausing
 // uResourceRetryMs between tries. FreeDecodeResource gives the resource back
 // and closes both pipes (the objects stay until the destructor). The outgoing
-// pipe is named "<family prefix><n>", n a process-wide counter written as a
-// signed decimal: no two players of the process, nor a player and a resource
-// that a deleted player kept, share a name.
+// pipe is named "<family prefix><pid>.<n>": the client's process id and a
+// process-wide counter, both in decimal, so no two players of any two client
+// processes (whose pids may agree in their low bits), nor a player and a
+// resource that a deleted player kept, share a name.
+//
+// A replaced decode process: the manager clears the playing flag of its
+// players (and pushes 502 to each); the next operation that would name the
+// resource finds it stale (CheckResource) and sends nothing.
 //
 // Threads. The stream front calls the operations from the client's threads:
 // start, stop and the other operations serialised under its own locks,
 // InputStreamData under a separate input lock, so TransStreamToDP may run
 // while another operation waits for a decode-process reply. The incoming pipe
 // calls ReceiveStream on its reader thread (CStreamDataReceiver says how the
-// callbacks are guarded). The request receiver and the sender's failure notice
+// callbacks are guarded; no lock is held while one runs). The request receiver and the sender's failure notice
 // reach the player only through the manager's play-object table, under its
 // shared lock.
 //
-// Destruction. TearDown (first thing in every concrete destructor, again in
-// this one) leaves the callbacks, gives the resource back unless
+// Destruction. TearDown (first thing in every concrete destructor, after the
+// file players' own Stop; again in this one) first clears the state callback
+// and drops the pending play states, then leaves the data callbacks, gives the resource back unless
 // KeepDecodeResource was called, removes every table entry that still names
 // this player (also after a kept or a failed free), and closes and deletes
 // both pipes — a pipe whose reader thread is the one running the destructor
 // (a data callback deleting its own stream) is closed and deleted on a short
-// thread of its own once that callback has returned. Pending play-state
-// messages go last, in the CPlayStreamBase destructor.
+// thread of its own once that callback has returned. The destructor waits
+// for a data callback in flight: the front runs it with its own locks
+// released. Play states pushed meanwhile are dropped in the CPlayStreamBase
+// destructor.
 #pragma once
 
 #include <atomic>
@@ -40,6 +48,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/NonThreadSafe.h"
 #include "base/StreamPipeLine.h"
@@ -83,6 +92,14 @@ public:
 
     // The next outgoing pipe name of a family (advances the counter).
     static std::string MakeStreamPipeName(Family family);
+
+    // The stale-resource check that every request naming the resource makes
+    // first. False when the player holds a resource of a decode process that
+    // has been replaced since the grant: the player then forgets it (the id,
+    // its table entries and both pipes), stops playing and stores
+    // kNotPlaying, and nothing is sent for it; the next start applies anew.
+    // True otherwise (also while the player holds no resource).
+    bool CheckResource();
 
 protected:
     bool ApplyDecodeResource(int iHandle);
@@ -132,6 +149,9 @@ protected:
     bool ProxySetAdditionDataCallBack(int iType, bool bEnable);
     bool ProxyRegisterAudioDataVolumeCallBack(bool bEnable, UINT uMode);
 
+    // Forgets a resource of a replaced decode process (see CheckResource).
+    void ForgetStaleResource();
+
     const Family m_family;
     // Before the pipes: it must outlive every delivery they make.
     CStreamDataReceiver m_receiver;
@@ -140,8 +160,17 @@ protected:
     std::string str_dec_data_pipe_name_;
     std::unique_ptr<Base::CStreamPipeLine> dec_data_pipe_;  // incoming: decode process to player
     std::atomic<bool> m_bKeepDecodeResource{false};
+    // The decode-process generation of m_idResource's grant.
+    std::atomic<std::uint32_t> m_uResourceGeneration{0};
 
 private:
+    // Incoming pipes of resources forgotten as stale (their process is gone,
+    // so they deliver nothing new). They are not closed where they are
+    // forgotten, under the front's call lock: a close waits for a data
+    // callback in flight, which may be waiting for that lock. The teardown
+    // closes and deletes them, so a player kept across many restarts keeps one
+    // idle pipe object per restart until it is deleted.
+    std::vector<std::unique_ptr<Base::CStreamPipeLine>> m_vecRetiredPipes;
     bool m_bTornDown = false;
     mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
 };

@@ -49,7 +49,8 @@ int CustomSpeedLevelOf(int iSpeed) {
 
 }  // namespace
 
-#define VIDRA_DP_GUARD_EAGLE(fn) (IsPlay() && m_bSmallEagleEye.load() ? true : ::VIDRA::PlayGuardFailed(*this, fn))
+#define VIDRA_DP_GUARD_EAGLE(fn) \
+    ((IsPlay() && m_bSmallEagleEye.load() ? true : ::VIDRA::PlayGuardFailed(*this, fn)) && CheckResource())
 #define VIDRA_ORV_CONTROL_BODY(ret, name, params, guard, call, guardValue, failValue) \
     ret CPlayORVStreamBase::name params {                                              \
         if (!VIDRA_DP_GUARD_##guard(#name)) return guardValue;                         \
@@ -162,6 +163,7 @@ int CPlayORVStreamBase::GetSupplementaryTimeZone(int* pTimeZone) {
         Base::Error::SetLastError(kInvalidParam);
         return static_cast<int>(kInvalidParam);
     }
+    if (!CheckResource()) return static_cast<int>(kNotPlaying);
     int iTimeZone = 0;
     const int iStatus = g_proxy.GetSupplementaryTimeZone(ResourceOf(*this), iTimeZone);
     if (iStatus == 0) *pTimeZone = iTimeZone;
@@ -169,13 +171,13 @@ int CPlayORVStreamBase::GetSupplementaryTimeZone(int* pTimeZone) {
 }
 
 void CPlayORVStreamBase::RefusedInput(bool bRefuse) {
-    if (m_idResource.load() != -1) g_proxy.RefusedInput(ResourceOf(*this), bRefuse);
+    if (m_idResource.load() != -1 && CheckResource()) g_proxy.RefusedInput(ResourceOf(*this), bRefuse);
     m_bRefusedInput = bRefuse;
 }
 
 bool CPlayORVStreamBase::SetDecodeEngineEx(int iEngine) {
     m_iDecodeEngine = iEngine;
-    return g_proxy.SetDecodeEngineEx(ResourceOf(*this), iEngine);
+    return CheckResource() && g_proxy.SetDecodeEngineEx(ResourceOf(*this), iEngine);
 }
 
 int CPlayORVStreamBase::GetDecodeEngineEx() { return m_iDecodeEngine; }

@@ -75,14 +75,29 @@ CPlayThirdLocalFile::~CPlayThirdLocalFile() {
 
 // ---- resource
 
+bool CPlayThirdLocalFile::CheckResource() {
+    if (iPlayHandle.load() == kNoResource || m_uResourceGeneration.load() == g_proxy.Generation()) return true;
+    LOG_INFO(m_strLogPrefix, "[iHandle=%d, iPlayHandle=%d] the decode process of the resource was replaced; the "
+             "resource is forgotten.", iHandle.load(), iPlayHandle.load());
+    m_bPlay = false;
+    iPlayHandle = kNoResource;
+    // The replaced process took the resource with it: no "free_resource".
+    g_proxy.ForgetPlayFile(this);
+    Base::Error::SetLastError(kNotPlaying);
+    return false;
+}
+
 bool CPlayThirdLocalFile::ApplyDecodeResource() {
+    CheckResource();
     if (iPlayHandle.load() != kNoResource) return true;
-    const UINT idResource = g_proxy.ApplyThirdFileResource(this, m_strStreamPipeName, iHandle.load());
+    std::uint32_t uGeneration = 0;
+    const UINT idResource = g_proxy.ApplyThirdFileResource(this, m_strStreamPipeName, iHandle.load(), &uGeneration);
     if (idResource == 0xFFFFFFFFu) {
         LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(),
                       "[iHandle=%d] CPlayThirdLocalFile Apply decode resource failed.", iHandle.load());
         return false;
     }
+    m_uResourceGeneration = uGeneration;
     iPlayHandle = static_cast<std::int32_t>(idResource);
     return true;
 }
@@ -121,6 +136,7 @@ bool CPlayThirdLocalFile::Playing(const char* szName, bool bSizeWording) const {
 #define VIDRA_THIRD_FILE_DEFINE(ret, name, params, args, guard, stop, request, call) \
     ret CPlayThirdLocalFile::name params {                                          \
         ::VIDRA::IgnoreSlotArgs args; /* a row whose call leaves some out */        \
+        if ((request)[0] != '\0' && !CheckResource()) return (stop);                \
         const UINT idResource = static_cast<UINT>(iPlayHandle.load());              \
         static_cast<void>(idResource);                                              \
         if (!VIDRA_THIRD_FILE_GUARD_##guard(#name)) return (stop);                  \
@@ -189,6 +205,7 @@ bool CPlayThirdLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) 
 }
 
 void CPlayThirdLocalFile::StopPlay() {
+    CheckResource();
     if (!Playing("StopPlay")) return;
     CloseSound(false);
     g_proxy.Stop(static_cast<UINT>(iPlayHandle.load()));
@@ -203,7 +220,7 @@ void CPlayThirdLocalFile::StopPlay() {
 // ---- controls
 
 bool CPlayThirdLocalFile::Pause(bool bPause) {
-    if (!Playing("Pause")) return false;
+    if (!Playing("Pause") || !CheckResource()) return false;
     if (m_bPause.load() == bPause) return true;
     const bool bDone = g_proxy.Pause(static_cast<UINT>(iPlayHandle.load()), bPause);
     m_bPause = bDone ? bPause : !bPause;
@@ -211,7 +228,7 @@ bool CPlayThirdLocalFile::Pause(bool bPause) {
 }
 
 bool CPlayThirdLocalFile::Fast() {
-    if (!Playing("Fast")) return false;
+    if (!Playing("Fast") || !CheckResource()) return false;
     if (m_iPlaySpeed.load() >= kTopSpeed) {
         Base::Error::SetLastError(kSpeedOutOfRange);
         LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
@@ -225,7 +242,7 @@ bool CPlayThirdLocalFile::Fast() {
 }
 
 bool CPlayThirdLocalFile::Slow() {
-    if (!Playing("Slow")) return false;
+    if (!Playing("Slow") || !CheckResource()) return false;
     if (m_iPlaySpeed.load() <= -kTopSpeed) {
         Base::Error::SetLastError(kSpeedOutOfRange);
         LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
@@ -240,7 +257,7 @@ bool CPlayThirdLocalFile::Slow() {
 
 bool CPlayThirdLocalFile::Snapshot(const SnapshotParam& stParam) {
     m_strLastSnapshotPath.clear();
-    if (!Playing("Snapshot")) return false;
+    if (!Playing("Snapshot") || !CheckResource()) return false;
     PictureFileInfo stPicture;
     if (!g_proxy.Snapshot(static_cast<UINT>(iPlayHandle.load()), stPicture, stParam)) {
         LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d] Third Snapshot fail.",

@@ -20,6 +20,10 @@
 // iPlayHandle is atomic. Requests block the caller until the decode process
 // replied or the manager gave up; the manager serialises them.
 //
+// A restart of the other-vendor decode process ends what this player plays:
+// the manager clears its playing flag, and the next request that would name
+// the resource finds it stale (CheckResource) and sends nothing.
+//
 // Destruction: frees the resource without a "stop" (the owner calls
 // DelMessageFromMap first), removes every record-file table entry that still
 // names the player (also after a failed free), then the base drops the
@@ -51,6 +55,12 @@ public:
     // "stopsnap" for iPlayHandle, whatever the playing flag: ends a snapshot
     // series when the file has been shown to its end.
     void StopSnap();
+    // The stale-resource check of every request that names the resource:
+    // false when the resource was granted by an other-vendor decode process
+    // that has been replaced since; the player then forgets it (the id and its
+    // table entries), stops playing and stores kNotPlaying, and nothing is
+    // sent. True otherwise (also while it holds none).
+    bool CheckResource();
 
     // The resource pipe name sent with "apply_third_file_resource".
     const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
@@ -82,6 +92,8 @@ private:
 
     const std::string m_strStreamPipeName;
     std::atomic<std::uint32_t> m_uThrowBFrameNum{0};
+    // The decode-process generation of iPlayHandle's grant.
+    std::atomic<std::uint32_t> m_uResourceGeneration{0};
 };
 
 }  // namespace VIDRA

@@ -36,7 +36,7 @@ int ClampedInt(const std::string& strNumber) {
 }  // namespace
 
 bool PlayGuard(CDecodeProcessStream& player, const char* szFunction) {
-    return player.IsPlay() || PlayGuardFailed(player, szFunction);
+    return (player.IsPlay() || PlayGuardFailed(player, szFunction)) && player.CheckResource();
 }
 
 bool PlayGuardFailed(CDecodeProcessStream& player, const char* szFunction) {
@@ -96,6 +96,10 @@ int SpeedTo(CDecodeProcessStream& player, int iSpeed, int iDecodeType, int iThro
                       iSpeed, iDecodeType, iThrowFrame);
         return 0;
     }
+    if (!player.CheckResource()) {
+        if (pErr != nullptr) *pErr = static_cast<int>(kNotPlaying);
+        return 0;
+    }
     const int iAtEntry = player.m_iPlaySpeed.load();
     for (int i = 0; i < 2; ++i) {
         const bool bFaster = i == 0;
@@ -124,6 +128,7 @@ bool DefaultDecodeTypeBy(CDecodeProcessStream& player, const DefaultDecodeTypeRo
     const DefaultDecodeTypeRow* pRow = std::find_if(
         pRows, pRows + uRows, [&](const DefaultDecodeTypeRow& row) { return row.iLevel == iLevel; });
     if (pRow == pRows + uRows) return true;
+    if (!player.CheckResource()) return false;
     const UINT id = ResourceOf(player);
     const unsigned uThrown = player.m_uThrowBFrameNum;
     const bool bThrow = (pRow->eThrowWhen == DefaultDecodeTypeRow::kWhenBelowTwo && uThrown < 2) ||
@@ -157,6 +162,7 @@ bool UserDefinedDecodeTypeOf(CDecodeProcessStream& player, int iDecodeType, int 
                       iHandle, iDecodeType, iThrowFrame);
         return false;
     }
+    if (!player.CheckResource()) return false;
     const UINT id = ResourceOf(player);
     if (iThrowFrame < 0) {
         LOG_DEBUG(strTrace, "[iHandle=%d,decode_type=%d,throw_frame=%d] Throw B frame no use", iHandle, iDecodeType,
@@ -334,6 +340,7 @@ bool DisplayOnAnotherWindowOf(CDecodeProcessStream& player, std::uint32_t uRegio
         return false;
     }
     if (!IsOwn(player) && !PlayGuard(player, "DisplayOnAnotherWindow")) return false;
+    if (!player.CheckResource()) return false;
     const UINT id = ResourceOf(player);
     auto send = [&](bool bOn) {
         return ViaProxy(player,
@@ -374,6 +381,7 @@ void DisplayParamsOf(CDecodeProcessStream& player, std::vector<DisplayParam>& ve
 // ---- private data
 
 bool RunPrivateDataSteps(CDecodeProcessStream& player, const PrivateDataStep* pSteps, std::size_t uSteps) {
+    if (!player.CheckResource()) return false;
     const UINT id = ResourceOf(player);
     for (std::size_t i = 0; i < uSteps; ++i) {
         const PrivateDataStep& step = pSteps[i];

@@ -45,9 +45,11 @@ auto ViaProxy(const CDecodeProcessStream& player, F&& f) {
 
 inline UINT ResourceOf(const CDecodeProcessStream& player) { return static_cast<UINT>(player.m_idResource.load()); }
 
-// The playing guard: true while the player plays; otherwise kNotPlaying is
-// stored and the own-device player writes "[iHandle=%d] please make sure
-// already play!" under szFunction's name.
+// The playing guard: true while the player plays a resource of the current
+// decode process; otherwise kNotPlaying is stored (a stale resource is
+// forgotten, CDecodeProcessStream::CheckResource) and, when it does not play,
+// the own-device player writes "[iHandle=%d] please make sure already play!"
+// under szFunction's name.
 bool PlayGuard(CDecodeProcessStream& player, const char* szFunction);
 // The guard's failure half (for guards with a further condition): always false.
 bool PlayGuardFailed(CDecodeProcessStream& player, const char* szFunction);
@@ -57,8 +59,8 @@ void RefuseOperation(CDecodeProcessStream& player, const char* szFunction, std::
 
 // The guard kinds of StreamControlTables.h.
 #define VIDRA_DP_GUARD_GUARD(fn) ::VIDRA::PlayGuard(*this, fn)
-#define VIDRA_DP_GUARD_QUIET(fn) IsPlay()
-#define VIDRA_DP_GUARD_NONE(fn) true
+#define VIDRA_DP_GUARD_QUIET(fn) (IsPlay() && CheckResource())
+#define VIDRA_DP_GUARD_NONE(fn) CheckResource()
 #define VIDRA_DP_REFUSAL_CODE_kNotSupported ::VIDRA::kNotSupported
 #define VIDRA_DP_REFUSAL_CODE_NOCODE 0u
 #define VIDRA_DP_REFUSAL_LINE_LINE true

@@ -5,7 +5,17 @@
 
 namespace VIDRA {
 
+namespace {
+// The guard alone, before the stale-resource check.
+bool AdmitByGuard(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName);
+}  // namespace
+
 bool AdmitStreamOp(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName) {
+    return AdmitByGuard(player, eGuard, szName) && player.CheckResource();
+}
+
+namespace {
+bool AdmitByGuard(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName) {
     const bool bPlaying = player.IsPlay();
     switch (eGuard) {
         case StreamOpGuard::None: return true;
@@ -27,5 +37,6 @@ bool AdmitStreamOp(CDecodeProcessStream& player, StreamOpGuard eGuard, const cha
     }
     return false;
 }
+}  // namespace
 
 }  // namespace VIDRA

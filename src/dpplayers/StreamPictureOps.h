@@ -48,6 +48,8 @@ namespace VIDRA {
 enum class StreamOpGuard : std::uint8_t { None, Common, Silent, NotPlay, Quiet, Never, Drag, Unsupported };
 
 // True when the operation may go on; otherwise the guard's effects are done.
+// An admitted operation also needs a resource of the current decode process
+// (CDecodeProcessStream::CheckResource).
 bool AdmitStreamOp(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName);
 
 // A pointer argument that must be given: false with kInvalidParam stored when

@@ -81,8 +81,9 @@ class CPlayLocalFileBase;
     X(bool, SetStreamStartTime, (UINT idResource, int iType, std::int64_t tmStartTime, std::string strParam,       \
                                  bool bRepeatGOP),                                                                 \
       (idResource, iType, tmStartTime, strParam, bRepeatGOP))                                                      \
-    X(UINT, ApplyThirdFileResource, (CPlayLocalFileBase * pPlayFile, std::string strStreamPipeName, int iHandle),  \
-      (pPlayFile, strStreamPipeName, iHandle))                                                                     \
+    X(UINT, ApplyThirdFileResource, (CPlayLocalFileBase * pPlayFile, std::string strStreamPipeName, int iHandle,   \
+                                     std::uint32_t* puGeneration),                                                 \
+      (pPlayFile, strStreamPipeName, iHandle, puGeneration))                                                       \
     X(bool, FreeThirdFileResource, (UINT idResource, const CPlayLocalFileBase* pOwner), (idResource, pOwner))      \
     X(bool, SetDecodeFrameType, (UINT idResource, int iType), (idResource, iType))                                 \
     X(bool, SetColorParam, (UINT idResource, const COLOR_PARAM& param), (idResource, param))                       \

@@ -164,7 +164,7 @@ std::string CPlayThirdStreamBase::GetRegion(unsigned int uRegionNum) { return Re
 
 bool CPlayThirdStreamBase::DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) {
     // A stopped player refuses without a code of its own.
-    if (!IsPlay()) return false;
+    if (!IsPlay() || !CheckResource()) return false;
     return DrawGraphRequest(*this, uRegionNum, iGraphId, strXml);
 }
 
@@ -222,11 +222,13 @@ bool CPlayThirdStreamBase::OpenTemperaryRenader() {
 
 bool CPlayThirdStreamBase::OpenRenderPrivateData(int iType) {
     if (iType == 16) return OpenTemperaryRenader();
+    if (!CheckResource()) return false;
     return g_proxy.RenderPrivateData(ResourceOf(*this), iType, true);
 }
 
 bool CPlayThirdStreamBase::CloseRenderPrivateData(int iType) {
     if (iType == 16) return CloseTemperaryRenader();
+    if (!CheckResource()) return false;
     return g_proxy.RenderPrivateData(ResourceOf(*this), iType, false);
 }
 

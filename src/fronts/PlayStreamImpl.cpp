@@ -1,5 +1,7 @@
 #include "fronts/PlayStreamImpl.h"
 
+#include <memory>
+
 #include "base/Error.h"
 #include "vidra/ResultCodes.h"
 #include "olog/WriteLogLine.h"
@@ -76,12 +78,12 @@ CPlayStreamImpl::CPlayStreamImpl(CPlayStateCallBack* pCallBack, bool bDecode)
 CPlayStreamImpl::CPlayStreamImpl(CPlayStateCallBack* pCallBack, bool bDecode, CStreamPlayerFactory* pFactory)
     : m_factory(*pFactory), m_pPlayStateCallBack(pCallBack), m_bDecode(bDecode) {}
 
-CPlayStreamImpl::~CPlayStreamImpl() { DeletePlayer(); }
+CPlayStreamImpl::~CPlayStreamImpl() { delete TakePlayer(); }
 
-void CPlayStreamImpl::DeletePlayer() {
+CPlayStreamBase* CPlayStreamImpl::TakePlayer() {
     CPlayStreamBase* pPlayer = m_pPlayStreamBase.exchange(nullptr);
     m_eKind = StreamPlayerKind::kNone;
-    delete pPlayer;
+    return pPlayer;
 }
 
 void CPlayStreamImpl::SetLogPrefix(const std::string& strPrefix, std::int32_t iNewHandle) {
@@ -127,6 +129,8 @@ bool CPlayStreamImpl::StartPlayStream(const PlayStreamParam& param) {
     const std::int32_t iStartHandle = param.stLogInfo.iHandle;
     LOG_INFO(strTrace, "[ihandle=%d,strDeviceType:%d,enumType:%d] StartPlayStream is Called.", iStartHandle,
              param.strDeviceType, param.enumType);
+    // A replaced player is deleted when the locks below have been released.
+    std::unique_ptr<CPlayStreamBase> pReplaced;
     ORX_Guard startStopGuard(m_startStopLock);
     ORX_Guard callGuard(m_callLock);
     SetLogPrefix(strTrace, iStartHandle);
@@ -148,7 +152,7 @@ bool CPlayStreamImpl::StartPlayStream(const PlayStreamParam& param) {
                      CStreamPlayerFactory::NameOf(eWanted));
             // The input lock too: an input running on the old player ends first.
             ORX_Guard inputGuard(m_inputLock);
-            DeletePlayer();
+            pReplaced.reset(TakePlayer());
         }
         m_eKind = eWanted;
         m_pPlayStreamBase = pNew;
@@ -227,13 +231,17 @@ void CPlayStreamImpl::Stop() {
 }
 
 void CPlayStreamImpl::DelPlayStreamBase() {
-    ORX_Guard callGuard(m_callLock);
-    ORX_Guard inputGuard(m_inputLock);
-    CPlayStreamBase* pPlayer = m_pPlayStreamBase.load();
-    if (pPlayer == nullptr) return;
-    pPlayer->KeepDecodeResource();
-    LOG_INFO(LogPrefix(), "[iHandle=%d] qzm-delete m_pPlayStreamBase before in DelPlayStreamBase!", Handle());
-    DeletePlayer();
+    CPlayStreamBase* pPlayer = nullptr;
+    {
+        ORX_Guard callGuard(m_callLock);
+        ORX_Guard inputGuard(m_inputLock);
+        pPlayer = m_pPlayStreamBase.load();
+        if (pPlayer == nullptr) return;
+        pPlayer->KeepDecodeResource();
+        LOG_INFO(LogPrefix(), "[iHandle=%d] qzm-delete m_pPlayStreamBase before in DelPlayStreamBase!", Handle());
+        TakePlayer();
+    }
+    delete pPlayer;
     LOG_INFO(LogPrefix(), "[iHandle=%d] delete m_pPlayStreamBase end in DelPlayStreamBase!", Handle());
 }
 
@@ -267,6 +275,19 @@ bool CPlayStreamImpl::QuitSyncGroup() {
 
 bool CPlayStreamImpl::RegisterAudioDataVolumeCallBack(int iTag, AudioDataVolumeCallBackFunc pCallBack, void* pUser,
                                                       unsigned long ulMode, void* pReserved) {
+    std::shared_ptr<CCallBackFence> pFence;
+    bool bResult = false;
+    {
+        ORX_Guard callGuard(m_callLock);
+        if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load()) {
+            pFence = pPlayer->m_pDataCallBackFence;
+            bResult = pPlayer->RegisterAudioDataVolumeCallBack(iTag, pCallBack, pUser, ulMode, pReserved);
+        }
+    }
+    if (pFence != nullptr) {
+        pFence->WaitIdle();
+        return bResult;
+    }
     ORX_Guard callGuard(m_callLock);
     if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load())
         return pPlayer->RegisterAudioDataVolumeCallBack(iTag, pCallBack, pUser, ulMode, pReserved);
@@ -334,7 +355,25 @@ bool CPlayStreamImpl::ModGraph(unsigned int uRegionNum, int iGraphId, const std:
         return none;                                                                                 \
     }
 #define VIDRA_FRONT_BODY_VFWD VIDRA_FRONT_BODY_FWD
+#define VIDRA_FRONT_BODY_REG(name, ret, params, args, none, line)                                    \
+    ret CPlayStreamImpl::name params {                                                               \
+        std::shared_ptr<CCallBackFence> pFence;                                                      \
+        ret result = none;                                                                           \
+        {                                                                                            \
+            ORX_Guard callGuard(m_callLock);                                                         \
+            CPlayStreamBase* pPlayer = m_pPlayStreamBase.load();                                     \
+            if (pPlayer == nullptr) {                                                                \
+                NoPlayer(kLine##line, #name, __LINE__);                                              \
+                return none;                                                                         \
+            }                                                                                        \
+            pFence = pPlayer->m_pDataCallBackFence;                                                  \
+            result = pPlayer->name args;                                                             \
+        }                                                                                            \
+        if (pFence != nullptr) pFence->WaitIdle();                                                   \
+        return result;                                                                               \
+    }
 VIDRA_PLAY_STREAM_OPS(VIDRA_FRONT_BODY)
+#undef VIDRA_FRONT_BODY_REG
 #undef VIDRA_FRONT_BODY_VFWD
 #undef VIDRA_FRONT_BODY_FWD
 #undef VIDRA_FRONT_BODY_HAND

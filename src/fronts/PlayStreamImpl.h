@@ -27,6 +27,13 @@
 // or the destructor, and must not destroy the object while another of its
 // operations runs.
 //
+// A player is deleted only with the front's locks released (DelPlayStreamBase
+// and a replacing start take it out under them and delete it after): its
+// destructor waits for a data callback in flight, which may be calling this
+// front. For the same reason a data-callback registration waits for the
+// replaced callback only after it has released the call lock. So a data
+// callback may call any operation of its own stream, Stop included.
+//
 // Destruction deletes the held player without Stop and without
 // KeepDecodeResource, so a decode-process player gives its resource back; the
 // player's own destructor removes its pending play-state messages, so no
@@ -68,7 +75,9 @@ public:
 #define VIDRA_FRONT_DECLARE_FWD(ret, name, params) ret name params;
 #define VIDRA_FRONT_DECLARE_HAND(ret, name, params) ret name params;
 #define VIDRA_FRONT_DECLARE_VFWD(ret, name, params) virtual ret name params;
+#define VIDRA_FRONT_DECLARE_REG(ret, name, params) ret name params;
     VIDRA_PLAY_STREAM_OPS(VIDRA_FRONT_DECLARE)
+#undef VIDRA_FRONT_DECLARE_REG
 #undef VIDRA_FRONT_DECLARE_VFWD
 #undef VIDRA_FRONT_DECLARE_HAND
 #undef VIDRA_FRONT_DECLARE_FWD
@@ -94,8 +103,9 @@ private:
     std::int32_t Handle() const { return m_iHandle.load(); }
     // Both at once, for lines written beside a start or a stop on another thread.
     std::string LogPrefixAndHandle(std::int32_t& iHandleOut) const;
-    // Deletes the held player (call and input locks held by the caller).
-    void DeletePlayer();
+    // Takes the held player out (call and input locks held by the caller); the
+    // caller deletes it once it has released the front's locks.
+    CPlayStreamBase* TakePlayer();
     // Applies the remembered audio-volume registration after a decode-process start.
     void ApplyRememberedAudio(CPlayStreamBase& player, std::int32_t iTag);
 

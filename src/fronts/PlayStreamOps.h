@@ -18,6 +18,9 @@
 //         same name with the same arguments, else the line and the no-player value;
 //   VFWD  the same, declared virtual (the five fisheye operations that the
 //         exported class reaches through the front's table of virtual operations);
+//   REG   the same for a data-callback registration, which then, with the call
+//         lock released, waits until a delivery of the replaced callback that
+//         is in flight has returned (CCallBackFence);
 //   HAND  written by hand in PlayStreamImpl.cpp (it does more than forward).
 // facade, the exported CPlayStream method:
 //   PASS    same signature, returns the front's result;
@@ -42,9 +45,9 @@
 // clang-format off
 #define VIDRA_PLAY_STREAM_OPS(X) \
     /* stream data callbacks, stream facts, image enhancement */ \
-    X(SetDecDataCallBack, bool, (::VIDRA::DecDataCallBackFunc pCallBack, void* pUser), (pCallBack, pUser), false, W, FWD, PASS) \
-    X(SetDisplayCallBackYUV, bool, (::VIDRA::DisplayYUVCallBackFunc pCallBack, bool bSplit, void* pUser), (pCallBack, bSplit, pUser), false, W, FWD, PASS) \
-    X(SetAdditionDataCallBack, bool, (int iType, ::VIDRA::AdditionDataCallBackFunc pCallBack, void* pUser), (iType, pCallBack, pUser), false, W, FWD, PASS) \
+    X(SetDecDataCallBack, bool, (::VIDRA::DecDataCallBackFunc pCallBack, void* pUser), (pCallBack, pUser), false, W, REG, PASS) \
+    X(SetDisplayCallBackYUV, bool, (::VIDRA::DisplayYUVCallBackFunc pCallBack, bool bSplit, void* pUser), (pCallBack, bSplit, pUser), false, W, REG, PASS) \
+    X(SetAdditionDataCallBack, bool, (int iType, ::VIDRA::AdditionDataCallBackFunc pCallBack, void* pUser), (iType, pCallBack, pUser), false, W, REG, PASS) \
     X(SetSmallEagleEyeMode, bool, (int iMode), (iMode), false, W, FWD, PASS) \
     X(SetSmallEagleEyeRotate, bool, (::VIDRA::SRTRANSFERPARAM& stParam), (stParam), false, W, FWD, STATUS) \
     X(GetPictureSize, bool, (unsigned int& uWidth, unsigned int& uHeight), (uWidth, uHeight), false, W, FWD, PASS) \

@@ -317,7 +317,10 @@ TEST_F(CallBackManagerTest, DeletingUnderALockTheRunningCallbackNeedsWaitsBounde
     vidratest::LogCapture log;
     CRecorder rec;
     auto* player = new CFakePlayStream(&rec);
-    std::mutex clientLock;
+    // Not on the stack: ThreadSanitizer would take it for a lock that an
+    // earlier test had at the same address (a log sink's) and report an
+    // inversion that never happened.
+    static std::mutex clientLock;
     std::atomic<bool> bGotLock{false};
     rec.m_hook = [&](const Delivery&) {
         m_gate.Wait();

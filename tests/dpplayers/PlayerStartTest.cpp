@@ -402,19 +402,28 @@ TEST_F(Players, AKilledDecodeProcessFailsTheInputAndReportsStateFiveHundredTwo) 
     EXPECT_EQ(lost.iErrCode, static_cast<std::int32_t>(kNoReply));
 }
 
-TEST_F(Players, OutgoingPipeNamesAreUniqueSignedNumbers) {
+// Prefix, the client's process id and a per-process counter, each in
+// decimal: two client processes whose ids agree in their low 16 bits still
+// start apart, and the counter never repeats within a process.
+TEST_F(Players, OutgoingPipeNamesCarryThePidAndACounter) {
     CPlayORVRealStream a(nullptr, true);
     CPlayThirdFileStream b(nullptr, true);
-    const std::string strOwn = CDecodeProcessStream::kOwnPipePrefix;
-    const std::string strThird = CDecodeProcessStream::kThirdPipePrefix;
-    ASSERT_EQ(a.GetStreamPipeName().compare(0, strOwn.size(), strOwn), 0);
-    ASSERT_EQ(b.GetStreamPipeName().compare(0, strThird.size(), strThird), 0);
-    const long long llA = std::stoll(a.GetStreamPipeName().substr(strOwn.size()));
-    const long long llB = std::stoll(b.GetStreamPipeName().substr(strThird.size()));
-    EXPECT_EQ(std::to_string(llA), a.GetStreamPipeName().substr(strOwn.size()));
-    EXPECT_NE(llA, llB);
-    EXPECT_GE(llA, -2147483648ll);
-    EXPECT_LE(llA, 2147483647ll);
+    CPlayORVFileStream c(nullptr, true);
+    const std::string strPid = std::to_string(::getpid());
+    const std::string strOwn = std::string("\\\\.\\pipe\\7391.123.456.") + strPid + ".";
+    const std::string strThird = std::string("\\\\.\\pipe\\Tripartite.123.456.") + strPid + ".";
+    ASSERT_EQ(a.GetStreamPipeName().compare(0, strOwn.size(), strOwn), 0) << a.GetStreamPipeName();
+    ASSERT_EQ(b.GetStreamPipeName().compare(0, strThird.size(), strThird), 0) << b.GetStreamPipeName();
+    ASSERT_EQ(c.GetStreamPipeName().compare(0, strOwn.size(), strOwn), 0) << c.GetStreamPipeName();
+    const std::string strA = a.GetStreamPipeName().substr(strOwn.size());
+    const std::string strB = b.GetStreamPipeName().substr(strThird.size());
+    const std::string strC = c.GetStreamPipeName().substr(strOwn.size());
+    for (const std::string& strN : {strA, strB, strC}) {
+        ASSERT_FALSE(strN.empty());
+        EXPECT_EQ(strN.find_first_not_of("0123456789"), std::string::npos) << strN;
+    }
+    EXPECT_EQ(std::stoull(strB), std::stoull(strA) + 1);
+    EXPECT_EQ(std::stoull(strC), std::stoull(strB) + 1);
 }
 
 TEST_F(Players, TheProxiesAdaptSoundSyncAndDisplayRegionArguments) {

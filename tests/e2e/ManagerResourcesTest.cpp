@@ -22,11 +22,17 @@ using vidratest::Peer;
 
 namespace {
 
-// Stand-ins for players: the tables only store and compare the pointers.
-int g_aPlayers[4];
-template <typename T>
-T* Player(int i) {
-    return static_cast<T*>(static_cast<void*>(&g_aPlayers[i]));
+// Stand-ins for players (kept for the whole run): the tables store them, and
+// a restart tells the players of the ended process (their playing flag).
+CPlayStreamBase* StreamPlayer(int i) {
+    static vidratest::CFakePlayStream* s_apPlayers[3] = {new vidratest::CFakePlayStream(nullptr),
+                                                        new vidratest::CFakePlayStream(nullptr),
+                                                        new vidratest::CFakePlayStream(nullptr)};
+    return s_apPlayers[i];
+}
+CPlayLocalFileBase* FilePlayer() {
+    static vidratest::CFakePlayLocalFile* s_pPlayer = new vidratest::CFakePlayLocalFile(nullptr);
+    return s_pPlayer;
 }
 
 void StartAndConnect(CDecodeProcessBaseMgr& mgr) {
@@ -47,9 +53,9 @@ bool PeerGot(const char* szKind, long lPid, const std::string& strEvent) {
 TEST(ManagerResources, AResourceOfAnEarlierDecodeProcessIsNotFreedInTheNewOne) {
     COrvDecodeProcessMgr& orv = COrvDecodeProcessMgr::Instance();
     StartAndConnect(orv);
-    CPlayStreamBase* pA = Player<CPlayStreamBase>(0);
-    CPlayStreamBase* pB = Player<CPlayStreamBase>(1);
-    CPlayStreamBase* pC = Player<CPlayStreamBase>(2);
+    CPlayStreamBase* pA = StreamPlayer(0);
+    CPlayStreamBase* pB = StreamPlayer(1);
+    CPlayStreamBase* pC = StreamPlayer(2);
     std::string strIn;
     const std::uint32_t idA = orv.ApplyResource(pA, "\\\\.\\pipe\\vtest.A", strIn, 1);
     const std::uint32_t idC = orv.ApplyResource(pC, "\\\\.\\pipe\\vtest.C", strIn, 3);
@@ -83,7 +89,7 @@ TEST(ManagerResources, AResourceOfAnEarlierDecodeProcessIsNotFreedInTheNewOne) {
 TEST(ManagerResources, ARecordFileLookupDoesNotWaitForARequestInFlight) {
     CThirdDecodeProcessMgr& third = CThirdDecodeProcessMgr::Instance();
     StartAndConnect(third);
-    CPlayLocalFileBase* pFile = Player<CPlayLocalFileBase>(3);
+    CPlayLocalFileBase* pFile = FilePlayer();
     const std::uint32_t idFile = third.ApplyThirdFileResource(pFile, "\\\\.\\pipe\\vtest.F", 4);
     ASSERT_NE(idFile, 0xFFFFFFFFu);
     EXPECT_EQ(third.GetPlayFileByResource(idFile), pFile);

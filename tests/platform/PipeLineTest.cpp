@@ -693,3 +693,20 @@ TEST_F(PipeTest, AWatchedIdlePipeReportsThePeersCloseAndKeepsUnaskedBytes) {
     ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.m_errors == 1; }));
     EXPECT_FALSE(pair.server.IsConnect());
 }
+
+TEST_F(PipeTest, ASocketThatALiveServerListensOnIsNotReplaced) {
+    vidratest::LogCapture log;
+    MessageSink firstSink;
+    CMessagePipeLine first("p-twice", CPipeLine::PIPE_SERVER, &firstSink);
+    MessageSink secondSink;
+    CMessagePipeLine second("p-twice", CPipeLine::PIPE_SERVER, &secondSink);
+    EXPECT_TRUE(log.Contains("another server listens on the name; it is not replaced"));
+    // The first server still owns the name: a client reaches it.
+    MessageSink clientSink;
+    CMessagePipeLine client("p-twice", CPipeLine::PIPE_CLIENT, &clientSink);
+    std::thread t([&] { EXPECT_TRUE(first.Connect()); });
+    EXPECT_TRUE(client.Connect());
+    t.join();
+    EXPECT_TRUE(first.IsConnect());
+    EXPECT_FALSE(second.IsConnect());
+}
