@@ -5,7 +5,29 @@
 // - draw: the same primitives (taken once from the context's call log) drawn
 //   by hand with cairo and Pango, one layout per text, as a program that
 //   talks to cairo directly would.
-// At the end an interleaved measurement prints the ratios (ours / baseline).
+// At the end an interleaved measurement prints the ratios (ours / baseline)
+// beside their goals; the first line says in how many pixels the two drawings
+// of one frame differ, so that the baseline is seen to draw what we draw.
+//
+// Where the time went (callgrind, instructions per frame): ours 9.2M against
+// the baseline's 7.35M, 1.24x (1.35x to 1.45x in time) - but the baseline did
+// not draw the same shapes. Its reading of the call log stopped at the blank
+// in the face name "Microsoft YaHei UI", so every GDI+ text lost its colour,
+// alpha, position and angle: the 17 DrawString texts were drawn unrotated at
+// the origin with alpha 0, which cairo skips outright, and the box texts in
+// black; the two drawings differed in 19,381 pixels. It also stroked pens
+// wider than one pixel with butt ends and mitre joins, where a GDI pen (and
+// our drawing) has round ones: cairo_stroke was 4.19M against our 4.74M.
+// With the face read up to " color=" / " argb=" and round ends and joins for
+// wide pens, the baseline costs 8.85M and the drawings differ in 4,916 pixels
+// (the labels' vertical centring rounds one pixel apart; anti-aliased text
+// edges). What remains, 9.20M against 8.85M (1.04x; about 1.07x in time), is
+// the GDI layer's own work that a direct cairo program does not do: a
+// registry check under its lock for every handle and context a call takes,
+// a pen, brush and font created and deleted per shape, the UTF-16 texts
+// converted to UTF-8, and the arrow and rotation geometry that the baseline
+// reads precomputed from the call log. Text layout and stroking, 85% of a
+// frame, cost the same on both sides.
 //
 //   vidra_overlay_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -178,10 +200,14 @@ std::vector<Primitive> Primitives(const std::vector<std::string>& log) {
             p.text = line.substr(11, end - 11);
             int h = 0;
             unsigned color = 0;
-            char face[64] = {};
-            std::sscanf(line.c_str() + end + 2, "%d,%d,%d,%d,0x%x) font=%d/%d/%63[^c]color=#%x", &a, &b, &c, &d,
-                        &p.format, &h, &p.weight, face, &color);
-            p.face = face;
+            int faceAt = 0;
+            std::sscanf(line.c_str() + end + 2, "%d,%d,%d,%d,0x%x) font=%d/%d/%n", &a, &b, &c, &d, &p.format, &h,
+                        &p.weight, &faceAt);
+            // The face name holds blanks: it runs to " color=".
+            const std::size_t face = end + 2 + static_cast<std::size_t>(faceAt);
+            const std::size_t colorAt = line.find(" color=#", face);
+            p.face = line.substr(face, colorAt - face);
+            std::sscanf(line.c_str() + colorAt, " color=#%x", &color);
             p.px = std::abs(h);
             p.xy = {double(a), double(b), double(c), double(d)};
             Rgb(color, p.rgb);
@@ -192,10 +218,13 @@ std::vector<Primitive> Primitives(const std::vector<std::string>& log) {
             p.text = line.substr(12, end - 12);
             double pt = 0, x = 0, y = 0;
             unsigned argb = 0;
-            char face[64] = {};
-            std::sscanf(line.c_str() + end + 2, " font=%lfpt/0/%63[^a]argb=#%x at=%lf,%lf angle=%lf", &pt, face, &argb,
-                        &x, &y, &p.angle);
-            p.face = face;
+            int faceAt = 0;
+            std::sscanf(line.c_str() + end + 2, " font=%lfpt/0/%n", &pt, &faceAt);
+            // The face name holds blanks: it runs to " argb=".
+            const std::size_t face = end + 2 + static_cast<std::size_t>(faceAt);
+            const std::size_t argbAt = line.find(" argb=#", face);
+            p.face = line.substr(face, argbAt - face);
+            std::sscanf(line.c_str() + argbAt, " argb=#%x at=%lf,%lf angle=%lf", &argb, &x, &y, &p.angle);
             p.px = pt * 96 / 72;
             p.xy = {x, y};
             Rgb(argb, p.rgb);
@@ -206,9 +235,13 @@ std::vector<Primitive> Primitives(const std::vector<std::string>& log) {
     return prims;
 }
 
+// A GDI pen wider than one pixel has round ends and joins.
 void Stroke(cairo_t* cr, const Primitive& p) {
+    const int width = p.dashed ? 1 : p.width;
     cairo_set_source_rgb(cr, p.rgb[0], p.rgb[1], p.rgb[2]);
-    cairo_set_line_width(cr, p.dashed ? 1 : p.width);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, width > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, width > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
     static const double kDot[] = {3, 3};
     cairo_set_dash(cr, kDot, p.dashed ? 2 : 0, 0);
     cairo_stroke(cr);
@@ -325,6 +358,31 @@ Fixture& F() {
     return *f;
 }
 
+// The pixels in which the two drawings of one frame differ, each drawn once
+// on black: how close the baseline comes to drawing what we draw.
+long DifferingPixels() {
+    HDC hdc = CreateMemoryDC(kWidth, kHeight);
+    VIDRA::DrawSharpList(hdc, F().shapes);
+    int iStride = 0;
+    const BYTE* pOurs = GetMemoryDCBits(hdc, &iStride);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    DrawByHand(surface, F().prims);
+    cairo_surface_flush(surface);
+    const unsigned char* pHand = cairo_image_surface_get_data(surface);
+    const int iHandStride = cairo_image_surface_get_stride(surface);
+    long n = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            n += std::memcmp(pOurs + y * iStride + 4 * x, pHand + y * iHandStride + 4 * x, 4) != 0;
+    cairo_surface_destroy(surface);
+    DeleteDC(hdc);
+    return n;
+}
+
 double DrawOurs() {
     VIDRA::DrawSharpList(F().hdc, F().shapes);
     return 0;
@@ -345,7 +403,8 @@ double ParsePugiOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("%zu shape texts, %zu primitives drawn per frame\n", F().texts.size(), F().prims.size());
+    std::printf("%zu shape texts, %zu primitives drawn per frame; %ld of %d pixels differ from the hand drawing\n",
+                F().texts.size(), F().prims.size(), DifferingPixels(), kWidth * kHeight);
     benchmark::RegisterBenchmark("Draw/Vidra_DrawSharpList", [](benchmark::State& s) {
         for (auto _ : s) DrawOurs();
     });
@@ -363,7 +422,7 @@ int main(int argc, char** argv) {
     const std::pair<double, double> draw = vidrabench::InterleavedBest(DrawOurs, DrawHand, 20, 15);
     const std::pair<double, double> parse = vidrabench::InterleavedBest(ParseOursOnce, ParsePugiOnce, 200, 15);
     vidrabench::PrintInterleavedHead(15);
-    vidrabench::PrintInterleavedRow("draw", draw, "<=1.5");
+    vidrabench::PrintInterleavedRow("draw", draw, "<=1.1");
     vidrabench::PrintInterleavedRow("parse", parse, "<=1.5");
     benchmark::Shutdown();
     return 0;

@@ -7,10 +7,34 @@
 // time until every one of them has received play state 1 (target under 1 s)
 // and p50/p99 of one start (StartPlayStream called until its state 1 arrived).
 // The baseline, in the same run: the same 64 started one after another from
-// one thread. Meanwhile a probe pushes a play-state message every millisecond
-// to an idle player of its own and measures push to OnPlayState: the callback
-// latency p99 during the burst (target under 200 us) beside the same probe on
-// an idle library. Ratios are burst / baseline.
+// one thread. Meanwhile a probe pushes a play-state message every 250 us to an
+// idle player of its own and measures push to OnPlayState: the callback
+// latency p50 and p99 during the burst (targets: p99 under 200 us, p50 as on
+// an idle library) beside the same probe on an idle library. A burst lasts a
+// few tens of milliseconds, so it is repeated (kBurstRounds) and the probe's
+// samples of all rounds are pooled: enough of them for a p99 that is not just
+// the slowest one. Ratios are burst / baseline.
+//
+// Where the callback latency went: a burst gives the first delivery thread
+// only its 64 state-1 messages, so the probe's message never queued behind a
+// backlog. Timing the probe's push showed the time in the push itself: the
+// notify took 17 us at p50 and milliseconds at p99.9. Pushes notified while
+// they held the delivery thread's wake lock, so the woken thread ran straight
+// into that lock, blocked, and needed a second wake-up and a second turn on a
+// CPU before it could take the message - on a machine as busy as a burst
+// makes it, a turn can take milliseconds. A push now takes the wake lock only
+// to order itself after the thread's test of its condition and notifies after
+// releasing it (no wake-up can be lost: the test either sees the message or
+// the wait that follows it is notified). What is left in the tail is the
+// delivery thread waiting for a CPU while the burst's threads and the decode
+// processes hold them all; the idle probe shows the same machine without it.
+//
+// Before/after on the shared machine (load average 20-23, six interleaved
+// pairs): probe p99 during the burst, median of the runs, 3.0 ms -> 0.48 ms
+// (range 0.16-4.0 ms -> 0.09-2.9 ms); probe p50 during the burst 11 us ->
+// 6.6 us; on the idle library the probe's p50 stays where it was (5-10 us in
+// most runs, either way; vidra_callback_bench: 8.0 -> 5.8 us). The goal (p99
+// under 200 us) is for a quiet machine.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -97,7 +121,7 @@ public:
             CCallBackManager::Instance().PushCallBackMessage(msg, &player);
             const auto deadline = Clock::now() + std::chrono::seconds(2);
             while (!m_bArrived.load() && Clock::now() < deadline) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
     }
     std::vector<double> m_vecUs;
@@ -133,6 +157,8 @@ struct Round {
     std::vector<double> vecStartMs;
     int iStarted = 0;
 };
+
+constexpr int kBurstRounds = 8;
 
 // Starts n streams, from nThreads threads released together (1 thread: one
 // after another); waits (at most 20 s) for every state 1.
@@ -223,7 +249,17 @@ int main(int argc, char** argv) {
     CProbe probe;
     std::atomic<bool> bStop{false};
     std::thread probeThread([&] { probe.Run(bStop); });
-    const Round burst = StartStreams(n, nThreads);
+    // The rounds pooled: every start's time and how many started; "all
+    // started" is the median round's.
+    Round burst;
+    std::vector<double> vecAllMs;
+    for (int r = 0; r < kBurstRounds; ++r) {
+        const Round round = StartStreams(n, nThreads);
+        burst.vecStartMs.insert(burst.vecStartMs.end(), round.vecStartMs.begin(), round.vecStartMs.end());
+        burst.iStarted = r == 0 ? round.iStarted : std::min(burst.iStarted, round.iStarted);
+        vecAllMs.push_back(round.dAllMs);
+    }
+    burst.dAllMs = Percentile(vecAllMs, 0.5);
     bStop = true;
     probeThread.join();
     VidraUninit();
@@ -232,7 +268,9 @@ int main(int argc, char** argv) {
     const double dBaseP50 = Percentile(baseline.vecStartMs, 0.5), dBaseP99 = Percentile(baseline.vecStartMs, 0.99);
     const double dBurstP50 = Percentile(burst.vecStartMs, 0.5), dBurstP99 = Percentile(burst.vecStartMs, 0.99);
     const double dIdleP99 = Percentile(vecIdleUs, 0.99), dBusyP99 = Percentile(probe.m_vecUs, 0.99);
-    std::printf("streams %d, client threads %d\n", n, nThreads);
+    const double dIdleP50 = Percentile(vecIdleUs, 0.5), dBusyP50 = Percentile(probe.m_vecUs, 0.5);
+    std::printf("streams %d, client threads %d, burst rounds %d; probe samples: burst %zu, idle %zu\n", n, nThreads,
+                kBurstRounds, probe.m_vecUs.size(), vecIdleUs.size());
     std::printf("%-34s %10s %10s %10s\n", "", "burst", "baseline", "ratio");
     std::printf("%-34s %10.1f %10.1f %10.2f\n", "all started (ms)", burst.dAllMs, baseline.dAllMs,
                 burst.dAllMs / std::max(baseline.dAllMs, 1e-9));
@@ -240,9 +278,12 @@ int main(int argc, char** argv) {
                 dBurstP50 / std::max(dBaseP50, 1e-9));
     std::printf("%-34s %10.2f %10.2f %10.2f\n", "one start p99 (ms)", dBurstP99, dBaseP99,
                 dBurstP99 / std::max(dBaseP99, 1e-9));
+    std::printf("%-34s %10.1f %10.1f %10.2f\n", "callback latency p50 (us)", dBusyP50, dIdleP50,
+                dBusyP50 / std::max(dIdleP50, 1e-9));
     std::printf("%-34s %10.1f %10.1f %10.2f\n", "callback latency p99 (us)", dBusyP99, dIdleP99,
                 dBusyP99 / std::max(dIdleP99, 1e-9));
-    std::printf("started: burst %d of %d, baseline %d of %d; targets: all started < 1000 ms, callback p99 < 200 us\n",
+    std::printf("started: burst %d of %d (each round), baseline %d of %d; targets: all started < 1000 ms, callback "
+                "p99 < 200 us, callback p50 ratio ~1\n",
                 burst.iStarted, n, baseline.iStarted, n);
     return burst.iStarted == n && baseline.iStarted == n ? 0 : 1;
 }

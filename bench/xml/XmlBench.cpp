@@ -1,7 +1,33 @@
 // Parse-and-read of typical decode-process texts and of a 1 MiB document:
 // CXmlDocument against pugixml on the same inputs in the same run. At the
 // end, an interleaved measurement prints the time ratio per input
-// (ours / pugixml) and our throughput.
+// (ours / pugixml) beside its goal, and our throughput.
+//
+// Where the time of a message went (callgrind, instructions per parse-and-read
+// of reply_stop / reply_snapshot / request_first_frame / reply_tptm_2k, ours
+// against pugixml's 4.3k / 8.7k / 5.7k / 22.3k): 5.6k / 12.1k / 8.6k / 33.6k.
+// - The name loops of the index (start tag and end tag names, about 9
+//   instructions a byte): the start tag's loop also tracked a '=' in the name,
+//   and an end tag was read twice, once to its '>' and again for its name.
+//   Now one class-table skip per name (SkipUntil), whose first stop is also
+//   where the tag content scan begins.
+// - FindElement compared a name byte by byte while classifying every byte of
+//   the tag; each record now keeps the length of its name as FindElement sees
+//   it (found while the start tag is scanned anyway), so a lookup is a plain
+//   compare. The end-tag match is a memcmp.
+// - Reference decoding (two thirds of reply_tptm_2k: 1,500 bytes of JSON with
+//   a "&quot;" every few bytes): a search call and a memcpy call per run of a
+//   few bytes, a bounded loop with four tests a byte for the name, and a call
+//   to the entity lookup even for the five of XML itself. Now the runs are
+//   copied as they are scanned, the name is one class-table skip and the five
+//   are resolved inline.
+// - One allocation per message for the element records: a message's records
+//   now live in the document object (32 inline), so a parse allocates only the
+//   copy of its text, as pugixml's load_buffer does.
+// After: 4.1k / 8.6k / 6.2k / 23.4k instructions. What is left above
+// pugixml's count for request_first_frame and reply_tptm_2k is the byte copy
+// of the decoded data, which pugixml does in place while parsing; in time it
+// runs at a few instructions a cycle and every message is ahead of pugixml.
 //
 //   vidra_xml_bench [--benchmark_repetitions=5] [--benchmark_min_time=...]
 #include <benchmark/benchmark.h>
@@ -146,7 +172,7 @@ int main(int argc, char** argv) {
         const std::pair<double, double> t = InterleavedBest(in, ReadOurs, ReadPugi, 15);
         const bool message = !in.fields.empty();
         std::printf("%-22s %10zu %10.0f %10.0f %12.2f %10s %10.0f\n", in.name.c_str(), in.text.size(), t.first,
-                    t.second, t.first / t.second, message ? "<=1.5" : ">=300MB/s",
+                    t.second, t.first / t.second, message ? "<=1.0" : ">=300MB/s",
                     static_cast<double>(in.text.size()) / t.first * 1e3);
     }
     benchmark::Shutdown();

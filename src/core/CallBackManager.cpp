@@ -212,7 +212,7 @@ bool CCallBackManager::HasSwitchMessage() const {
 }
 
 // The running flag is tested inside the wait's predicate under the wake lock,
-// so an UnInit (which notifies under that lock) can never be missed.
+// so an UnInit (which takes that lock before it notifies) can never be missed.
 void CCallBackManager::FirstLoop(std::uint64_t uGeneration) {
     while (IsRunning(uGeneration)) {
         {
@@ -323,8 +323,14 @@ void CCallBackManager::WaitNotBusy(const char* szFunction, const void* pObject) 
             uWaitMs);
 }
 
+// Taking the wake lock orders the notify after a delivery thread's test of its
+// condition that is in progress, so the change just made is either seen by
+// that test or notified to the wait that follows it. The notify itself comes
+// after the lock is released: a delivery thread woken while the pusher still
+// held it would first block on the lock and need a second wake-up and
+// scheduling before it could deliver.
 void CCallBackManager::Notify(std::mutex& wakeLock, std::condition_variable& wakeCond) {
-    std::lock_guard<std::mutex> guard(wakeLock);
+    { std::lock_guard<std::mutex> guard(wakeLock); }
     wakeCond.notify_all();
 }
 

@@ -12,8 +12,8 @@
 //
 // Locks: each set has its own lock, held only to insert, to take one entry
 // out, or to remove an object's entries. Each delivery thread has a wake lock,
-// held only to test "stop or pending" and to wait, and by pushes only to
-// notify. The busy lock guards the list of objects whose callback is running.
+// held only to test "stop or pending" and to wait, and by pushes (and Init,
+// UnInit) only for a moment before they notify, outside it. The busy lock guards the list of objects whose callback is running.
 // The life lock guards the two thread objects in Init and UnInit and is never
 // held while a thread is joined. The order of these locks, and of the
 // library's locks around them: the Locking section of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,6 +22,8 @@ enum : unsigned char {
     kFindNameEnd = 4,  // ends FindElement's view of a name
     kTagNameEnd = 8,   // ends a tag name: white space, '/', '>'
     kTagSpecial = 16,  // '>' or '=' inside a start tag
+    kRefNameEnd = 32,  // ends a reference's name: ';' or a byte outside ASCII
+    kDataSpecial = 64, // '<' or '&' in an element's data
 };
 struct CharClasses {
     unsigned char a[256];
@@ -44,6 +47,8 @@ struct CharClasses {
                     break;
             }
             if (c == '=') v |= kTagSpecial;
+            if (c == ';' || c >= 0x80) v |= kRefNameEnd;
+            if (c == '<' || c == '&') v |= kDataSpecial;
             a[c] = v;
         }
     }
@@ -63,6 +68,12 @@ inline const char* FindChar(const char* p, const char* e, char c) {
     return p >= e ? nullptr : static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(e - p)));
 }
 
+// The first byte at or after p of class `cls`, else e.
+inline const char* SkipUntil(const char* p, const char* e, unsigned char cls) {
+    while (p < e && !Is(*p, cls)) ++p;
+    return p;
+}
+
 enum NodeKind { kNodeStartTag, kNodeEndTag, kNodeCData, kNodeOther };
 
 struct Node {
@@ -70,6 +81,7 @@ struct Node {
     Pos iEnd;       // one past the node's last byte
     Pos iNameLen;   // tags: the length of the name after '<' or "</"
     bool bEmpty;    // start tags: "/>"
+    Pos iFindNameLen = 0;  // start tags: the name as FindElement compares it
 };
 
 // Finds the first '>' at or after `from` whose preceding `n` bytes all equal
@@ -101,21 +113,25 @@ Node Malformed(const char* t, Pos len, Pos pos) {
 Node ToEnd(Pos len) { return Node{kNodeOther, len, 0, false}; }
 
 Node ScanStartTag(const char* t, Pos len, Pos pos) {
-    // The name first; the value rule applies from the second character on, so
-    // a name holding '=' is scanned again as tag content.
-    Pos iNameEnd = pos + 2;
-    bool bEqualsInName = false;
-    while (iNameEnd < len && !Is(t[iNameEnd], kTagNameEnd)) {
-        bEqualsInName = bEqualsInName || t[iNameEnd] == '=';
-        ++iNameEnd;
-    }
-    Pos q = bEqualsInName ? pos + 2 : iNameEnd;
+    // The name first, in one pass: FindElement's view of it ends at its first
+    // kFindNameEnd byte (the first character, a name start, never is one);
+    // the tag's own name runs on to white space, '/' or '>', which are such
+    // bytes too. The value rule applies from the second character on, so the
+    // tag content is scanned from the name's first '=' when it holds one (a
+    // name holds no '>'), else from the name's end.
+    const char* const e = t + len;
+    const char* const f = SkipUntil(t + pos + 2, e, kFindNameEnd);
+    const char* n = SkipUntil(f, e, kTagNameEnd | kTagSpecial);
+    Pos q = static_cast<Pos>(n - t);
+    if (n < e && *n == '=') n = SkipUntil(n, e, kTagNameEnd);
+    const Pos iNameEnd = static_cast<Pos>(n - t);
     Pos iUnquotedEnd = -1;  // where the last unquoted value stopped
     while (q < len) {
         if (!Is(t[q], kTagSpecial)) { ++q; continue; }
         if (t[q] == '>') {
             const bool bEmpty = t[q - 1] == '/' && iUnquotedEnd != q;
-            return Node{kNodeStartTag, q + 1, std::min(iNameEnd, q) - (pos + 1), bEmpty};
+            return Node{kNodeStartTag, q + 1, std::min(iNameEnd, q) - (pos + 1), bEmpty,
+                        static_cast<Pos>(f - t) - (pos + 1)};
         }
         ++q;  // '=': a value follows
         while (q < len && IsWhite(static_cast<unsigned char>(t[q]))) ++q;
@@ -172,12 +188,11 @@ Node ScanNode(const char* t, Pos len, Pos pos, bool bInDoctype) {
     const unsigned char c = static_cast<unsigned char>(t[p]);
     if (IsNameStart(c)) return ScanStartTag(t, len, pos);
     if (c == '/') {
-        const char* gt = FindChar(t + p, t + len, '>');
+        // The name ends at white space, '/' or the tag's first '>'.
+        const char* n = SkipUntil(t + p + 1, t + len, kTagNameEnd);
+        const char* gt = n < t + len && *n == '>' ? n : FindChar(n, t + len, '>');
         if (gt == nullptr) return ToEnd(len);
-        const Pos q = static_cast<Pos>(gt - t);
-        Pos iNameEnd = p + 1;
-        while (iNameEnd < q && !IsWhite(static_cast<unsigned char>(t[iNameEnd])) && t[iNameEnd] != '/') ++iNameEnd;
-        return Node{kNodeEndTag, q + 1, iNameEnd - (p + 1), false};
+        return Node{kNodeEndTag, static_cast<Pos>(gt - t) + 1, static_cast<Pos>(n - t) - (p + 1), false};
     }
     if (c == '?') {
         const Pos q = FindClose(t, len, pos + 2, '?', 1);
@@ -209,8 +224,22 @@ const EntityEntry kXmlEntityTable[] = {
 #include "xml/XmlEntityTable.inc"
 };
 
-std::uint32_t LookUpEntity(const char* p, std::size_t n) {
-    // The five of XML itself, which nearly every text uses, without a search.
+// The key is a length-bounded text, not NUL-terminated.
+std::uint32_t SearchEntityTable(const char* p, std::size_t n) {
+    const EntityEntry* pBegin = std::begin(kXmlEntityTable);
+    const EntityEntry* pEnd = std::end(kXmlEntityTable);
+    const EntityEntry* it = std::lower_bound(pBegin, pEnd, 0, [p, n](const EntityEntry& e, int) {
+        const std::size_t m = std::strlen(e.szName);
+        const int r = std::memcmp(e.szName, p, std::min(m, n));
+        return r < 0 || (r == 0 && m < n);
+    });
+    if (it != pEnd && std::strlen(it->szName) == n && std::memcmp(it->szName, p, n) == 0) return it->uCodePoint;
+    return 0;
+}
+
+// Inline, since nearly every reference a text holds is one of the five of XML
+// itself: those need neither a search nor a call.
+inline std::uint32_t LookUpEntity(const char* p, std::size_t n) {
     if (n == 2 && p[1] == 't') {
         if (p[0] == 'l') return '<';
         if (p[0] == 'g') return '>';
@@ -221,16 +250,7 @@ std::uint32_t LookUpEntity(const char* p, std::size_t n) {
     } else if (n == 4 && std::memcmp(p, "apos", 4) == 0) {
         return '\'';
     }
-    const EntityEntry* pBegin = std::begin(kXmlEntityTable);
-    const EntityEntry* pEnd = std::end(kXmlEntityTable);
-    // The key is a length-bounded text, not NUL-terminated.
-    const EntityEntry* it = std::lower_bound(pBegin, pEnd, 0, [p, n](const EntityEntry& e, int) {
-        const std::size_t m = std::strlen(e.szName);
-        const int r = std::memcmp(e.szName, p, std::min(m, n));
-        return r < 0 || (r == 0 && m < n);
-    });
-    if (it != pEnd && std::strlen(it->szName) == n && std::memcmp(it->szName, p, n) == 0) return it->uCodePoint;
-    return 0;
+    return SearchEntityTable(p, n);
 }
 
 std::uint32_t ResolveReference(const char* p, std::size_t n) {
@@ -297,24 +317,25 @@ void DecodeXmlReferences(const char* p, const char* e, std::string& out) {
     char* const pOut = &out[0];
     char* w = pOut + uBase;
     while (p < e) {
-        const char* amp = FindChar(p, e, '&');
-        if (amp == nullptr) amp = e;
-        std::memcpy(w, p, static_cast<std::size_t>(amp - p));
-        w += amp - p;
-        if (amp == e) break;
-        const char* q = amp + 1;
-        std::size_t n = 0;
-        while (n < 9 && q + n < e && q[n] != ';' && static_cast<unsigned char>(q[n]) < 0x80) ++n;
-        if (q + n < e && q[n] == ';') {
-            const std::uint32_t u = ResolveReference(q, n);
+        // The runs between references are a few bytes: copying as we go costs
+        // less than a search and a memcpy call per run.
+        if (*p != '&') {
+            *w++ = *p++;
+            continue;
+        }
+        // A reference's name is at most 9 ASCII bytes before its ';'.
+        const char* const q = p + 1;
+        const char* const pName = SkipUntil(q, q + std::min<std::ptrdiff_t>(9, e - q), kRefNameEnd);
+        if (pName < e && *pName == ';') {
+            const std::uint32_t u = ResolveReference(q, static_cast<std::size_t>(pName - q));
             if (u != 0) {
                 w = EncodeUtf8(u, w);
-                p = q + n + 1;
+                p = pName + 1;
                 continue;
             }
         }
         *w++ = '&';
-        p = amp + 1;
+        p = q;
     }
     out.resize(static_cast<std::size_t>(w - pOut));
 }
@@ -467,6 +488,7 @@ private:
         rec.iStartTagLen = node.iEnd - pos;
         rec.iLength = rec.iStartTagLen;
         rec.iEndTagLen = 0;
+        rec.iFindNameLen = node.iFindNameLen;
         rec.iParent = iParent;
         rec.iFirstChild = 0;
         rec.iNextSibling = 0;
@@ -485,11 +507,7 @@ private:
 
     bool SameName(const Open& o, Pos off, Pos len) const {
         if (o.iNameLen != len) return false;
-        const char* a = m_t + o.iNameOff;
-        const char* b = m_t + off;
-        for (Pos i = 0; i < len; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+        return std::memcmp(m_t + o.iNameOff, m_t + off, static_cast<std::size_t>(len)) == 0;
     }
 
     void OnEndTag(Pos pos, const Node& node) {
@@ -568,7 +586,8 @@ CXmlDocument::CXmlDocument(const std::string& strText) {
 }
 
 CXmlDocument::~CXmlDocument() {
-    for (std::int32_t i = 0; i < m_iSegmentCount; ++i) std::free(m_ppSegments[i]);
+    for (std::int32_t i = 0; i < m_iSegmentCount; ++i)
+        if (m_ppSegments[i] != m_aInlineRecords) std::free(m_ppSegments[i]);
     if (m_ppSegments != m_apInlineSegments) std::free(m_ppSegments);
 }
 
@@ -592,13 +611,18 @@ void CXmlDocument::Init(const char* szText, std::size_t uLength) {
     if (uLength > kMaxTextLength) uLength = kMaxTextLength;
     if (uLength > 0) m_strText.assign(szText, uLength);
     const std::size_t uFirst = std::min<std::size_t>(uLength / 64 + 8, kSegmentSize);
-    m_iLastSegmentCapacity = static_cast<std::int32_t>(uFirst);
-    void* p = std::malloc(uFirst * sizeof(XmlElementRecord));
-    if (p == nullptr) throw std::bad_alloc();
-    AddSegment(static_cast<XmlElementRecord*>(p));
+    if (uFirst <= static_cast<std::size_t>(kInlineRecords)) {
+        m_iLastSegmentCapacity = kInlineRecords;
+        AddSegment(m_aInlineRecords);
+    } else {
+        m_iLastSegmentCapacity = static_cast<std::int32_t>(uFirst);
+        void* p = std::malloc(uFirst * sizeof(XmlElementRecord));
+        if (p == nullptr) throw std::bad_alloc();
+        AddSegment(static_cast<XmlElementRecord*>(p));
+    }
     const std::int32_t iDoc = NewRecord();
     XmlElementRecord& doc = Record(iDoc);
-    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0};
+    doc = XmlElementRecord{0, static_cast<std::int32_t>(uLength), 0, 0, 0, 0, 0, 0};
     CIndexBuilder(*this).Run();
 }
 
@@ -610,8 +634,12 @@ std::int32_t CXmlDocument::NewRecord() {
         const std::int32_t iGrow = std::max<std::int32_t>(m_iRecordCount / 2, 8);
         if (m_iLastSegmentCapacity < kSegmentSize) {
             const std::int32_t iNew = std::min(m_iLastSegmentCapacity + iGrow, kSegmentSize);
-            void* p = std::realloc(m_ppSegments[m_iSegmentCount - 1], static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord));
+            XmlElementRecord* pLast = m_ppSegments[m_iSegmentCount - 1];
+            const std::size_t uBytes = static_cast<std::size_t>(iNew) * sizeof(XmlElementRecord);
+            // The inline records are the first segment: they move to the heap whole.
+            void* p = pLast == m_aInlineRecords ? std::malloc(uBytes) : std::realloc(pLast, uBytes);
             if (p == nullptr) throw std::bad_alloc();
+            if (pLast == m_aInlineRecords) std::memcpy(p, pLast, sizeof m_aInlineRecords);
             m_ppSegments[m_iSegmentCount - 1] = static_cast<XmlElementRecord*>(p);
             m_iLastSegmentCapacity = iNew;
         } else {
@@ -625,14 +653,13 @@ std::int32_t CXmlDocument::NewRecord() {
     return m_iRecordCount++;
 }
 
+// The record knows where FindElement's view of its name ends; the text holds
+// no NUL, so a shorter szName differs from it at its terminator.
 bool CXmlDocument::NameIs(const XmlElementRecord& rec, const char* szName) const {
     const char* p = m_strText.data() + rec.iStart + 1;
-    const std::int32_t iMax = rec.iStartTagLen - 1;  // the tag ends in '>'
-    std::int32_t i = 0;
-    for (; szName[i] != '\0'; ++i) {
-        if (i >= iMax || p[i] != szName[i] || Is(p[i], kFindNameEnd)) return false;
-    }
-    return i == iMax || Is(p[i], kFindNameEnd);
+    for (std::int32_t i = 0; i < rec.iFindNameLen; ++i)
+        if (szName[i] != p[i]) return false;
+    return szName[rec.iFindNameLen] == '\0';
 }
 
 bool CXmlDocument::FindElement(const char* szName) {
@@ -665,20 +692,16 @@ bool CXmlDocument::OutOfElement() {
 }
 
 std::string CXmlDocument::GetData() const {
-    std::string strData;
-    if (m_iCurrent == 0) return strData;
+    if (m_iCurrent == 0) return std::string();
     const XmlElementRecord& rec = Record(m_iCurrent);
-    if (rec.iLength == rec.iStartTagLen || rec.iFirstChild != 0) return strData;
+    if (rec.iLength == rec.iStartTagLen || rec.iFirstChild != 0) return std::string();
     const char* t = m_strText.data();
     const Pos iBegin = rec.iStart + rec.iStartTagLen;
     const Pos iEnd = rec.iStart + rec.iLength - rec.iEndTagLen;
-    if (iEnd <= iBegin) return strData;
-    Pos iSpecial = iBegin;  // first '<' or '&'
-    while (iSpecial < iEnd && t[iSpecial] != '<' && t[iSpecial] != '&') ++iSpecial;
-    if (iSpecial == iEnd) {
-        strData.assign(t + iBegin, t + iEnd);
-        return strData;
-    }
+    if (iEnd <= iBegin) return std::string();
+    const Pos iSpecial = static_cast<Pos>(SkipUntil(t + iBegin, t + iEnd, kDataSpecial) - t);  // first '<' or '&'
+    if (iSpecial == iEnd) return std::string(t + iBegin, t + iEnd);
+    std::string strData;
     strData.reserve(static_cast<std::size_t>(iEnd - iBegin));
     if (std::memchr(t + iSpecial, '<', static_cast<std::size_t>(iEnd - iSpecial)) == nullptr) {
         DecodeXmlReferences(t + iBegin, t + iEnd, strData);

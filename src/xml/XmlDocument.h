@@ -11,7 +11,9 @@
 // Everything the decode processes send is read through this class, so every
 // size is checked: tags of any length, nesting of any depth (no recursion, the
 // open-element stack lives on the heap) and any number of elements (records
-// in fixed segments of 65,536) cost time linear in the text.
+// in fixed segments of 65,536) cost time linear in the text. The first 32
+// records live in the object itself (about 1 KiB of it), so that a message is
+// read with one allocation, for the copy of its text.
 //
 // Threads: a document is built, read and destroyed by one thread; it holds no
 // shared state (the reference table is constant). Not copyable.
@@ -56,6 +58,7 @@ private:
         std::int32_t iLength;       // through the end tag; start tag alone when empty or unended
         std::int32_t iStartTagLen;  // full width: a long tag from a peer must still be addressable
         std::int32_t iEndTagLen;    // 0 for empty and unended elements
+        std::int32_t iFindNameLen;  // the name up to its first byte that ends it for FindElement
         std::int32_t iParent;
         std::int32_t iFirstChild;
         std::int32_t iNextSibling;
@@ -76,6 +79,11 @@ private:
     bool NameIs(const XmlElementRecord& rec, const char* szName) const;
 
     std::string m_strText;
+    // A message has a handful of elements: their records live in the object
+    // itself, so that reading one allocates nothing but the copy of its text.
+    // Larger documents start their first segment on the heap.
+    static constexpr std::int32_t kInlineRecords = 32;
+    XmlElementRecord m_aInlineRecords[kInlineRecords];
     // The segment table; the first few entries live in the object itself.
     static constexpr std::int32_t kInlineSegments = 4;
     XmlElementRecord* m_apInlineSegments[kInlineSegments] = {};

@@ -697,6 +697,9 @@ TEST_F(PictureFile, RecordFileNoticesThroughTheReceiver) {
     ASSERT_TRUE(WaitFor([&] { return m_recorder.States() == std::vector<std::int32_t>({14}); }));
     ASSERT_TRUE(Peer().Cue("third", "firstFrame_decode", lId, "errModule=114"));
     ASSERT_TRUE(Peer().Cue("third", "get_region", lId, "region_num=3"));
+    // Notices pending together go out in key order (13 before 20): the display
+    // end is cued once 20 is out, so that they arrive in the order cued.
+    ASSERT_TRUE(WaitFor([&] { return m_recorder.States() == std::vector<std::int32_t>({14, 20}); }));
     ASSERT_TRUE(Peer().Cue("third", "on_third_file_display_end", lId));
     ASSERT_TRUE(WaitFor([&] { return m_recorder.States() == std::vector<std::int32_t>({14, 20, 13}); }));
     for (const vidratest::Delivery& d : m_recorder.Deliveries()) {
