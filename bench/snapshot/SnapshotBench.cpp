@@ -2,7 +2,30 @@
 // SnapShot (mode 0) on the stand-in player library, against encoding the same
 // frame with libjpeg-turbo directly (the encoding the library itself does, so
 // the difference is what the plugin adds: the buffer, the name, one write).
-// At the end an interleaved measurement prints the ratio (ours / baseline).
+// At the end an interleaved measurement prints the ratio (ours / baseline)
+// beside its goal, at most 1.05.
+//
+// Where the time goes (callgrind, 50 shots of each; the JPEG is 37 KB): the
+// encoding is the same 45.9M instructions a shot on both sides. The stand-in
+// library used to copy the shown frame (8.3 MB of BGRA) out of the port
+// before encoding it: only 0.9M instructions, but 130K first-level read and
+// 130K write misses a shot, more than the whole encoding has (242K), and
+// most of the 1.3-1.7x the shots took against the baseline. The port now
+// keeps each shown frame in a shared buffer that the next frame replaces
+// instead of overwriting, so a picture call encodes the frame where it is:
+// 0.3% more instructions and 1% more first-level misses than the baseline.
+// The file goes out in one write (the buffered stream wrote 36 KB and then
+// the 558-byte rest, after a stat to size its buffer).
+//
+// What remains is kernel work that the baseline does not do. Timed between
+// encodings of the frame, whose 8 MB of pixels leave the kernel's caches
+// cold, it is about 430 us a shot on a machine at load 36 (80 us when the
+// same calls run alone in a loop): the picture buffer of fresh zeroed pages
+// (mapping it and faulting in the pages the JPEG fills 65 us, unmapping it
+// 45 us), the file created (145 us), written and closed (85 us), and this
+// benchmark's removal of the picture before (85 us); making sure of the
+// folder takes 2 us. That is the 1.05-1.15x measured on a loaded machine; at
+// the 80 us of the calls alone it would be 1.02x of a 4.2 ms encoding.
 //
 //   vidra_snapshot_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -129,7 +152,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     const std::pair<double, double> snap = vidrabench::InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
     vidrabench::PrintInterleavedHead(10);
-    vidrabench::PrintInterleavedRow("snapshot", snap, "<=1.2");
+    vidrabench::PrintInterleavedRow("snapshot", snap, "<=1.05");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "KavloPorts.h"
 #include "gdi/WinGdi.h"
@@ -154,7 +156,7 @@ void CKavloPort::DropData() {
     m_bKeyErrorSent = false;
     m_bEncryptSent = false;
     m_iFramesShown = 0;
-    m_vecPicture.clear();
+    m_pPicture.reset();
     m_iPictureWidth = m_iPictureHeight = 0;
     m_clock.Normal();
 }
@@ -707,7 +709,7 @@ bool CKavloPort::ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, st
     if (uRun != m_uRun) return false;
     m_lShown = static_cast<long>(uIndex);
     m_llShownTimeMs = static_cast<std::int64_t>(header.ullTimestampMs);
-    m_vecPicture = pixels;
+    m_pPicture = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
     m_iPictureWidth = static_cast<int>(header.uWidth);
     m_iPictureHeight = static_cast<int>(header.uHeight);
     ++m_iFramesShown;
@@ -953,13 +955,14 @@ bool CKavloPort::HasSource() const {
     return m_eSource != Source::None;
 }
 
-bool CKavloPort::CurrentPicture(std::vector<std::uint8_t>* pBgra, int* piWidth, int* piHeight) {
+bool CKavloPort::CurrentPicture(std::shared_ptr<const std::vector<std::uint8_t>>* ppBgra, int* piWidth,
+                                int* piHeight) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_vecPicture.empty()) {
+    if (m_pPicture == nullptr || m_pPicture->empty()) {
         m_dwLastError = kErrorNoData;
         return false;
     }
-    *pBgra = m_vecPicture;
+    *ppBgra = m_pPicture;
     *piWidth = m_iPictureWidth;
     *piHeight = m_iPictureHeight;
     return true;

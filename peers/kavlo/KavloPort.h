@@ -187,8 +187,10 @@ public:
     bool IsPlaying() const;
     bool HasSource() const;  // a stream or a file is open
 
-    // The picture on display as 32-bit pixels; false when nothing is shown.
-    bool CurrentPicture(std::vector<std::uint8_t>* pBgra, int* piWidth, int* piHeight);
+    // The picture on display as 32-bit pixels, shared, not copied: a frame
+    // shown later gets pixels of its own, so these stay as they are for as
+    // long as the caller holds them. False when nothing is shown.
+    bool CurrentPicture(std::shared_ptr<const std::vector<std::uint8_t>>* ppBgra, int* piWidth, int* piHeight);
 
     // Plain per-port settings that the getters report back.
     struct Settings {
@@ -302,7 +304,7 @@ private:
     int m_iFramesShown = 0;
     int m_iFramesHandled = 0;  // shown, or skipped for a key error (what DeliverFrames counts)
     std::int64_t m_llShownTimeMs = 0;
-    std::vector<std::uint8_t> m_vecPicture;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_pPicture;  // replaced per frame, never changed
     int m_iPictureWidth = 0;
     int m_iPictureHeight = 0;
     std::mutex m_mutexCanvas;  // the canvas: display threads (an ending one and a new one) and draw callbacks

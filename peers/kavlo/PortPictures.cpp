@@ -1,6 +1,7 @@
 #include "PortPictures.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "KavloPort.h"
@@ -10,26 +11,31 @@
 
 namespace kavlo {
 
-// The shown picture as a BMP or JPEG file image, optionally cropped.
+// The shown picture as a BMP or JPEG file image, optionally cropped. It is
+// encoded from the pixels the port keeps (a frame shown meanwhile gets pixels
+// of its own), not from a copy: copying the 8 MB of a 1920x1080 frame first
+// misses the cache as often as the whole JPEG encoding does. Only a crop is
+// copied.
 bool PictureFile(CKavloPort& port, bool bJpeg, const RECT* pCrop, std::vector<std::uint8_t>* pFile) {
-    std::vector<std::uint8_t> pixels;
+    std::shared_ptr<const std::vector<std::uint8_t>> pShown;
     int iWidth = 0, iHeight = 0;
-    if (!port.CurrentPicture(&pixels, &iWidth, &iHeight)) return false;
+    if (!port.CurrentPicture(&pShown, &iWidth, &iHeight)) return false;
+    const std::uint8_t* pPixels = pShown->data();
+    std::vector<std::uint8_t> cropped;
     if (pCrop != nullptr) {
-        std::vector<std::uint8_t> cropped;
-        if (!kavlo::CropBgra(pixels, iWidth, iHeight, *pCrop, &cropped, &iWidth, &iHeight)) {
+        if (!kavlo::CropBgra(*pShown, iWidth, iHeight, *pCrop, &cropped, &iWidth, &iHeight)) {
             port.SetError(kavlo::kErrorParameter);
             return false;
         }
-        pixels.swap(cropped);
+        pPixels = cropped.data();
     }
     if (bJpeg) {
-        if (!kavlo::EncodeJpeg(pixels.data(), iWidth, iHeight, 90, pFile)) {
+        if (!kavlo::EncodeJpeg(pPixels, iWidth, iHeight, 90, pFile)) {
             port.SetError(kavlo::kErrorEncode);
             return false;
         }
     } else {
-        kavlo::EncodeBmp(pixels.data(), iWidth, iHeight, pFile);
+        kavlo::EncodeBmp(pPixels, iWidth, iHeight, pFile);
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // picture a port shows, as a BMP or JPEG file image or written to a file, and
 // a frame handed back by a display callback (I420) written as a file.
 //
-// Any thread; a port's picture is copied out under the port's lock. A failure
+// Any thread; a port's picture is taken under the port's lock and encoded
+// outside it. A failure
 // sets the port's last error where a port is involved.
 #pragma once
 

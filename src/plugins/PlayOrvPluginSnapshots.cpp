@@ -422,6 +422,9 @@ std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const ch
         return VIDRA::kPictureFileWriteFailed;
     }
     ORV_INFO("[Handle:%d, m_lPlayPort:%ld] _wfopen is succeed.", m_iHandle, Port());
+    // The picture is in memory whole: one write of it, not a block-sized
+    // part and a buffered rest (and no stream buffer to allocate).
+    std::setvbuf(pFile, nullptr, _IONBF, 0);
     const std::size_t uWritten = std::fwrite(pBuf, 1, static_cast<std::size_t>(iSize), pFile);
     int iError = errno;
     // A full disk may show only when the buffered rest is written at close.
