@@ -292,7 +292,9 @@ bool CZelKavloWrapper::TptmInterface(int iHandleArg, const std::string& strReque
     CPlayPluginBase* p = m_pPlayPlugin.load();
     if (p == nullptr) return NoPlugin(kFn);
     char szResult[kTptmResultSize] = {0};
-    int iLen = 0;
+    // The plugin reads the room of the area from the length and writes a reply
+    // only whole and only when it fits; a longer one it refuses with its code.
+    int iLen = static_cast<int>(sizeof(szResult));
     if (!p->TptmInterface(iHandleArg, strRequest.c_str(), iRequestLen, szResult, &iLen)) {
         VIDRA_LOG_AS(kFn, kLogWarn, Trace(), "[iHandle=%d,iPort=%d] TptmInterface failed.", iHandle.load(),
                      iHandleArg);

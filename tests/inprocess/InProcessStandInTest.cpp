@@ -197,6 +197,49 @@ TEST_P(InProcessStandIn, OverlayShapesAreDrawnOnTheShownFrames) {
     EXPECT_EQ(static_cast<int>(spec.uHeight), size.second) << grab.strPng;
 }
 
+// Roads of the maker's plugin only.
+class InProcessMakerStandIn : public InProcessStandIn {};
+
+// The pass-through reaches the maker's library through the whole road and
+// gets the whole result area: a reply that fits comes back whole; a longer one
+// is refused with the plugin's code, and the caller's text stays as it was.
+TEST_P(InProcessMakerStandIn, PassThroughRepliesFitTheAreaOrAreRefused) {
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(10));
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    PlayStreamParam param;
+    param.iProcessMode = 3;
+    param.enumType = 1;
+    param.head_data = head.data();
+    param.head_data_size = static_cast<std::uint32_t>(head.size());
+    ASSERT_TRUE(stream.StartPlayStream(param));
+    ASSERT_TRUE(Feed(stream, data));
+    ASSERT_TRUE(WaitFor([&] { return HasState(rec, 15); }));
+
+    const std::string strInfo = R"({"FunctionInfo":{"FuncName":"Vornex_GetStreamInfo"}})";
+    std::string strOut;
+    int iOutLen = -1;
+    ASSERT_EQ(0, stream.Tptm_Interface(strInfo.c_str(), static_cast<int>(strInfo.size()), strOut, iOutLen));
+    EXPECT_EQ(static_cast<int>(strOut.size()), iOutLen);
+    EXPECT_EQ(0u, strOut.rfind("{\"resultInfo\":{\"result_code\":0,", 0)) << strOut;
+
+    // The first parameter comes back in the reply: 300 characters of it make
+    // a reply longer than the 256-byte area.
+    const std::string strLong = R"({"FunctionInfo":{"FuncName":"Vornex_GetPanoramaSphereViewParam","Param":[{"paramtype":0,"mine":")" +
+                                std::string(300, 'x') + R"("}]}})";
+    strOut = "before";
+    iOutLen = 6;
+    EXPECT_EQ(static_cast<int>(kPlayerBadArgument),
+              stream.Tptm_Interface(strLong.c_str(), static_cast<int>(strLong.size()), strOut, iOutLen));
+    EXPECT_EQ("before", strOut);
+    EXPECT_EQ(6, iOutLen);
+    stream.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Maker, InProcessMakerStandIn, ::testing::Values(kStandIns[0]),
+                         [](const ::testing::TestParamInfo<StandIn>& info) { return info.param.szName; });
+
 INSTANTIATE_TEST_SUITE_P(BothPlugins, InProcessStandIn, ::testing::ValuesIn(kStandIns),
                          [](const ::testing::TestParamInfo<StandIn>& info) { return info.param.szName; });
 

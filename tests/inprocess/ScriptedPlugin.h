@@ -128,6 +128,7 @@ public:
     std::vector<unsigned char> m_vecOpenedHead;
     PluginSnapshotParam m_stSnapParam;
     int m_iTptmLen = 0;
+    int m_iTptmRoom = -1;  // the room of the result area the plugin was given
     std::string m_strTptmReply;
     UINT m_uWidth = 1920;
     UINT m_uHeight = 1080;
@@ -155,6 +156,7 @@ public:
     }
     bool TptmInterface(int iPort, const char* szFun, int iSize, char* pResult, int* pResultLen) override {
         Record("TptmInterface");
+        m_iTptmRoom = *pResultLen;
         std::memcpy(pResult, m_strTptmReply.data(), std::min<std::size_t>(m_strTptmReply.size(), 256));
         *pResultLen = m_iTptmLen;
         return ResultOf<bool>("TptmInterface");

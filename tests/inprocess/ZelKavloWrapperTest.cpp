@@ -401,6 +401,7 @@ TEST(ZelKavloWrapperPassThrough, ReplyLengthsOutsideTheAreaAreRefused) {
         int iResultLen = -7;
         const bool bOk = iLen >= 0 && iLen <= 256;
         EXPECT_EQ(bOk, wrapper.TptmInterface(1, "{}", 2, strResult, iResultLen));
+        EXPECT_EQ(256, plugin.m_iTptmRoom);  // the whole area, not "no room"
         if (bOk) {
             EXPECT_EQ(static_cast<std::size_t>(iLen), strResult.size());
             EXPECT_EQ(iLen, iResultLen);
