@@ -24,6 +24,7 @@
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
 #include "support/PictureFiles.h"
+#include "support/TextLines.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -235,6 +236,44 @@ TEST_P(InProcessMakerStandIn, PassThroughRepliesFitTheAreaOrAreRefused) {
     EXPECT_EQ("before", strOut);
     EXPECT_EQ(6, iOutLen);
     stream.Stop();
+}
+
+// With the network setting not set, the display-buffer count of the start
+// reaches the player library: as it is below 15, as 6 (and smooth play on)
+// from 15 on.
+TEST_P(InProcessMakerStandIn, TheStartsDisplayBufferCountReachesThePlayerLibrary) {
+    CVpConfig::ResetAll();
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(4));
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    struct Case {
+        std::uint32_t uFrames;
+        const char* szSent;
+        int iSmoothCalls;
+    } cases[] = {{8, "8", 0}, {20, "6", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uFrames);
+        m_api.KavloTest_ClearLog();
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        PlayStreamParam param;
+        param.iProcessMode = 3;
+        param.enumType = 0;
+        param.head_data = head.data();
+        param.head_data_size = static_cast<std::uint32_t>(head.size());
+        param.displaybuffer_framenum = c.uFrames;
+        ASSERT_TRUE(stream.StartPlayStream(param));
+        ASSERT_TRUE(stream.IsPlay());
+        std::vector<std::string> vecSent;
+        for (const std::string& strLine : vidratest::TextLines(m_api.CallLogText()))
+            if (strLine.rfind("Vornex_SetDisplayBuf|", 0) == 0) vecSent.push_back(strLine);
+        ASSERT_FALSE(vecSent.empty());
+        // "function|port,count|thread"
+        const std::string& strFirst = vecSent.front();
+        const std::size_t uComma = strFirst.find(',');
+        EXPECT_EQ(c.szSent, strFirst.substr(uComma + 1, strFirst.rfind('|') - uComma - 1)) << strFirst;
+        EXPECT_EQ(c.iSmoothCalls, m_api.KavloTest_CallCount("Vornex_SetAutoSmoothPlay"));
+        stream.Stop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maker, InProcessMakerStandIn, ::testing::Values(kStandIns[0]),
