@@ -128,19 +128,37 @@ bool CPlayNoProcessStream::Play(const PlayStreamParam& param, SVAC_X509CertInfo)
 
 InputStreamResult CPlayNoProcessStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
     const std::uint64_t ullStops = m_ullStopCount.load();
+    // While nothing plays nothing is taken, whatever a stopped player library
+    // would still answer.
+    if (!IsPlay()) {
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_DEBUG(Trace(), "[iHandle=%d, uLen=%u] InputStreamData failed, not playing.", iHandle.load(), uLen);
+        return INPUT_STREAM_FAILED;
+    }
+    // A chunk without bytes is never taken: a recorded stream would wait for
+    // it for ever.
+    if (pData == nullptr || uLen == 0) {
+        Base::Error::SetLastError(kInvalidParam);
+        LOG_WARN_CODE(Trace(), kInvalidParam, "[iHandle=%d, pData=%p, uLen=%u] InputStreamData refused an empty chunk.",
+                      iHandle.load(), static_cast<void*>(pData), uLen);
+        return INPUT_STREAM_FAILED;
+    }
     for (;;) {
         const std::uint64_t ullStart = ORX_GetTimeTick64();
-        if (m_PlayWrapper.InputStreamData(iHandle.load(), pData, uLen)) return static_cast<InputStreamResult>(0);
+        if (m_PlayWrapper.InputStreamData(iHandle.load(), pData, uLen)) return INPUT_STREAM_ACCEPTED;
         if (m_bRefusedInput.load()) {
             LOG_DEBUG(Trace(),
                       "[iHandle=%d, m_bRefusedInput=%d, errcode=%d] InputStreamData failed,The current status is to "
                       "refuse to put in.",
                       iHandle.load(), 1, static_cast<int>(Base::Error::GetLastError()));
-            return static_cast<InputStreamResult>(2);
+            return INPUT_STREAM_REFUSED;
         }
         // A stopped player takes nothing any more: waiting on would spin for
         // ever, and use the player after it is gone.
-        if (!IsPlay() || m_ullStopCount.load() != ullStops) return static_cast<InputStreamResult>(2);
+        if (!IsPlay() || m_ullStopCount.load() != ullStops) {
+            Base::Error::SetLastError(kNotPlaying);
+            return INPUT_STREAM_FAILED;
+        }
         if (ORX_GetTimeTick64() - ullStart > kSlowAttemptMs)
             LOG_DEBUG(Trace(), "[iHandle=%d, PlayPort:%d] InputStreamData failed and continue 10s.", iHandle.load(),
                       iHandle.load());

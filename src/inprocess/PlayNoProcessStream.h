@@ -6,6 +6,11 @@
 // to the client through the CCallBackManager (1 started, 11 key error, 13
 // run-time exception, 14 snapshot picture, 15 first frame, 17/18 digital zoom).
 //
+// Input: a chunk is accepted (0), refused (2: a live stream's chunk the player
+// library does not take, or any after RefusedInput(true)), or failed (1: while
+// nothing plays, a null or empty chunk, or play stopped while a recorded
+// stream's chunk waited).
+//
 // Threads: the client's threads call the slots (the front serialises Play and
 // Stop; InputStreamData runs beside them under the front's input lock and
 // ends when RefusedInput(true) is called or play stops). The player library

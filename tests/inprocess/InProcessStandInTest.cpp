@@ -198,6 +198,41 @@ TEST_P(InProcessStandIn, OverlayShapesAreDrawnOnTheShownFrames) {
     EXPECT_EQ(static_cast<int>(spec.uHeight), size.second) << grab.strPng;
 }
 
+// In both stream types: a null or empty chunk fails at once (a recorded
+// stream does not wait for it), and after Stop input fails although the
+// player library might still take bytes.
+TEST_P(InProcessStandIn, EmptyChunksAndInputAfterStopFail) {
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(6));
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    for (int iType : {0, 1}) {
+        SCOPED_TRACE(iType);
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        PlayStreamParam param;
+        param.iProcessMode = 3;
+        param.enumType = iType;
+        param.head_data = head.data();
+        param.head_data_size = static_cast<std::uint32_t>(head.size());
+        ASSERT_TRUE(stream.StartPlayStream(param));
+        ASSERT_TRUE(stream.IsPlay());
+        ASSERT_TRUE(Feed(stream, data));
+        unsigned char* pChunk = const_cast<unsigned char*>(data.data()) + GetParam().uInputFrom;
+        std::atomic<int> iEmpty{-1};
+        std::thread input([&] { iEmpty = static_cast<int>(stream.InputStreamData(nullptr, 0)); });
+        const bool bEnded = WaitFor([&] { return iEmpty.load() != -1; }, std::chrono::milliseconds(1000));
+        stream.RefusedInput(true);  // lets a blocked input go, so the test cannot hang
+        input.join();
+        EXPECT_TRUE(bEnded);
+        EXPECT_EQ(1, iEmpty.load());
+        stream.RefusedInput(false);
+        EXPECT_EQ(1, static_cast<int>(stream.InputStreamData(pChunk, 0)));
+        stream.Stop();
+        const int iInputs = m_api.KavloTest_CallCount(GetParam().szInputFunction);
+        EXPECT_EQ(1, static_cast<int>(stream.InputStreamData(pChunk, 512)));
+        EXPECT_EQ(iInputs, m_api.KavloTest_CallCount(GetParam().szInputFunction));
+    }
+}
+
 // Roads of the maker's plugin only.
 class InProcessMakerStandIn : public InProcessStandIn {};
 

@@ -144,15 +144,56 @@ TEST_F(PlayNoProcessStreamTest, InputRetryRefuseAndStop) {
     m_pPlayer->RefusedInput(true);
     input.join();
     EXPECT_EQ(2, iResult.load());
-    // Blocked, then stopped: it ends too, and the player may go after it.
+    // Blocked, then stopped: it ends too (nothing plays: failed), and the
+    // player may go after it.
     m_pPlayer->RefusedInput(false);
     m_plugin.ClearCalls();
     std::thread input2([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
     ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 2; }));
     m_pPlayer->Stop();
     input2.join();
-    EXPECT_EQ(2, iResult.load());
+    EXPECT_EQ(1, iResult.load());
     m_pPlayer.reset();
+}
+
+// Input that nothing can take fails at once, with nothing handed to the
+// plugin: a null or empty chunk (a recorded stream would wait for it for
+// ever), and any chunk before the first start or after Stop.
+TEST_F(PlayNoProcessStreamTest, EmptyChunksAndInputWhileNothingPlaysFailAtOnce) {
+    unsigned char aby[8] = {1, 2, 3};
+    std::atomic<std::uint32_t> uCode{0};  // the input thread's last error
+    auto inputEnds = [&](unsigned char* pData, unsigned int uLen) {
+        // A blocked input is let go after the deadline, so a failure cannot hang the test.
+        std::atomic<int> iResult{-1};
+        std::thread input([&] {
+            const int iInput = static_cast<int>(m_pPlayer->InputStreamData(pData, uLen));
+            uCode = Base::Error::GetLastError();
+            iResult = iInput;
+        });
+        const bool bEnded = WaitFor([&] { return iResult.load() != -1; }, std::chrono::milliseconds(1000));
+        m_pPlayer->RefusedInput(true);
+        input.join();
+        m_pPlayer->RefusedInput(false);
+        return bEnded ? iResult.load() : -1;
+    };
+    EXPECT_EQ(1, inputEnds(aby, sizeof(aby)));  // before any start
+    EXPECT_EQ(kNotPlaying, uCode.load());
+    for (int iType : {0, 1}) {
+        SCOPED_TRACE(iType);
+        ASSERT_TRUE(Start(iType));
+        m_plugin.Fail("InputStreamData");  // a library that never takes such a chunk
+        vidratest::LogCapture log;
+        EXPECT_EQ(1, inputEnds(nullptr, 8));
+        EXPECT_EQ(1, inputEnds(aby, 0));
+        EXPECT_TRUE(log.Contains("InputStreamData refused an empty chunk.")) << log.All();
+        EXPECT_EQ(kInvalidParam, uCode.load());
+        EXPECT_EQ(0, m_plugin.Count("InputStreamData"));
+        m_plugin.Fail("InputStreamData", false);
+        m_pPlayer->Stop();
+        m_plugin.ClearCalls();
+        EXPECT_EQ(1, inputEnds(aby, sizeof(aby)));  // after Stop
+        EXPECT_EQ(0, m_plugin.Count("InputStreamData"));
+    }
 }
 
 TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {
