@@ -4,7 +4,9 @@
 // The stream front creates it for iProcessMode 3, starts it with the
 // non-virtual Play and reaches it otherwise through CPlayStreamBase. States go
 // to the client through the CCallBackManager (1 started, 11 key error, 13
-// run-time exception, 14 snapshot picture, 15 first frame, 17/18 digital zoom).
+// run-time exception, 14 snapshot picture with its result, 15 first frame,
+// 17/18 digital zoom, 2 a failed start with its code: kNotInitialised before
+// VidraInit, kPlayerLibraryMissing, or the player's own).
 //
 // Input: a chunk is accepted (0), refused (2: a live stream's chunk the player
 // library does not take, or any after RefusedInput(true)), or failed (1: while

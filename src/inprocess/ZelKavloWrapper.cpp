@@ -10,6 +10,8 @@
 #include "base/VpConfig.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
+#include "plugins/BrisalDllLoader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayBrisalPlugin.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "transfer/MediaHeader.h"
@@ -157,6 +159,14 @@ bool CZelKavloWrapper::PlayStream(int iHandleArg, int iStreamType, unsigned char
                           "[iHandle=%d, uHeadLen:%u] stream header is longer than the header store.", iHandleArg,
                           uHeadLen);
         Base::Error::SetLastError(kInvalidParam);
+        return false;
+    }
+    if (m_pTestPlugin == nullptr && !(m_bUseBrisal == 1 ? BRISAL_Dll_Loader::IsLoaded() : ORV_Dll_Loader::IsLoaded())) {
+        // Every call of the start would fail on an empty table: say why once.
+        VIDRA_LOG_CODE_AS(kFn, kLogWarn, strTraceText, kPlayerLibraryMissing,
+                          "[iHandle=%d, bUseBrisal:%d] the player library of the stream is not loaded.", iHandleArg,
+                          m_bUseBrisal);
+        Base::Error::SetLastError(kPlayerLibraryMissing);
         return false;
     }
     const std::uint64_t ullT0 = ORX_GetTimeTick64();

@@ -59,6 +59,16 @@ bool HasState(vidratest::CRecorder& rec, int iState, std::string* pPath = nullpt
     return false;
 }
 
+// The client's start record of an in-process stream with this header.
+PlayStreamParam InProcessParam(std::vector<std::uint8_t>& head, int iType) {
+    PlayStreamParam param;
+    param.iProcessMode = 3;
+    param.enumType = iType;
+    param.head_data = head.data();
+    param.head_data_size = static_cast<std::uint32_t>(head.size());
+    return param;
+}
+
 class InProcessStandIn : public ::testing::TestWithParam<StandIn> {
 protected:
     void SetUp() override {
@@ -87,7 +97,16 @@ protected:
         }
         return true;
     }
+    // Starts a stream of uFrames frames through the client's road, hands it
+    // all over and waits for its first frame; false when a step fails.
+    bool StartFed(CPlayStream& stream, vidratest::CRecorder& rec, int iType, std::uint32_t uFrames) {
+        m_data = kmedia::MakeStream(Spec(uFrames));
+        std::vector<std::uint8_t> head(m_data.begin(), m_data.begin() + kmedia::kHeaderSize);
+        return stream.StartPlayStream(InProcessParam(head, iType)) && stream.IsPlay() && Feed(stream, m_data) &&
+               WaitFor([&] { return HasState(rec, 15); });
+    }
     kavlotest::KavloTestApi m_api;
+    std::vector<std::uint8_t> m_data;  // the stream StartFed played
 };
 
 TEST_P(InProcessStandIn, PlaysAStreamWithFirstFrameSnapshotAndControls) {
@@ -202,21 +221,12 @@ TEST_P(InProcessStandIn, OverlayShapesAreDrawnOnTheShownFrames) {
 // stream does not wait for it), and after Stop input fails although the
 // player library might still take bytes.
 TEST_P(InProcessStandIn, EmptyChunksAndInputAfterStopFail) {
-    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(6));
-    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
     for (int iType : {0, 1}) {
         SCOPED_TRACE(iType);
         vidratest::CRecorder rec;
         CPlayStream stream(&rec, true);
-        PlayStreamParam param;
-        param.iProcessMode = 3;
-        param.enumType = iType;
-        param.head_data = head.data();
-        param.head_data_size = static_cast<std::uint32_t>(head.size());
-        ASSERT_TRUE(stream.StartPlayStream(param));
-        ASSERT_TRUE(stream.IsPlay());
-        ASSERT_TRUE(Feed(stream, data));
-        unsigned char* pChunk = const_cast<unsigned char*>(data.data()) + GetParam().uInputFrom;
+        ASSERT_TRUE(StartFed(stream, rec, iType, 6));
+        unsigned char* pChunk = m_data.data() + GetParam().uInputFrom;
         std::atomic<int> iEmpty{-1};
         std::thread input([&] { iEmpty = static_cast<int>(stream.InputStreamData(nullptr, 0)); });
         const bool bEnded = WaitFor([&] { return iEmpty.load() != -1; }, std::chrono::milliseconds(1000));
@@ -233,6 +243,34 @@ TEST_P(InProcessStandIn, EmptyChunksAndInputAfterStopFail) {
     }
 }
 
+// A snapshot that writes no picture tells the client so: state 14 with the
+// player's code and no path (here a folder that cannot be made); a picture
+// type no encoder has is refused with the parameter code.
+TEST_P(InProcessStandIn, AFailedSnapshotSendsItsCodeAndNoPath) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
+
+    SnapshotParam snap;
+    snap.system_config_save_path = "/proc/vidra-no-such-folder";
+    snap.custom_filename = "pic";
+    stream.Snapshot(snap);
+    ASSERT_TRUE(WaitFor([&] { return HasState(rec, 14); }));
+    const auto firstPicture = [&] {
+        for (const vidratest::Delivery& d : rec.Deliveries())
+            if (d.iState == 14) return d;
+        return vidratest::Delivery{};
+    };
+    EXPECT_NE(0, firstPicture().iErrCode);
+    EXPECT_EQ("", firstPicture().strPicPath);
+
+    snap.system_config_save_path = ::testing::TempDir();
+    snap.picture_type = static_cast<SnapshotType>(9);
+    EXPECT_FALSE(stream.Snapshot(snap));
+    EXPECT_EQ(static_cast<int>(kInvalidParam), stream.GetLastError());
+    stream.Stop();
+}
+
 // Roads of the maker's plugin only.
 class InProcessMakerStandIn : public InProcessStandIn {};
 
@@ -240,18 +278,9 @@ class InProcessMakerStandIn : public InProcessStandIn {};
 // gets the whole result area: a reply that fits comes back whole; a longer one
 // is refused with the plugin's code, and the caller's text stays as it was.
 TEST_P(InProcessMakerStandIn, PassThroughRepliesFitTheAreaOrAreRefused) {
-    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(10));
-    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
     vidratest::CRecorder rec;
     CPlayStream stream(&rec, true);
-    PlayStreamParam param;
-    param.iProcessMode = 3;
-    param.enumType = 1;
-    param.head_data = head.data();
-    param.head_data_size = static_cast<std::uint32_t>(head.size());
-    ASSERT_TRUE(stream.StartPlayStream(param));
-    ASSERT_TRUE(Feed(stream, data));
-    ASSERT_TRUE(WaitFor([&] { return HasState(rec, 15); }));
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
 
     const std::string strInfo = R"({"FunctionInfo":{"FuncName":"Vornex_GetStreamInfo"}})";
     std::string strOut;
@@ -290,11 +319,7 @@ TEST_P(InProcessMakerStandIn, TheStartsDisplayBufferCountReachesThePlayerLibrary
         m_api.KavloTest_ClearLog();
         vidratest::CRecorder rec;
         CPlayStream stream(&rec, true);
-        PlayStreamParam param;
-        param.iProcessMode = 3;
-        param.enumType = 0;
-        param.head_data = head.data();
-        param.head_data_size = static_cast<std::uint32_t>(head.size());
+        PlayStreamParam param = InProcessParam(head, 0);
         param.displaybuffer_framenum = c.uFrames;
         ASSERT_TRUE(stream.StartPlayStream(param));
         ASSERT_TRUE(stream.IsPlay());
@@ -309,6 +334,26 @@ TEST_P(InProcessMakerStandIn, TheStartsDisplayBufferCountReachesThePlayerLibrary
         EXPECT_EQ(c.iSmoothCalls, m_api.KavloTest_CallCount("Vornex_SetAutoSmoothPlay"));
         stream.Stop();
     }
+}
+
+// A start before VidraInit starts nothing; the client hears so, state 2 with
+// kNotInitialised, as soon as the library delivers states.
+TEST(InProcessBeforeInit, AStartBeforeVidraInitSendsStateTwoWithItsCode) {
+    const kmedia::MediaSpec spec;
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(spec);
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    vidratest::CRecorder rec;
+    {
+        CPlayStream stream(&rec, true);
+        EXPECT_TRUE(stream.StartPlayStream(InProcessParam(head, 0)));  // they select a player
+        EXPECT_FALSE(stream.IsPlay());
+        ASSERT_TRUE(VidraInit(VERSION_2));
+        EXPECT_TRUE(WaitFor([&] { return HasState(rec, 2); }));
+        EXPECT_FALSE(HasState(rec, 1));
+        ASSERT_FALSE(rec.Deliveries().empty());
+        EXPECT_EQ(static_cast<int>(kNotInitialised), rec.Deliveries().front().iErrCode);
+    }
+    VidraUninit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Maker, InProcessMakerStandIn, ::testing::Values(kStandIns[0]),

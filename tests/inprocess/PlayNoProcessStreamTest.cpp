@@ -104,13 +104,57 @@ TEST_F(PlayNoProcessStreamTest, StartSendsStateOneRegistersTheOverlayAndStopUndo
     EXPECT_TRUE(m_plugin.Calls().empty());
 }
 
-TEST_F(PlayNoProcessStreamTest, FailedStartSendsNothingAndDoesNotPlay) {
-    m_plugin.Fail("OpenStream");
-    vidratest::LogCapture log;
+// A failed start tells the client at once: state 2 with the start's code,
+// the plugin's own, or kPlayOperationFailed when it left none.
+TEST_F(PlayNoProcessStreamTest, FailedStartSendsStateTwoWithItsCode) {
+    struct Case {
+        std::uint32_t uLeft;  // what the plugin leaves in the last-error store
+        std::uint32_t uSent;
+    } cases[] = {{0x0E480005u, 0x0E480005u}, {0, kPlayOperationFailed}};
+    int iFailed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uLeft);
+        m_plugin.Fail("OpenStream");
+        m_plugin.m_uOpenStreamError = c.uLeft;
+        vidratest::LogCapture log;
+        EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+        EXPECT_FALSE(m_pPlayer->IsPlay());
+        EXPECT_EQ(c.uSent, Base::Error::GetLastError());
+        EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail.")) << log.All();
+        ++iFailed;
+        ASSERT_TRUE(WaitFor([&] { return StatesCounted(2) == iFailed; }));
+        EXPECT_EQ(static_cast<std::int32_t>(c.uSent), m_rec.Deliveries().back().iErrCode);
+        EXPECT_EQ(0, StatesCounted(1));
+    }
+}
+
+// Before VidraInit (the delivery not running) nothing is started: state 2
+// with kNotInitialised waits for the delivery and arrives once it runs.
+TEST_F(PlayNoProcessStreamTest, AStartBeforeInitialisationStartsNothingAndSaysSo) {
+    CCallBackManager::Instance().UnInit();
+    m_plugin.ClearCalls();
     EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+    EXPECT_EQ(kNotInitialised, Base::Error::GetLastError());
     EXPECT_FALSE(m_pPlayer->IsPlay());
-    EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail."));
-    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_rec.Count() > 0; }, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(m_plugin.Calls().empty());
+    CCallBackManager::Instance().Init();
+    ASSERT_TRUE(StateSeen(2));
+    EXPECT_EQ(static_cast<std::int32_t>(kNotInitialised), m_rec.Deliveries().front().iErrCode);
+}
+
+// A picture's result reaches the client with state 14: a written picture
+// with its path and code 0, a failed one with the player's code and no path.
+TEST_F(PlayNoProcessStreamTest, SnapshotResultsCarryTheirCodeAndOnlyAWrittenPath) {
+    PluginSnapshotParam stParam;
+    CPlayNoProcessStream::SnapCallBack("/pics/a_1.jpg", 0, &stParam, m_pPlayer.get());
+    ASSERT_TRUE(StateSeen(14));
+    CPlayNoProcessStream::SnapCallBack("/pics/a_2.jpg", 0x0E480007u, &stParam, m_pPlayer.get());
+    ASSERT_TRUE(WaitFor([&] { return StatesCounted(14) == 2; }));
+    const std::vector<vidratest::Delivery> vecDeliveries = m_rec.Deliveries();
+    EXPECT_EQ(0, vecDeliveries[0].iErrCode);
+    EXPECT_EQ("/pics/a_1.jpg", vecDeliveries[0].strPicPath);
+    EXPECT_EQ(0x0E480007, vecDeliveries[1].iErrCode);
+    EXPECT_EQ("", vecDeliveries[1].strPicPath);
 }
 
 // The input loop: a live stream gives up at once, a recorded one retries until

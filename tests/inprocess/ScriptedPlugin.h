@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "plugins/PlayPluginBase.h"
 
 namespace vidratest {
@@ -105,7 +106,7 @@ protected:
     X(SetSecretKey, bool, (int iKeyType, const char* pKey, int iKeyLen),                                  \
       "(" + std::to_string(iKeyType) + "," + std::to_string(iKeyLen) + ")")                             \
     X(OpenStream, bool, (BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, std::string strTrace, std::string strGb), \
-      "(" + std::to_string(iBufSize) + ")" + KeepHead(pHead, iBufSize))                                                              \
+      "(" + std::to_string(iBufSize) + ")" + KeepHead(pHead, iBufSize) + LeaveOpenStreamError())                      \
     X(SetDrawCallback, bool, (UINT nRegionNum, PluginDrawCB pfnDraw, void* pUser),                        \
       "(" + std::to_string(nRegionNum) + "," + (pfnDraw ? "f" : "null") + ")")                          \
     X(SetSycGroup, bool, (int iGroup), "(" + std::to_string(iGroup) + ")")                               \
@@ -142,6 +143,13 @@ public:
     }
     SCRIPTED_ARGS_SLOTS(SCRIPTED_ARGS_DEFINE)
 #undef SCRIPTED_ARGS_DEFINE
+
+    // What a failing OpenStream leaves in the last-error store.
+    std::uint32_t m_uOpenStreamError = 0x0E480005u;
+    std::string LeaveOpenStreamError() {
+        Base::Error::SetLastError(m_uOpenStreamError);
+        return std::string();
+    }
 
     std::string KeepHead(const BYTE* pHead, UINT uLen) {
         std::lock_guard<std::mutex> lock(m_mutex);
