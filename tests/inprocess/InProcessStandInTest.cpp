@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -299,6 +301,38 @@ TEST_P(InProcessMakerStandIn, PassThroughRepliesFitTheAreaOrAreRefused) {
               stream.Tptm_Interface(strLong.c_str(), static_cast<int>(strLong.size()), strOut, iOutLen));
     EXPECT_EQ("before", strOut);
     EXPECT_EQ(6, iOutLen);
+    stream.Stop();
+}
+
+// The correction record comes back from the player library as it was set,
+// and only the client's 104 bytes are written: the library's record is 128.
+TEST_P(InProcessMakerStandIn, FishEyeParametersComeBackWithinTheClientsRecord) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
+    ASSERT_TRUE(stream.FishEyeEnable());
+    const int iSubPort = stream.FishEyeSetParam(FishEyeCorrectType(0), FishEyePlaceType(0), nullptr, 0);
+    ASSERT_GE(iSubPort, 0);
+    FishEyeFecParam stSet;
+    stSet.nUpDateType = 3;
+    stSet.fZoom = 1.5f;
+    stSet.nCut = 7;
+    stSet.byReserved[39] = 0x5A;
+    ASSERT_TRUE(stream.FishEyeSetParamOnly(static_cast<unsigned int>(iSubPort), stSet));
+
+    // On the heap, where the sanitizer sees a write past it.
+    std::unique_ptr<FishEyeFecParam> pGot(new FishEyeFecParam());
+    ASSERT_TRUE(stream.FishEyeGetParam(static_cast<unsigned int>(iSubPort), *pGot));
+    EXPECT_EQ(0, std::memcmp(&stSet, pGot.get(), sizeof(stSet)));
+    // Followed by bytes of its own, which stay as they were.
+    struct {
+        FishEyeFecParam st;
+        unsigned char abyAfter[24];
+    } guarded;
+    std::memset(guarded.abyAfter, 0xA5, sizeof(guarded.abyAfter));
+    ASSERT_TRUE(stream.FishEyeGetParam(static_cast<unsigned int>(iSubPort), guarded.st));
+    EXPECT_EQ(7u, guarded.st.nCut);
+    for (unsigned char c : guarded.abyAfter) EXPECT_EQ(0xA5, c);
     stream.Stop();
 }
 
