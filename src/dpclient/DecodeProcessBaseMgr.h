@@ -82,7 +82,7 @@
 #include <boost/thread/thread.hpp>
 
 #include "dpclient/DecodeProcessMgrOps.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "orx/Orx.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/WinTypes.h"
