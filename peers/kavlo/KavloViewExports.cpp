@@ -49,7 +49,8 @@ ViewStates& States() {
     return s_states;
 }
 
-constexpr std::size_t kFecNamedBytes = 64;
+// The player library's correction record: 128 bytes, kept and handed back whole.
+constexpr std::size_t kFecRecordBytes = 128;
 
 bool ScriptedFloat(LONG nPort, const char* szName, float* pfValue) {
     long long llValue = 0;
@@ -165,7 +166,7 @@ extern "C" BOOL Vornex_FEC_GetPort(LONG nPort, UINT* pnSubPort, int emPlaceType,
     if (pnSubPort == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     KAVLO_PORT_STATE;
     const UINT uSub = state.uNextSubPort++;
-    state.mapSubPorts[uSub].assign(kFecNamedBytes, 0);
+    state.mapSubPorts[uSub].assign(kFecRecordBytes, 0);
     *pnSubPort = uSub;
     return TRUE;
 }
@@ -183,7 +184,7 @@ extern "C" BOOL Vornex_FEC_SetParam(LONG nPort, UINT nSubPort, VIDRA::FishEyeFec
     KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_SetParam, nPort, "%d,%u", nPort, nSubPort);
     if (pstParam == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     KAVLO_SUB_PORT(nSubPort);
-    std::memcpy(itSub->second.data(), pstParam, kFecNamedBytes);
+    std::memcpy(itSub->second.data(), pstParam, kFecRecordBytes);
     return TRUE;
 }
 
@@ -191,7 +192,7 @@ extern "C" BOOL Vornex_FEC_GetParam(LONG nPort, UINT nSubPort, VIDRA::FishEyeFec
     KAVLO_ENTER(BOOL, FALSE, Vornex_FEC_GetParam, nPort, "%d,%u", nPort, nSubPort);
     if (pstParam == nullptr) return pPort->Fail(kavlo::kErrorParameter);
     KAVLO_SUB_PORT(nSubPort);
-    std::memcpy(pstParam, itSub->second.data(), kFecNamedBytes);
+    std::memcpy(pstParam, itSub->second.data(), kFecRecordBytes);
     return TRUE;
 }
 

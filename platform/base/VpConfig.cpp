@@ -10,12 +10,12 @@ std::string g_strDumpFolder;  // guarded by g_mutexDumpFolder
 
 std::atomic<bool> CVpConfig::m_bIsTimeBegin{false};
 
-#define VIDRA_VPCONFIG_DEFINE(name) std::atomic<int> CVpConfig::name{-1};
+#define VIDRA_VPCONFIG_DEFINE(name, unset) std::atomic<int> CVpConfig::name{unset};
 VIDRA_VPCONFIG_SETTINGS(VIDRA_VPCONFIG_DEFINE)
 #undef VIDRA_VPCONFIG_DEFINE
 
 void CVpConfig::ResetAll() {
-#define VIDRA_VPCONFIG_RESET(name) name.store(-1);
+#define VIDRA_VPCONFIG_RESET(name, unset) name.store(unset);
     VIDRA_VPCONFIG_SETTINGS(VIDRA_VPCONFIG_RESET)
 #undef VIDRA_VPCONFIG_RESET
 }

@@ -1,6 +1,7 @@
 // VpConfig.h — the base library's settings and its stream dump.
 //
-// The static integer settings are -1 while not set. The library reads them
+// The static integer settings hold their "not set" value until set: -1, but
+// -2 for m_iNetwork_perfor_value, whose -1 is a count the player library takes. The library reads them
 // where they apply; a client (or a test) sets them before the call that reads
 // them. They are atomics so that a setting changed on one thread is seen whole
 // on another; no ordering beyond that is promised.
@@ -19,26 +20,28 @@
 #include <string>
 
 // X-macro list of every setting: the one place that names them.
-#define VIDRA_VPCONFIG_SETTINGS(X) \
-    X(m_iOrvDecode)                \
-    X(m_iKavlo_buffer_size)        \
-    X(m_iNetwork_perfor_value)     \
-    X(m_iERCLever)                 \
-    X(m_iDisplayErrorRate)         \
-    X(m_iIsOpenDemuxModel)         \
-    X(m_iIsOpenDrawCallbak)        \
-    X(m_iDisplayEngine)            \
-    X(m_iIsOpenConfig_RealAdapt)   \
-    X(m_iRemainPer)                \
-    X(m_iReStartDpErrType)
+// X-macro list of every setting with its "not set" value: the one place that
+// names them.
+#define VIDRA_VPCONFIG_SETTINGS(X)     \
+    X(m_iOrvDecode, -1)                \
+    X(m_iKavlo_buffer_size, -1)        \
+    X(m_iNetwork_perfor_value, -2)     \
+    X(m_iERCLever, -1)                 \
+    X(m_iDisplayErrorRate, -1)         \
+    X(m_iIsOpenDemuxModel, -1)         \
+    X(m_iIsOpenDrawCallbak, -1)        \
+    X(m_iDisplayEngine, -1)            \
+    X(m_iIsOpenConfig_RealAdapt, -1)   \
+    X(m_iRemainPer, -1)                \
+    X(m_iReStartDpErrType, -1)
 
 class CVpConfig {
 public:
-#define VIDRA_VPCONFIG_DECLARE(name) static std::atomic<int> name;
+#define VIDRA_VPCONFIG_DECLARE(name, unset) static std::atomic<int> name;
     VIDRA_VPCONFIG_SETTINGS(VIDRA_VPCONFIG_DECLARE)
 #undef VIDRA_VPCONFIG_DECLARE
 
-    // Puts every setting back to -1 (not set).
+    // Puts every setting back to its "not set" value.
     static void ResetAll();
 
     // Set by the first stream data that a player takes.

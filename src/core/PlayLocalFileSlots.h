@@ -13,14 +13,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
-
+#include "core/GraphParam.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
-// The overlay shapes of a record-file player: (region number, graph id) -> shape text.
-typedef std::map<std::pair<std::uint32_t, std::int32_t>, std::string> GraphMap;
+// The overlay shapes of a record-file player: (region number, graph id) ->
+// shape text, in drawing order (GraphParam's: id -1 after every other id).
+typedef std::map<GraphParam, std::string> GraphMap;
 }  // namespace VIDRA
 
 // clang-format off

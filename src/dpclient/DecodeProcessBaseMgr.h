@@ -24,6 +24,10 @@
 //      shared lock by a failure notice or a receiver's handler: a delivery
 //      thread's wake lock, then a pending set's lock, then the busy lock; the
 //      life lock alone.
+// The stream front's locks (CPlayStreamImpl: start/stop, call, input, then
+// player lock) come before all of these; its player lock is taken alone or
+// innermost of the four and held only around the player's RefusedInput or the
+// taking away of the player pointer.
 // A record-file player's stop lock (CPlayLocalFileBase::m_stopLock) serialises
 // the in-process player's StopPlay; it is taken before the locks from 2 on and
 // never inside one of them.
@@ -91,7 +95,7 @@
 #include <boost/thread/thread.hpp>
 
 #include "dpclient/DecodeProcessMgrOps.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "orx/Orx.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/WinTypes.h"

@@ -44,7 +44,7 @@
 
 #include "base/MessagePipeLine.h"
 #include "core/CallBackMessage.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "dpclient/RequestCatalog.h"
 #include "dpclient/RequestText.h"
 #include "vidra/PlayRecords.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/StreamPlayParams.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessProxyCommon.h"
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "vidra/PlayRecords.h"

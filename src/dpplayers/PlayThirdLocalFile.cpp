@@ -7,7 +7,7 @@
 #include "base/Error.h"
 #include "core/CallBackManager.h"
 #include "core/SlotMacros.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessStream.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 #include "dpplayers/ThirdLocalFileOps.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/StreamPlayParams.h"
-#include "dpclient/GraphParam.h"
+#include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessProxyCommon.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "dpplayers/DecodeProcessProxy.h"

@@ -81,7 +81,12 @@ CPlayStreamImpl::CPlayStreamImpl(CPlayStateCallBack* pCallBack, bool bDecode, CS
 CPlayStreamImpl::~CPlayStreamImpl() { delete TakePlayer(); }
 
 CPlayStreamBase* CPlayStreamImpl::TakePlayer() {
-    CPlayStreamBase* pPlayer = m_pPlayStreamBase.exchange(nullptr);
+    CPlayStreamBase* pPlayer = nullptr;
+    {
+        // A RefusedInput that reached the player has returned; later ones find none.
+        std::lock_guard<std::mutex> lock(m_playerLock);
+        pPlayer = m_pPlayStreamBase.exchange(nullptr);
+    }
     m_eKind = StreamPlayerKind::kNone;
     return pPlayer;
 }
@@ -207,7 +212,10 @@ InputStreamResult CPlayStreamImpl::InputStreamData(unsigned char* pData, unsigne
 }
 
 void CPlayStreamImpl::RefusedInput(bool bRefuse) {
-    if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load()) return pPlayer->RefusedInput(bRefuse);
+    {
+        std::lock_guard<std::mutex> lock(m_playerLock);
+        if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load()) return pPlayer->RefusedInput(bRefuse);
+    }
     NoPlayer(kLineW, __FUNCTION__, __LINE__);
 }
 

@@ -11,21 +11,22 @@
 // audio-volume registration made before any player exists is remembered and
 // applied by the next decode-process start.
 //
-// Threads: client threads call every operation; the object starts none. Three
-// locks (re-entrant), always taken in this order:
+// Threads: client threads call every operation; the object starts none. Four
+// locks, always taken in this order (the first three re-entrant):
 //   start/stop lock  StartPlayStream, Stop;
 //   call lock        StartPlayStream, Stop, DelPlayStreamBase and every
 //                    operation that reaches the player, for its whole run;
 //   input lock       InputStreamData, DelPlayStreamBase, and a start that
-//                    replaces the player.
+//                    replaces the player;
+//   player lock      RefusedInput for its whole run, and the deletion of the
+//                    player while it takes the pointer away.
 // InputStreamData takes only the input lock, so stream data flows while a start
-// or another call waits for a decode-process reply; RefusedInput, IsEnable and
-// IsInSyncGroup take none (RefusedInput must reach an input that blocks under
-// the input lock). The player pointer and the sync flag are atomic; the log
-// prefix and iHandle are copied under a small lock of their own.
-// The caller must not call RefusedInput at the same time as DelPlayStreamBase
-// or the destructor, and must not destroy the object while another of its
-// operations runs.
+// or another call waits for a decode-process reply; RefusedInput takes only
+// the player lock (it must reach an input that blocks under the input lock,
+// and the player it reaches is not deleted under it); IsEnable and
+// IsInSyncGroup take none. The player pointer and the sync flag are atomic;
+// the log prefix and iHandle are copied under a small lock of their own.
+// The caller must not destroy the object while another of its operations runs.
 //
 // A player is deleted only with the front's locks released (DelPlayStreamBase
 // and a replacing start take it out under them and delete it after): its
@@ -121,6 +122,7 @@ private:
     std::atomic<bool> m_bInSyncGroup{false};
     ORX_Mutex m_callLock;
     ORX_Mutex m_inputLock;
+    std::mutex m_playerLock;  // keeps the player that RefusedInput reaches alive
     // The remembered audio-volume registration (call lock).
     AudioDataVolumeCallBackFunc m_AudioValueCallBack = nullptr;
     void* m_AudioUserData = nullptr;

@@ -105,16 +105,27 @@ bool CPlayNoProcessStream::Play(const PlayStreamParam& param, SVAC_X509CertInfo)
     stExtra.iDecodeERC = static_cast<std::int32_t>(param.decodeerc);
     stExtra.strSecretKeyType = param.m_strSecretKeyType;
     const std::int32_t iHandleNow = iHandle.load();
-    if (!m_PlayWrapper.PlayStream(iHandleNow, param.enumType, param.head_data, param.head_data_size,
+    // Before VidraInit (or after VidraUninit) the player libraries are not
+    // bound and no state reaches the client: nothing is started.
+    const bool bInitialised = CCallBackManager::Instance().IsRunning();
+    if (!bInitialised) Base::Error::SetLastError(kNotInitialised);
+    if (!bInitialised ||
+        !m_PlayWrapper.PlayStream(iHandleNow, param.enumType, param.head_data, param.head_data_size,
                                   param.is_GPU_decode, param.strStreamKey, param.strgbid, param.decodebuffer_size,
                                   param.displaybuffer_framenum, param.hwnd, param.reverse_play, param.tmtime,
                                   param.DelayPlayTime, &CPlayNoProcessStream::RunTimeInfoFun,
                                   &CPlayNoProcessStream::DisplayCallBackFun, this, stExtra, Trace(),
                                   param.iDisplayEngine)) {
-        LOG_WARN_CODE(Trace(), Base::Error::GetLastError(), "[iHandle=%d] PlayStream is fail.", iHandleNow);
+        // The client learns at once that nothing plays, and why; a failure
+        // never reads as code 0.
+        std::uint32_t uCode = Base::Error::GetLastError();
+        if (uCode == 0) uCode = kPlayOperationFailed;
+        Base::Error::SetLastError(uCode);
+        LOG_WARN_CODE(Trace(), uCode, "[iHandle=%d] PlayStream is fail.", iHandleNow);
+        PushState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(uCode));
         return false;
     }
-    PushState(1, 0);
+    PushState(STREAM_STATE_PLAY_STARTED, 0);
     m_bPlay = true;
     m_bPause = false;
     m_bFrame = false;
@@ -128,19 +139,37 @@ bool CPlayNoProcessStream::Play(const PlayStreamParam& param, SVAC_X509CertInfo)
 
 InputStreamResult CPlayNoProcessStream::InputStreamData(unsigned char* pData, unsigned int uLen) {
     const std::uint64_t ullStops = m_ullStopCount.load();
+    // While nothing plays nothing is taken, whatever a stopped player library
+    // would still answer.
+    if (!IsPlay()) {
+        Base::Error::SetLastError(kNotPlaying);
+        LOG_DEBUG(Trace(), "[iHandle=%d, uLen=%u] InputStreamData failed, not playing.", iHandle.load(), uLen);
+        return INPUT_STREAM_FAILED;
+    }
+    // A chunk without bytes is never taken: a recorded stream would wait for
+    // it for ever.
+    if (pData == nullptr || uLen == 0) {
+        Base::Error::SetLastError(kInvalidParam);
+        LOG_WARN_CODE(Trace(), kInvalidParam, "[iHandle=%d, pData=%p, uLen=%u] InputStreamData refused an empty chunk.",
+                      iHandle.load(), static_cast<void*>(pData), uLen);
+        return INPUT_STREAM_FAILED;
+    }
     for (;;) {
         const std::uint64_t ullStart = ORX_GetTimeTick64();
-        if (m_PlayWrapper.InputStreamData(iHandle.load(), pData, uLen)) return static_cast<InputStreamResult>(0);
+        if (m_PlayWrapper.InputStreamData(iHandle.load(), pData, uLen)) return INPUT_STREAM_ACCEPTED;
         if (m_bRefusedInput.load()) {
             LOG_DEBUG(Trace(),
                       "[iHandle=%d, m_bRefusedInput=%d, errcode=%d] InputStreamData failed,The current status is to "
                       "refuse to put in.",
                       iHandle.load(), 1, static_cast<int>(Base::Error::GetLastError()));
-            return static_cast<InputStreamResult>(2);
+            return INPUT_STREAM_REFUSED;
         }
         // A stopped player takes nothing any more: waiting on would spin for
         // ever, and use the player after it is gone.
-        if (!IsPlay() || m_ullStopCount.load() != ullStops) return static_cast<InputStreamResult>(2);
+        if (!IsPlay() || m_ullStopCount.load() != ullStops) {
+            Base::Error::SetLastError(kNotPlaying);
+            return INPUT_STREAM_FAILED;
+        }
         if (ORX_GetTimeTick64() - ullStart > kSlowAttemptMs)
             LOG_DEBUG(Trace(), "[iHandle=%d, PlayPort:%d] InputStreamData failed and continue 10s.", iHandle.load(),
                       iHandle.load());
@@ -265,10 +294,12 @@ void CPlayNoProcessStream::AutoRefreshThread(bool bOpen) {
     m_PlayWrapper.IdleAutoRefresh(iHandle.load(), bOpen, kAutoRefreshWaitMs);
 }
 
-void CPlayNoProcessStream::SnapCallBack(const char* szPicPath, unsigned int, PluginSnapshotParam*, void* pUser) {
+void CPlayNoProcessStream::SnapCallBack(const char* szPicPath, unsigned int uValue, PluginSnapshotParam*, void* pUser) {
     if (pUser == nullptr) return;
     auto* pThis = static_cast<CPlayNoProcessStream*>(pUser);
-    pThis->PushState(14, 0, szPicPath != nullptr ? szPicPath : "");
+    // uValue is the picture's result: a failed one names no file.
+    const bool bWritten = uValue == 0 && szPicPath != nullptr;
+    pThis->PushState(STREAM_STATE_SNAPSHOT_TAKEN, static_cast<std::int32_t>(uValue), bWritten ? szPicPath : "");
     LOG_INFO(pThis->Trace(), "Display callback");
 }
 

@@ -4,7 +4,14 @@
 // The stream front creates it for iProcessMode 3, starts it with the
 // non-virtual Play and reaches it otherwise through CPlayStreamBase. States go
 // to the client through the CCallBackManager (1 started, 11 key error, 13
-// run-time exception, 14 snapshot picture, 15 first frame, 17/18 digital zoom).
+// run-time exception, 14 snapshot picture with its result, 15 first frame,
+// 17/18 digital zoom, 2 a failed start with its code: kNotInitialised before
+// VidraInit, kPlayerLibraryMissing, or the player's own).
+//
+// Input: a chunk is accepted (0), refused (2: a live stream's chunk the player
+// library does not take, or any after RefusedInput(true)), or failed (1: while
+// nothing plays, a null or empty chunk, or play stopped while a recorded
+// stream's chunk waited).
 //
 // Threads: the client's threads call the slots (the front serialises Play and
 // Stop; InputStreamData runs beside them under the front's input lock and
@@ -29,6 +36,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/GraphParam.h"
 #include "core/PlayStreamBase.h"
 #include "inprocess/ZelKavloWrapper.h"
 #include "overlay/SharpInfo.h"
@@ -92,19 +100,6 @@ public:
     dp::CZelKavloWrapper& Wrapper() { return m_PlayWrapper; }
     std::uint32_t DisplayBufFrameNum() const { return m_uDisplayBufFrameNum.load(); }
 
-    // The store's key: the overlay key, then the graph id compared unsigned,
-    // so a region shape (id -1) comes after every graph of its key. The
-    // library's other GraphParam (decode-process requests) shares the name
-    // but not the header, so the store keeps a key of its own.
-    struct GraphKey {
-        std::uint32_t region_num = 0;
-        std::int32_t graph_id = 0;
-        bool operator<(const GraphKey& other) const {
-            if (region_num != other.region_num) return region_num < other.region_num;
-            return static_cast<std::uint32_t>(graph_id) < static_cast<std::uint32_t>(other.graph_id);
-        }
-    };
-
 private:
     void PushState(std::int32_t iState, std::int32_t iErrCode, const std::string& strPicPath = std::string());
     bool NotPlaying() const;  // the playing check: true (and 0x0E410002 stored) when not playing
@@ -118,7 +113,7 @@ private:
 
     std::atomic<std::int32_t> m_iFirstFrameState{2};
     std::mutex m_mtxGraph;
-    std::map<GraphKey, SharpInfo> m_mapGraph;
+    std::map<GraphParam, SharpInfo> m_mapGraph;  // a region shape (id -1) after every graph of its key
     std::mutex m_mutexThreads;  // guards the two threads and m_bOpenAutoRefresh
     bool m_bOpenAutoRefresh = false;
     std::atomic<std::int32_t> m_iRefreshThreshold{-1};

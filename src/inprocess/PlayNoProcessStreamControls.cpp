@@ -660,9 +660,9 @@ int CPlayNoProcessStream::FishEyeSetParam(FishEyeCorrectType eCorrect, FishEyePl
     return static_cast<int>(uSubPort);
 }
 
-// The player library reads a 128-byte correction record: the client's 104
-// bytes at the same offsets (the named fields in bytes 0 to 63, the 40 bytes
-// after nCut as they are), then zeros.
+// The player library reads and writes a 128-byte correction record: the
+// client's 104 bytes at the same offsets (the named fields in bytes 0 to 63,
+// the 40 bytes after nCut as they are), then zeros.
 static_assert(sizeof(FishEyeFecParam) == 104, "the client's correction record is 104 bytes");
 constexpr std::size_t kPlayerFishEyeRecordSize = 128;
 
@@ -726,7 +726,12 @@ bool CPlayNoProcessStream::FishEyeScan(unsigned int uSubPort, float fAngle, floa
     return m_PlayWrapper.FishEyeScan(NPS_H, uSubPort, fAngle, &fX, &fY, static_cast<int>(ePlace));
 }
 bool CPlayNoProcessStream::FishEyeGetParam(unsigned int uSubPort, FishEyeFecParam& stParam) {
-    return m_PlayWrapper.FishEyeGetParam(NPS_H, uSubPort, &stParam);
+    // The player library writes its whole record: into one of ours, of which
+    // the client gets its 104 bytes.
+    alignas(FishEyeFecParam) unsigned char abyRecord[kPlayerFishEyeRecordSize] = {};
+    if (!m_PlayWrapper.FishEyeGetParam(NPS_H, uSubPort, reinterpret_cast<FishEyeFecParam*>(abyRecord))) return false;
+    std::memcpy(static_cast<void*>(&stParam), abyRecord, sizeof(stParam));
+    return true;
 }
 
 bool CPlayNoProcessStream::WndResolutionChange(int iWidth, int iHeight) {

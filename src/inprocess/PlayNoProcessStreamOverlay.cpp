@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::int32_t kRegionGraphId = -1;
 
-CPlayNoProcessStream::GraphKey KeyOf(std::uint32_t uRegion, std::int32_t iGraphId) {
-    CPlayNoProcessStream::GraphKey key;
-    key.region_num = uRegion;
-    key.graph_id = iGraphId;
-    return key;
-}
-
 SharpInfo Parse(const std::string& strText) { return ParseSharpText(strText, SharpParseForm::kInProcess); }
 
 }  // namespace
@@ -40,7 +33,7 @@ bool CPlayNoProcessStream::RegisterDrawFun(bool bCancelReg, unsigned int uRegion
 bool CPlayNoProcessStream::SetRegion(unsigned int uRegionNum, const std::string& strRegion) {
     SharpInfo stInfo = Parse(strRegion);
     std::lock_guard<std::mutex> lock(m_mtxGraph);
-    m_mapGraph[KeyOf(uRegionNum, kRegionGraphId)] = std::move(stInfo);
+    m_mapGraph[GraphParam{uRegionNum, kRegionGraphId}] = std::move(stInfo);
     return true;
 }
 
@@ -61,7 +54,7 @@ bool CPlayNoProcessStream::DrawGraph(unsigned int uRegionNum, int& iGraphId, con
     stInfo.xml = strXml;
     m_uGraphId = m_uGraphId + 1;
     iGraphId = static_cast<int>(m_uGraphId);
-    m_mapGraph[KeyOf(uRegionNum, iGraphId)] = std::move(stInfo);
+    m_mapGraph[GraphParam{uRegionNum, iGraphId}] = std::move(stInfo);
     LOG_INFO(Trace(), "[iHandle=%d] DrawGraph is End.", iHandle.load());
     return true;
 }
@@ -71,7 +64,7 @@ bool CPlayNoProcessStream::ModGraph(unsigned int uRegionNum, int iGraphId, const
         LOG_INFO(Trace(), "[iHandle=%d, uRegionNum:%u, xmlGraph:%s] ModGraph is delete.", iHandle.load(), uRegionNum,
                  strXml.c_str());
     std::lock_guard<std::mutex> lock(m_mtxGraph);
-    auto it = m_mapGraph.find(KeyOf(uRegionNum, iGraphId));
+    auto it = m_mapGraph.find(GraphParam{uRegionNum, iGraphId});
     if (it == m_mapGraph.end()) {
         Base::Error::SetLastError(kGraphKeyNotFound);
         LOG_WARN_CODE(Trace(), kGraphKeyNotFound, "[iHandle=%d, uRegionNum:%u, xmlGraph:%s] ModGraph is end.",

@@ -10,6 +10,8 @@
 #include "base/VpConfig.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
+#include "plugins/BrisalDllLoader.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayBrisalPlugin.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "transfer/MediaHeader.h"
@@ -159,6 +161,14 @@ bool CZelKavloWrapper::PlayStream(int iHandleArg, int iStreamType, unsigned char
         Base::Error::SetLastError(kInvalidParam);
         return false;
     }
+    if (m_pTestPlugin == nullptr && !(m_bUseBrisal == 1 ? BRISAL_Dll_Loader::IsLoaded() : ORV_Dll_Loader::IsLoaded())) {
+        // Every call of the start would fail on an empty table: say why once.
+        VIDRA_LOG_CODE_AS(kFn, kLogWarn, strTraceText, kPlayerLibraryMissing,
+                          "[iHandle=%d, bUseBrisal:%d] the player library of the stream is not loaded.", iHandleArg,
+                          m_bUseBrisal);
+        Base::Error::SetLastError(kPlayerLibraryMissing);
+        return false;
+    }
     const std::uint64_t ullT0 = ORX_GetTimeTick64();
 
     if (!strStreamKey.empty()) {
@@ -292,7 +302,9 @@ bool CZelKavloWrapper::TptmInterface(int iHandleArg, const std::string& strReque
     CPlayPluginBase* p = m_pPlayPlugin.load();
     if (p == nullptr) return NoPlugin(kFn);
     char szResult[kTptmResultSize] = {0};
-    int iLen = 0;
+    // The plugin reads the room of the area from the length and writes a reply
+    // only whole and only when it fits; a longer one it refuses with its code.
+    int iLen = static_cast<int>(sizeof(szResult));
     if (!p->TptmInterface(iHandleArg, strRequest.c_str(), iRequestLen, szResult, &iLen)) {
         VIDRA_LOG_AS(kFn, kLogWarn, Trace(), "[iHandle=%d,iPort=%d] TptmInterface failed.", iHandle.load(),
                      iHandleArg);

@@ -6,7 +6,8 @@
 // into a 40-byte media header), runs the start sequence on the chosen plugin,
 // and afterwards hands each call of the player on to that plugin (the list in
 // ZelKavloWrapperForwards.h); without a plugin every forward fails with
-// 0x0E410006.
+// 0x0E410006. A start whose player library is not loaded fails at once with
+// kPlayerLibraryMissing (a plugin set by a test needs none).
 //
 // Ownership: the wrapper owns one plugin object of each kind at most, created
 // on first need and deleted through its concrete type by the destructor (which

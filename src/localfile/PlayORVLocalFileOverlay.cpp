@@ -40,7 +40,7 @@ bool CPlayORVLocalFile::DrawGraph(unsigned int uRegionNum, int& iGraphId, const 
     iGraphId = static_cast<int>(uId);
     // An entry under that key keeps its text (a graph re-created by ModGraph
     // above the counter of its time).
-    m_mapGraph.insert(std::make_pair(std::make_pair(uRegionNum, static_cast<std::int32_t>(uId)), StoredGraphText(strXml)));
+    m_mapGraph.insert(std::make_pair(GraphParam{uRegionNum, static_cast<std::int32_t>(uId)}, StoredGraphText(strXml)));
     return true;
 }
 
@@ -48,7 +48,7 @@ bool CPlayORVLocalFile::ModGraph(unsigned int uRegionNum, int iGraphId, const st
                                  bool bFlag) {
     if (NotPlaying(__FUNCTION__, __LINE__, "DrawGraph fail. Current is not play.")) return false;
     ORX_Guard guard(m_graphLock);
-    const GraphMap::key_type key(uRegionNum, iGraphId);
+    const GraphParam key{uRegionNum, iGraphId};
     auto it = m_mapGraph.find(key);
     if (it != m_mapGraph.end()) {
         if (!bAddGraph) {
@@ -76,8 +76,8 @@ bool CPlayORVLocalFile::ModGraph(unsigned int uRegionNum, int iGraphId, const st
 GraphMap CPlayORVLocalFile::GetGraphList(unsigned int uRegionNum) {
     ORX_Guard guard(m_graphLock);
     GraphMap mapOut;
-    auto it = m_mapGraph.lower_bound(GraphMap::key_type(uRegionNum, INT32_MIN));
-    for (; it != m_mapGraph.end() && it->first.first == uRegionNum; ++it) mapOut.insert(*it);
+    auto it = m_mapGraph.lower_bound(GraphParam{uRegionNum, 0});  // id 0 comes first
+    for (; it != m_mapGraph.end() && it->first.region_num == uRegionNum; ++it) mapOut.insert(*it);
     return mapOut;
 }
 

@@ -62,5 +62,5 @@ void BRISAL_Dll_Loader::unloadDll() { Core().Unload(); }
 void BRISAL_Dll_Loader::AddPlayerObject() { Core().AddPlayerObject(); }
 void BRISAL_Dll_Loader::ReleasePlayerObject() { Core().ReleasePlayerObject(); }
 int BRISAL_Dll_Loader::BindCountForTest() { return Core().BindCount(); }
-bool BRISAL_Dll_Loader::IsLoadedForTest() { return Core().IsLoaded(); }
+bool BRISAL_Dll_Loader::IsLoaded() { return Core().IsLoaded(); }
 void BRISAL_Dll_Loader::SetFolderLookupForTest(FolderLookup pfnLookup) { Core().SetFolderLookup(pfnLookup); }

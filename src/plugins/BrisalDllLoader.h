@@ -53,10 +53,12 @@ public:
     static void AddPlayerObject();
     static void ReleasePlayerObject();
 
+    // True while a library is loaded (its table is then bound).
+    static bool IsLoaded();
+
     // For tests: how many times a library was loaded and bound since the
-    // process started, and whether one is loaded now.
+    // process started.
     static int BindCountForTest();
-    static bool IsLoadedForTest();
     // For tests only: replaces Base::GetLibraryPath in the folder look-up;
     // null restores the real look-up.
     typedef std::string (*FolderLookup)(const char* szModuleName, int iReserved);

@@ -58,6 +58,7 @@ DllLoaderCore& Core() {
 
 bool ORV_Dll_Loader::loadDll() { return Core().Load(); }
 void ORV_Dll_Loader::unloadDll() { Core().Unload(); }
+bool ORV_Dll_Loader::IsLoaded() { return Core().IsLoaded(); }
 void ORV_Dll_Loader::AddPlayerObject() { Core().AddPlayerObject(); }
 void ORV_Dll_Loader::ReleasePlayerObject() { Core().ReleasePlayerObject(); }
 void ORV_Dll_Loader::SetFolderLookupForTest(FolderLookup pfnLookup) { Core().SetFolderLookup(pfnLookup); }

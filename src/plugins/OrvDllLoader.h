@@ -50,6 +50,8 @@ public:
     // Unloads the player library and nulls the handle and every pointer; does
     // nothing when none is loaded.
     static void unloadDll();
+    // True while the player library is loaded (its table is then bound).
+    static bool IsLoaded();
 
     // Counts a player object in and out (constructor and destructor).
     static void AddPlayerObject();

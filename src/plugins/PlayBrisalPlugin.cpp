@@ -691,6 +691,15 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
              m_iHandle, Port(), stParam.nFlag, stParam.iSnapId, stParam.iSnapType, stParam.stPicParam.enumPicType,
              stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
              stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
+    const int iPicType = stParam.stPicParam.enumPicType;
+    if (iPicType < 0 || iPicType > 3) {
+        // No encoder takes it: refused, and the result function hears of it.
+        Base::Error::SetLastError(VIDRA::kInvalidParam);
+        BRS_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumPicType:%d] SnapShot is failed.",
+                      m_iHandle, Port(), iPicType);
+        if (pfnSnap != nullptr) pfnSnap("", VIDRA::kInvalidParam, &stParam, pUser);
+        return false;
+    }
     const int iMode = stParam.stModeParam.enumSnapMode;
     // A new series takes the place of a running one, which ends at once; the
     // new series gets a copy of its own request.

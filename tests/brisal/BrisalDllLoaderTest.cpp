@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         BRISAL_Dll_Loader::SetFolderLookupForTest(nullptr);
         BRISAL_Dll_Loader::unloadDll();
-        ASSERT_FALSE(BRISAL_Dll_Loader::IsLoadedForTest());
+        ASSERT_FALSE(BRISAL_Dll_Loader::IsLoaded());
         m_strBin = Base::GetLibraryPath("Vidra.dll", 0);
     }
     void TearDown() override {
@@ -134,24 +134,24 @@ TEST_F(BrisalDllLoaderTest, ConcurrentPluginsBindOnce) {
 // and its destruction unloads. A plugin made in between keeps the library.
 TEST_F(BrisalDllLoaderTest, UnloadWaitsForTheLastPlugin) {
     auto* pFirst = new CPlayBrisalPlugin();
-    ASSERT_TRUE(BRISAL_Dll_Loader::IsLoadedForTest());
+    ASSERT_TRUE(BRISAL_Dll_Loader::IsLoaded());
     vidratest::LogCapture log;
     BRISAL_Dll_Loader::unloadDll();
     EXPECT_TRUE(log.Contains("unloadDll is deferred, iPlayerObjects:1."));
-    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoadedForTest());
+    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoaded());
     EXPECT_EQ(kBrisalFunctionCount, BoundCount());
     EXPECT_TRUE(pFirst->SetPlaySound());
     delete pFirst;
-    EXPECT_FALSE(BRISAL_Dll_Loader::IsLoadedForTest());
+    EXPECT_FALSE(BRISAL_Dll_Loader::IsLoaded());
     EXPECT_EQ(0, BoundCount());
 
     auto* pSecond = new CPlayBrisalPlugin();
     BRISAL_Dll_Loader::unloadDll();
     auto* pThird = new CPlayBrisalPlugin();  // binds again: the due unload is cancelled
     delete pSecond;
-    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoadedForTest());
+    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoaded());
     delete pThird;
-    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoadedForTest());
+    EXPECT_TRUE(BRISAL_Dll_Loader::IsLoaded());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "BrisalFixture.h"
 #include "support/LogCapture.h"
 #include "support/PictureFiles.h"
+#include "vidra/ResultCodes.h"
 #include "support/WaitFor.h"
 
 namespace {
@@ -265,25 +266,32 @@ TEST_F(PlayBrisalSnapshotTest, PictureNowWritesAFileThatDecodes) {
     };
     SnapSink sink;
     int iIndex = 0;
-    for (const Row& row : {Row{0, 0, "jpg"}, Row{3, 1, "bmp"}, Row{0, 2, "jpg"}, Row{0, 3, "bmp"}, Row{0, 7, nullptr}}) {
+    for (const Row& row : {Row{0, 0, "jpg"}, Row{3, 1, "bmp"}, Row{0, 2, "jpg"}, Row{0, 3, "bmp"}, Row{0, 7, nullptr},
+                           Row{1, 9, nullptr}, Row{2, -1, nullptr}}) {
         PluginSnapshotParam stParam = Request(row.iMode, row.iPicType, 1);
-        ASSERT_TRUE(plugin.SnapShot(&stParam, &OnSnap, &sink)) << row.iPicType;
-        const SnapResult result = sink.Results().back();
-        EXPECT_EQ(0u, result.uError);
+        const SnapResult result = [&] {
+            // A type no encoder takes is refused with the parameter code, in
+            // every mode, and the result function hears of it.
+            EXPECT_EQ(row.szExt != nullptr, plugin.SnapShot(&stParam, &OnSnap, &sink)) << row.iPicType;
+            return sink.Results().back();
+        }();
         if (row.szExt == nullptr) {
+            EXPECT_EQ(VIDRA::kInvalidParam, Base::Error::GetLastError());
+            EXPECT_EQ(VIDRA::kInvalidParam, result.uError);
             EXPECT_EQ("", result.strPath);
             continue;
         }
+        EXPECT_EQ(0u, result.uError);
         EXPECT_EQ(Pic(++iIndex, row.szExt), result.strPath);
         const std::string strNative = Native(result.strPath);
         const std::pair<int, int> size = row.szExt[0] == 'j' ? DecodeJpeg(strNative) : ReadBmp(strNative);
         EXPECT_EQ(std::make_pair(320, 240), size) << strNative;
     }
-    EXPECT_EQ(5u, sink.Count());
+    EXPECT_EQ(7u, sink.Count());
     // A mode outside 0 to 3 takes nothing and succeeds.
     PluginSnapshotParam stOther = Request(9, 0, 1);
     EXPECT_TRUE(plugin.SnapShot(&stOther, &OnSnap, &sink));
-    EXPECT_EQ(5u, sink.Count());
+    EXPECT_EQ(7u, sink.Count());
 }
 
 // A failed capture: the library's error is stored, given to the result

@@ -1,12 +1,15 @@
-// Defaults of the exported records and of the decode-process start records.
+// Defaults of the exported records and of the decode-process start records;
+// the order of the overlay-shape key.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/GraphParam.h"
 #include "core/StreamPlayParams.h"
 #include "vidra/ResultCodes.h"
 #include "vidra/Vidra.h"
@@ -130,6 +133,33 @@ TEST(RecordDefaults, RecordsOwnTheirTexts) {
     a.stLogInfo.traceid.clear();
     EXPECT_EQ("key", b.strStreamKey);
     EXPECT_EQ("trace", b.stLogInfo.traceid);
+}
+
+TEST(GraphParamOrder, RegionThenUnsignedGraphId) {
+    auto P = [](unsigned region, int id, bool add = true, bool spec = false) {
+        GraphParam p;
+        p.region_num = region;
+        p.graph_id = id;
+        p.add_graph = add;
+        p.spec_ch = spec;
+        return p;
+    };
+    const GraphParam d;
+    EXPECT_EQ(d.region_num, 0u);
+    EXPECT_EQ(d.graph_id, 0);
+    EXPECT_TRUE(d.add_graph);
+    EXPECT_FALSE(d.spec_ch);
+    std::map<GraphParam, int> store;
+    store[P(1, -1)] = 1;
+    store[P(1, 2)] = 2;
+    store[P(0, 7)] = 3;
+    store[P(1, 1)] = 4;
+    store[P(1, 2, false, true)] = 5;  // the same key: add_graph and spec_ch do not count
+    std::vector<int> order;
+    for (const auto& kv : store) order.push_back(kv.second);
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 1}));
+    EXPECT_TRUE(P(2, 0) == P(2, 0, false, true));
+    EXPECT_TRUE(P(2, 0) != P(2, 1));
 }
 
 }  // namespace

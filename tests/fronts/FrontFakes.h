@@ -89,10 +89,9 @@ public:
         m_bInInput = false;
         return m_bRefusedInput.load() ? VIDRA::INPUT_STREAM_REFUSED : VIDRA::INPUT_STREAM_ACCEPTED;
     }
-    void RefusedInput(bool bRefuse) override {
-        m_calls.Record(31);
-        m_bRefusedInput = bRefuse;
-    }
+    // While the factory's m_bHoldRefuse is set a RefusedInput waits (at most
+    // 10 s) inside the player until it is cleared.
+    void RefusedInput(bool bRefuse) override;
     bool AddToSyncGroup(int iGroup) override {
         m_calls.Record(10);
         m_iGroup = iGroup;
@@ -202,6 +201,10 @@ public:
     std::atomic<int> m_iGeneral{0};
     // While set, a start waits in Play (at most 10 s) until it is cleared.
     std::atomic<bool> m_bHoldPlay{false};
+    std::atomic<bool> m_bHoldRefuse{false};
+    std::atomic<bool> m_bInRefuse{false};
+    // A player was destroyed while one of its RefusedInput calls ran.
+    std::atomic<bool> m_bDestroyedInRefuse{false};
     std::atomic<bool> m_bInPlay{false};
 
 private:
@@ -223,7 +226,20 @@ private:
     std::vector<CFrontTestPlayer*> m_vecDestroyed;
 };
 
-inline CFrontTestPlayer::~CFrontTestPlayer() { m_factory.Destroyed(this); }
+inline CFrontTestPlayer::~CFrontTestPlayer() {
+    if (m_factory.m_bInRefuse.load()) m_factory.m_bDestroyedInRefuse = true;
+    m_factory.Destroyed(this);
+}
+
+inline void CFrontTestPlayer::RefusedInput(bool bRefuse) {
+    m_calls.Record(31);
+    m_factory.m_bInRefuse = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_factory.m_bHoldRefuse.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_bRefusedInput = bRefuse;  // the player is still there
+    m_factory.m_bInRefuse = false;
+}
 
 // Installs a factory as the process-wide one for a scope (facade tests).
 class ScopedFactory {

@@ -516,10 +516,29 @@ TEST_F(PlayStreamImplLocks, RefusedInputReleasesABlockedInputAndDeletionWaitsFor
     EXPECT_EQ(std::future_status::timeout, del.wait_for(std::chrono::milliseconds(50)));
     EXPECT_FALSE(m_factory.WasDestroyed(pPlayer));
 
-    m_front.RefusedInput(true);  // takes no lock: reaches the blocked input
+    m_front.RefusedInput(true);  // takes neither lock: reaches the blocked input
     EXPECT_EQ(INPUT_STREAM_REFUSED, input.get());
     del.get();
     EXPECT_TRUE(m_factory.WasDestroyed(pPlayer));
+}
+
+// A deletion of the player waits for a RefusedInput that runs in it, so the
+// player is never freed under it.
+TEST_F(PlayStreamImplLocks, DeletionWaitsForARefusedInputInThePlayer) {
+    ASSERT_TRUE(m_front.StartPlayStream(Param(3, 0, 0)));
+    CFrontTestPlayer* pPlayer = Held(m_factory);
+    m_factory.m_bHoldRefuse = true;
+    std::future<void> refuse = std::async(std::launch::async, [&] { m_front.RefusedInput(true); });
+    ASSERT_TRUE(WaitFor([&] { return m_factory.m_bInRefuse.load(); }));
+    std::future<void> del = std::async(std::launch::async, [&] { m_front.DelPlayStreamBase(); });
+    EXPECT_EQ(std::future_status::timeout, del.wait_for(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(m_factory.WasDestroyed(pPlayer));
+    m_factory.m_bHoldRefuse = false;
+    refuse.get();
+    del.get();
+    EXPECT_TRUE(m_factory.WasDestroyed(pPlayer));
+    EXPECT_FALSE(m_factory.m_bDestroyedInRefuse.load());
+    m_front.RefusedInput(false);  // no player: the no-player line, nothing else
 }
 
 TEST_F(PlayStreamImplLocks, StopReachesAPlayerWhoseInputRuns) {

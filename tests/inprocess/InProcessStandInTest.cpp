@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
 #include "support/PictureFiles.h"
+#include "support/TextLines.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -58,6 +61,16 @@ bool HasState(vidratest::CRecorder& rec, int iState, std::string* pPath = nullpt
     return false;
 }
 
+// The client's start record of an in-process stream with this header.
+PlayStreamParam InProcessParam(std::vector<std::uint8_t>& head, int iType) {
+    PlayStreamParam param;
+    param.iProcessMode = 3;
+    param.enumType = iType;
+    param.head_data = head.data();
+    param.head_data_size = static_cast<std::uint32_t>(head.size());
+    return param;
+}
+
 class InProcessStandIn : public ::testing::TestWithParam<StandIn> {
 protected:
     void SetUp() override {
@@ -86,7 +99,16 @@ protected:
         }
         return true;
     }
+    // Starts a stream of uFrames frames through the client's road, hands it
+    // all over and waits for its first frame; false when a step fails.
+    bool StartFed(CPlayStream& stream, vidratest::CRecorder& rec, int iType, std::uint32_t uFrames) {
+        m_data = kmedia::MakeStream(Spec(uFrames));
+        std::vector<std::uint8_t> head(m_data.begin(), m_data.begin() + kmedia::kHeaderSize);
+        return stream.StartPlayStream(InProcessParam(head, iType)) && stream.IsPlay() && Feed(stream, m_data) &&
+               WaitFor([&] { return HasState(rec, 15); });
+    }
     kavlotest::KavloTestApi m_api;
+    std::vector<std::uint8_t> m_data;  // the stream StartFed played
 };
 
 TEST_P(InProcessStandIn, PlaysAStreamWithFirstFrameSnapshotAndControls) {
@@ -196,6 +218,180 @@ TEST_P(InProcessStandIn, OverlayShapesAreDrawnOnTheShownFrames) {
     EXPECT_EQ(static_cast<int>(spec.uWidth), size.first) << grab.strPng;
     EXPECT_EQ(static_cast<int>(spec.uHeight), size.second) << grab.strPng;
 }
+
+// In both stream types: a null or empty chunk fails at once (a recorded
+// stream does not wait for it), and after Stop input fails although the
+// player library might still take bytes.
+TEST_P(InProcessStandIn, EmptyChunksAndInputAfterStopFail) {
+    for (int iType : {0, 1}) {
+        SCOPED_TRACE(iType);
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        ASSERT_TRUE(StartFed(stream, rec, iType, 6));
+        unsigned char* pChunk = m_data.data() + GetParam().uInputFrom;
+        std::atomic<int> iEmpty{-1};
+        std::thread input([&] { iEmpty = static_cast<int>(stream.InputStreamData(nullptr, 0)); });
+        const bool bEnded = WaitFor([&] { return iEmpty.load() != -1; }, std::chrono::milliseconds(1000));
+        stream.RefusedInput(true);  // lets a blocked input go, so the test cannot hang
+        input.join();
+        EXPECT_TRUE(bEnded);
+        EXPECT_EQ(1, iEmpty.load());
+        stream.RefusedInput(false);
+        EXPECT_EQ(1, static_cast<int>(stream.InputStreamData(pChunk, 0)));
+        stream.Stop();
+        const int iInputs = m_api.KavloTest_CallCount(GetParam().szInputFunction);
+        EXPECT_EQ(1, static_cast<int>(stream.InputStreamData(pChunk, 512)));
+        EXPECT_EQ(iInputs, m_api.KavloTest_CallCount(GetParam().szInputFunction));
+    }
+}
+
+// A snapshot that writes no picture tells the client so: state 14 with the
+// player's code and no path (here a folder that cannot be made); a picture
+// type no encoder has is refused with the parameter code.
+TEST_P(InProcessStandIn, AFailedSnapshotSendsItsCodeAndNoPath) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
+
+    SnapshotParam snap;
+    snap.system_config_save_path = "/proc/vidra-no-such-folder";
+    snap.custom_filename = "pic";
+    stream.Snapshot(snap);
+    ASSERT_TRUE(WaitFor([&] { return HasState(rec, 14); }));
+    const auto firstPicture = [&] {
+        for (const vidratest::Delivery& d : rec.Deliveries())
+            if (d.iState == 14) return d;
+        return vidratest::Delivery{};
+    };
+    EXPECT_NE(0, firstPicture().iErrCode);
+    EXPECT_EQ("", firstPicture().strPicPath);
+
+    snap.system_config_save_path = ::testing::TempDir();
+    snap.picture_type = static_cast<SnapshotType>(9);
+    EXPECT_FALSE(stream.Snapshot(snap));
+    EXPECT_EQ(static_cast<int>(kInvalidParam), stream.GetLastError());
+    stream.Stop();
+}
+
+// Roads of the maker's plugin only.
+class InProcessMakerStandIn : public InProcessStandIn {};
+
+// The pass-through reaches the maker's library through the whole road and
+// gets the whole result area: a reply that fits comes back whole; a longer one
+// is refused with the plugin's code, and the caller's text stays as it was.
+TEST_P(InProcessMakerStandIn, PassThroughRepliesFitTheAreaOrAreRefused) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
+
+    const std::string strInfo = R"({"FunctionInfo":{"FuncName":"Vornex_GetStreamInfo"}})";
+    std::string strOut;
+    int iOutLen = -1;
+    ASSERT_EQ(0, stream.Tptm_Interface(strInfo.c_str(), static_cast<int>(strInfo.size()), strOut, iOutLen));
+    EXPECT_EQ(static_cast<int>(strOut.size()), iOutLen);
+    EXPECT_EQ(0u, strOut.rfind("{\"resultInfo\":{\"result_code\":0,", 0)) << strOut;
+
+    // The first parameter comes back in the reply: 300 characters of it make
+    // a reply longer than the 256-byte area.
+    const std::string strLong = R"({"FunctionInfo":{"FuncName":"Vornex_GetPanoramaSphereViewParam","Param":[{"paramtype":0,"mine":")" +
+                                std::string(300, 'x') + R"("}]}})";
+    strOut = "before";
+    iOutLen = 6;
+    EXPECT_EQ(static_cast<int>(kPlayerBadArgument),
+              stream.Tptm_Interface(strLong.c_str(), static_cast<int>(strLong.size()), strOut, iOutLen));
+    EXPECT_EQ("before", strOut);
+    EXPECT_EQ(6, iOutLen);
+    stream.Stop();
+}
+
+// The correction record comes back from the player library as it was set,
+// and only the client's 104 bytes are written: the library's record is 128.
+TEST_P(InProcessMakerStandIn, FishEyeParametersComeBackWithinTheClientsRecord) {
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(StartFed(stream, rec, 1, 10));
+    ASSERT_TRUE(stream.FishEyeEnable());
+    const int iSubPort = stream.FishEyeSetParam(FishEyeCorrectType(0), FishEyePlaceType(0), nullptr, 0);
+    ASSERT_GE(iSubPort, 0);
+    FishEyeFecParam stSet;
+    stSet.nUpDateType = 3;
+    stSet.fZoom = 1.5f;
+    stSet.nCut = 7;
+    stSet.byReserved[39] = 0x5A;
+    ASSERT_TRUE(stream.FishEyeSetParamOnly(static_cast<unsigned int>(iSubPort), stSet));
+
+    // On the heap, where the sanitizer sees a write past it.
+    std::unique_ptr<FishEyeFecParam> pGot(new FishEyeFecParam());
+    ASSERT_TRUE(stream.FishEyeGetParam(static_cast<unsigned int>(iSubPort), *pGot));
+    EXPECT_EQ(0, std::memcmp(&stSet, pGot.get(), sizeof(stSet)));
+    // Followed by bytes of its own, which stay as they were.
+    struct {
+        FishEyeFecParam st;
+        unsigned char abyAfter[24];
+    } guarded;
+    std::memset(guarded.abyAfter, 0xA5, sizeof(guarded.abyAfter));
+    ASSERT_TRUE(stream.FishEyeGetParam(static_cast<unsigned int>(iSubPort), guarded.st));
+    EXPECT_EQ(7u, guarded.st.nCut);
+    for (unsigned char c : guarded.abyAfter) EXPECT_EQ(0xA5, c);
+    stream.Stop();
+}
+
+// With the network setting not set, the display-buffer count of the start
+// reaches the player library: as it is below 15, as 6 (and smooth play on)
+// from 15 on.
+TEST_P(InProcessMakerStandIn, TheStartsDisplayBufferCountReachesThePlayerLibrary) {
+    CVpConfig::ResetAll();
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(Spec(4));
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    struct Case {
+        std::uint32_t uFrames;
+        const char* szSent;
+        int iSmoothCalls;
+    } cases[] = {{8, "8", 0}, {20, "6", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uFrames);
+        m_api.KavloTest_ClearLog();
+        vidratest::CRecorder rec;
+        CPlayStream stream(&rec, true);
+        PlayStreamParam param = InProcessParam(head, 0);
+        param.displaybuffer_framenum = c.uFrames;
+        ASSERT_TRUE(stream.StartPlayStream(param));
+        ASSERT_TRUE(stream.IsPlay());
+        std::vector<std::string> vecSent;
+        for (const std::string& strLine : vidratest::TextLines(m_api.CallLogText()))
+            if (strLine.rfind("Vornex_SetDisplayBuf|", 0) == 0) vecSent.push_back(strLine);
+        ASSERT_FALSE(vecSent.empty());
+        // "function|port,count|thread"
+        const std::string& strFirst = vecSent.front();
+        const std::size_t uComma = strFirst.find(',');
+        EXPECT_EQ(c.szSent, strFirst.substr(uComma + 1, strFirst.rfind('|') - uComma - 1)) << strFirst;
+        EXPECT_EQ(c.iSmoothCalls, m_api.KavloTest_CallCount("Vornex_SetAutoSmoothPlay"));
+        stream.Stop();
+    }
+}
+
+// A start before VidraInit starts nothing; the client hears so, state 2 with
+// kNotInitialised, as soon as the library delivers states.
+TEST(InProcessBeforeInit, AStartBeforeVidraInitSendsStateTwoWithItsCode) {
+    const kmedia::MediaSpec spec;
+    const std::vector<std::uint8_t> data = kmedia::MakeStream(spec);
+    std::vector<std::uint8_t> head(data.begin(), data.begin() + kmedia::kHeaderSize);
+    vidratest::CRecorder rec;
+    {
+        CPlayStream stream(&rec, true);
+        EXPECT_TRUE(stream.StartPlayStream(InProcessParam(head, 0)));  // they select a player
+        EXPECT_FALSE(stream.IsPlay());
+        ASSERT_TRUE(VidraInit(VERSION_2));
+        EXPECT_TRUE(WaitFor([&] { return HasState(rec, 2); }));
+        EXPECT_FALSE(HasState(rec, 1));
+        ASSERT_FALSE(rec.Deliveries().empty());
+        EXPECT_EQ(static_cast<int>(kNotInitialised), rec.Deliveries().front().iErrCode);
+    }
+    VidraUninit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Maker, InProcessMakerStandIn, ::testing::Values(kStandIns[0]),
+                         [](const ::testing::TestParamInfo<StandIn>& info) { return info.param.szName; });
 
 INSTANTIATE_TEST_SUITE_P(BothPlugins, InProcessStandIn, ::testing::ValuesIn(kStandIns),
                          [](const ::testing::TestParamInfo<StandIn>& info) { return info.param.szName; });

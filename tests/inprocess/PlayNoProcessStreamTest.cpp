@@ -105,13 +105,57 @@ TEST_F(PlayNoProcessStreamTest, StartSendsStateOneRegistersTheOverlayAndStopUndo
     EXPECT_TRUE(m_plugin.Calls().empty());
 }
 
-TEST_F(PlayNoProcessStreamTest, FailedStartSendsNothingAndDoesNotPlay) {
-    m_plugin.Fail("OpenStream");
-    vidratest::LogCapture log;
+// A failed start tells the client at once: state 2 with the start's code,
+// the plugin's own, or kPlayOperationFailed when it left none.
+TEST_F(PlayNoProcessStreamTest, FailedStartSendsStateTwoWithItsCode) {
+    struct Case {
+        std::uint32_t uLeft;  // what the plugin leaves in the last-error store
+        std::uint32_t uSent;
+    } cases[] = {{0x0E480005u, 0x0E480005u}, {0, kPlayOperationFailed}};
+    int iFailed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uLeft);
+        m_plugin.Fail("OpenStream");
+        m_plugin.m_uOpenStreamError = c.uLeft;
+        vidratest::LogCapture log;
+        EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+        EXPECT_FALSE(m_pPlayer->IsPlay());
+        EXPECT_EQ(c.uSent, Base::Error::GetLastError());
+        EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail.")) << log.All();
+        ++iFailed;
+        ASSERT_TRUE(WaitFor([&] { return StatesCounted(2) == iFailed; }));
+        EXPECT_EQ(static_cast<std::int32_t>(c.uSent), m_rec.Deliveries().back().iErrCode);
+        EXPECT_EQ(0, StatesCounted(1));
+    }
+}
+
+// Before VidraInit (the delivery not running) nothing is started: state 2
+// with kNotInitialised waits for the delivery and arrives once it runs.
+TEST_F(PlayNoProcessStreamTest, AStartBeforeInitialisationStartsNothingAndSaysSo) {
+    CCallBackManager::Instance().UnInit();
+    m_plugin.ClearCalls();
     EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
+    EXPECT_EQ(kNotInitialised, Base::Error::GetLastError());
     EXPECT_FALSE(m_pPlayer->IsPlay());
-    EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail."));
-    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_rec.Count() > 0; }, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(m_plugin.Calls().empty());
+    CCallBackManager::Instance().Init();
+    ASSERT_TRUE(StateSeen(2));
+    EXPECT_EQ(static_cast<std::int32_t>(kNotInitialised), m_rec.Deliveries().front().iErrCode);
+}
+
+// A picture's result reaches the client with state 14: a written picture
+// with its path and code 0, a failed one with the player's code and no path.
+TEST_F(PlayNoProcessStreamTest, SnapshotResultsCarryTheirCodeAndOnlyAWrittenPath) {
+    PluginSnapshotParam stParam;
+    CPlayNoProcessStream::SnapCallBack("/pics/a_1.jpg", 0, &stParam, m_pPlayer.get());
+    ASSERT_TRUE(StateSeen(14));
+    CPlayNoProcessStream::SnapCallBack("/pics/a_2.jpg", 0x0E480007u, &stParam, m_pPlayer.get());
+    ASSERT_TRUE(WaitFor([&] { return StatesCounted(14) == 2; }));
+    const std::vector<vidratest::Delivery> vecDeliveries = m_rec.Deliveries();
+    EXPECT_EQ(0, vecDeliveries[0].iErrCode);
+    EXPECT_EQ("/pics/a_1.jpg", vecDeliveries[0].strPicPath);
+    EXPECT_EQ(0x0E480007, vecDeliveries[1].iErrCode);
+    EXPECT_EQ("", vecDeliveries[1].strPicPath);
 }
 
 // The input loop: a live stream gives up at once, a recorded one retries until
@@ -145,15 +189,56 @@ TEST_F(PlayNoProcessStreamTest, InputRetryRefuseAndStop) {
     m_pPlayer->RefusedInput(true);
     input.join();
     EXPECT_EQ(2, iResult.load());
-    // Blocked, then stopped: it ends too, and the player may go after it.
+    // Blocked, then stopped: it ends too (nothing plays: failed), and the
+    // player may go after it.
     m_pPlayer->RefusedInput(false);
     m_plugin.ClearCalls();
     std::thread input2([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
     ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 2; }));
     m_pPlayer->Stop();
     input2.join();
-    EXPECT_EQ(2, iResult.load());
+    EXPECT_EQ(1, iResult.load());
     m_pPlayer.reset();
+}
+
+// Input that nothing can take fails at once, with nothing handed to the
+// plugin: a null or empty chunk (a recorded stream would wait for it for
+// ever), and any chunk before the first start or after Stop.
+TEST_F(PlayNoProcessStreamTest, EmptyChunksAndInputWhileNothingPlaysFailAtOnce) {
+    unsigned char aby[8] = {1, 2, 3};
+    std::atomic<std::uint32_t> uCode{0};  // the input thread's last error
+    auto inputEnds = [&](unsigned char* pData, unsigned int uLen) {
+        // A blocked input is let go after the deadline, so a failure cannot hang the test.
+        std::atomic<int> iResult{-1};
+        std::thread input([&] {
+            const int iInput = static_cast<int>(m_pPlayer->InputStreamData(pData, uLen));
+            uCode = Base::Error::GetLastError();
+            iResult = iInput;
+        });
+        const bool bEnded = WaitFor([&] { return iResult.load() != -1; }, std::chrono::milliseconds(1000));
+        m_pPlayer->RefusedInput(true);
+        input.join();
+        m_pPlayer->RefusedInput(false);
+        return bEnded ? iResult.load() : -1;
+    };
+    EXPECT_EQ(1, inputEnds(aby, sizeof(aby)));  // before any start
+    EXPECT_EQ(kNotPlaying, uCode.load());
+    for (int iType : {0, 1}) {
+        SCOPED_TRACE(iType);
+        ASSERT_TRUE(Start(iType));
+        m_plugin.Fail("InputStreamData");  // a library that never takes such a chunk
+        vidratest::LogCapture log;
+        EXPECT_EQ(1, inputEnds(nullptr, 8));
+        EXPECT_EQ(1, inputEnds(aby, 0));
+        EXPECT_TRUE(log.Contains("InputStreamData refused an empty chunk.")) << log.All();
+        EXPECT_EQ(kInvalidParam, uCode.load());
+        EXPECT_EQ(0, m_plugin.Count("InputStreamData"));
+        m_plugin.Fail("InputStreamData", false);
+        m_pPlayer->Stop();
+        m_plugin.ClearCalls();
+        EXPECT_EQ(1, inputEnds(aby, sizeof(aby)));  // after Stop
+        EXPECT_EQ(0, m_plugin.Count("InputStreamData"));
+    }
 }
 
 TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "plugins/PlayPluginBase.h"
 
 namespace vidratest {
@@ -105,7 +106,7 @@ protected:
     X(SetSecretKey, bool, (int iKeyType, const char* pKey, int iKeyLen),                                  \
       "(" + std::to_string(iKeyType) + "," + std::to_string(iKeyLen) + ")")                             \
     X(OpenStream, bool, (BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, std::string strTrace, std::string strGb), \
-      "(" + std::to_string(iBufSize) + ")" + KeepHead(pHead, iBufSize))                                                              \
+      "(" + std::to_string(iBufSize) + ")" + KeepHead(pHead, iBufSize) + LeaveOpenStreamError())                      \
     X(SetDrawCallback, bool, (UINT nRegionNum, PluginDrawCB pfnDraw, void* pUser),                        \
       "(" + std::to_string(nRegionNum) + "," + (pfnDraw ? "f" : "null") + ")")                          \
     X(SetSycGroup, bool, (int iGroup), "(" + std::to_string(iGroup) + ")")                               \
@@ -128,6 +129,7 @@ public:
     std::vector<unsigned char> m_vecOpenedHead;
     PluginSnapshotParam m_stSnapParam;
     int m_iTptmLen = 0;
+    int m_iTptmRoom = -1;  // the room of the result area the plugin was given
     std::string m_strTptmReply;
     UINT m_uWidth = 1920;
     UINT m_uHeight = 1080;
@@ -142,6 +144,13 @@ public:
     SCRIPTED_ARGS_SLOTS(SCRIPTED_ARGS_DEFINE)
 #undef SCRIPTED_ARGS_DEFINE
 
+    // What a failing OpenStream leaves in the last-error store.
+    std::uint32_t m_uOpenStreamError = 0x0E480005u;
+    std::string LeaveOpenStreamError() {
+        Base::Error::SetLastError(m_uOpenStreamError);
+        return std::string();
+    }
+
     std::string KeepHead(const BYTE* pHead, UINT uLen) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_vecOpenedHead.assign(pHead, pHead + uLen);
@@ -155,6 +164,7 @@ public:
     }
     bool TptmInterface(int iPort, const char* szFun, int iSize, char* pResult, int* pResultLen) override {
         Record("TptmInterface");
+        m_iTptmRoom = *pResultLen;
         std::memcpy(pResult, m_strTptmReply.data(), std::min<std::size_t>(m_strTptmReply.size(), 256));
         *pResultLen = m_iTptmLen;
         return ResultOf<bool>("TptmInterface");

@@ -13,6 +13,8 @@
 #include "base/VpConfig.h"
 #include "inprocess/ScriptedPlugin.h"
 #include "inprocess/ZelKavloWrapper.h"
+#include "plugins/BrisalDllLoader.h"
+#include "plugins/OrvDllLoader.h"
 #include "support/LogCapture.h"
 #include "vidra/ResultCodes.h"
 
@@ -229,6 +231,28 @@ TEST(ZelKavloWrapperStart, FailuresEndTheStartAndStopOnlyAfterPlay) {
     }
 }
 
+// Without its player library a start of either family fails at once with
+// kPlayerLibraryMissing, and nothing reaches the player library.
+TEST(ZelKavloWrapperStart, WithoutItsPlayerLibraryAStartFailsWithThatCode) {
+    OrvDecodeSetting setting(-1);
+    ORV_Dll_Loader::unloadDll();
+    ASSERT_FALSE(ORV_Dll_Loader::IsLoaded());
+    BRISAL_Dll_Loader::unloadDll();
+    BRISAL_Dll_Loader::SetFolderLookupForTest([](const char*, int) { return std::string("/nonexistent-vidra-folder"); });
+    for (const Bytes& head : {Gateway(40, "orv"), Raw({4, 4, 4, 4}, 40)}) {
+        dp::CZelKavloWrapper wrapper;
+        vidratest::LogCapture log;
+        Base::Error::SetLastError(0);
+        EXPECT_FALSE(wrapper.PlayStream(3, 1, const_cast<unsigned char*>(head.data()), 40, false, "", "gb", 4096, 6,
+                                        nullptr, false, 0, 0, nullptr, nullptr, nullptr, PlayExtraParam(), "trace", 0));
+        EXPECT_EQ(VIDRA::kPlayerLibraryMissing, Base::Error::GetLastError());
+        EXPECT_TRUE(log.Contains("the player library of the stream is not loaded. errcode=0x0e410071")) << log.All();
+        EXPECT_FALSE(log.Contains("OpenStream is Called.")) << log.All();
+    }
+    BRISAL_Dll_Loader::SetFolderLookupForTest(nullptr);
+    EXPECT_FALSE(BRISAL_Dll_Loader::IsLoaded());
+}
+
 // ---- forwards
 
 template <typename R, typename... A>
@@ -401,6 +425,7 @@ TEST(ZelKavloWrapperPassThrough, ReplyLengthsOutsideTheAreaAreRefused) {
         int iResultLen = -7;
         const bool bOk = iLen >= 0 && iLen <= 256;
         EXPECT_EQ(bOk, wrapper.TptmInterface(1, "{}", 2, strResult, iResultLen));
+        EXPECT_EQ(256, plugin.m_iTptmRoom);  // the whole area, not "no room"
         if (bOk) {
             EXPECT_EQ(static_cast<std::size_t>(iLen), strResult.size());
             EXPECT_EQ(iLen, iResultLen);

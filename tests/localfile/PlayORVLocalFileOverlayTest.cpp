@@ -162,7 +162,7 @@ TEST_F(OrvLocalFileOverlayTest, ModGraphChangesRemovesAndRecreates) {
     }
     EXPECT_EQ(strNew, pPlayer->GetGraphList(0).begin()->second);
     EXPECT_EQ(strNew, pPlayer->GetGraphList(0).rbegin()->second);
-    EXPECT_EQ(7, pPlayer->GetGraphList(0).rbegin()->first.second);
+    EXPECT_EQ(7, pPlayer->GetGraphList(0).rbegin()->first.graph_id);
     ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kGreen, 1, 1, 2, 2)));
     EXPECT_EQ(8, iId) << "ids go on above a re-created graph";
     // Re-created below the counter: the counter stays, no id is handed out twice.
@@ -174,6 +174,24 @@ TEST_F(OrvLocalFileOverlayTest, ModGraphChangesRemovesAndRecreates) {
     pPlayer->StopPlay();
     EXPECT_FALSE(pPlayer->ModGraph(0, 1, strNew, true, false));
     EXPECT_EQ(VIDRA::kNotPlaying, Base::Error::GetLastError());
+}
+
+// Graph ids are ordered unsigned: a graph re-created under id -1 comes after
+// graph 1 in the list and is drawn over it.
+TEST_F(OrvLocalFileOverlayTest, AGraphReCreatedUnderMinusOneIsDrawnOverGraphOne) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder);
+    int iId = 0;
+    ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kRed, 10, 10, 100, 100)));
+    ASSERT_EQ(1, iId);
+    EXPECT_FALSE(pPlayer->ModGraph(0, -1, Box(kBlue, 50, 50, 150, 120), true, true));  // re-created
+    const VIDRA::GraphMap mapGraphs = pPlayer->GetGraphList(0);
+    std::vector<int> vecIds;
+    for (const auto& entry : mapGraphs) vecIds.push_back(entry.first.graph_id);
+    EXPECT_EQ((std::vector<int>{1, -1}), vecIds);
+    HDC hdc = DrawKey(pPlayer.get(), 0);
+    EXPECT_EQ(kRed, GetPixel(hdc, 20, 20));
+    EXPECT_EQ(kBlue, GetPixel(hdc, 60, 60)) << "graph -1 over graph 1";
 }
 
 TEST_F(OrvLocalFileOverlayTest, CancelsClearTheirStore) {

@@ -1,19 +1,17 @@
 // The overlay-shape parser: the forward search order, the text form of every
 // element, the two parse forms over several and wrapped "sharp" elements, the
-// splitters, and the ordering of GraphParam.
+// splitters.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "overlay/GraphParam.h"
 #include "overlay/SharpElementList.h"
 #include "overlay/SharpParser.h"
 
 namespace {
 
-using VIDRA::GraphParam;
 using VIDRA::ParseSharpText;
 using VIDRA::SharpInfo;
 using VIDRA::SharpParseForm;
@@ -191,33 +189,6 @@ TEST(SharpSplit, PiecesAndNumbers) {
     std::vector<int> numbers = {9};
     VIDRA::SplitToInts(numbers, "3,,-4,x,0x5", ',');
     EXPECT_EQ(numbers, (std::vector<int>{3, -4, 0, 0}));
-}
-
-TEST(GraphParamOrder, RegionThenUnsignedGraphId) {
-    auto P = [](unsigned region, int id, bool add = true, bool spec = false) {
-        GraphParam p;
-        p.region_num = region;
-        p.graph_id = id;
-        p.add_graph = add;
-        p.spec_ch = spec;
-        return p;
-    };
-    const GraphParam d;
-    EXPECT_EQ(d.region_num, 0u);
-    EXPECT_EQ(d.graph_id, 0);
-    EXPECT_TRUE(d.add_graph);
-    EXPECT_FALSE(d.spec_ch);
-    std::map<GraphParam, int> store;
-    store[P(1, -1)] = 1;
-    store[P(1, 2)] = 2;
-    store[P(0, 7)] = 3;
-    store[P(1, 1)] = 4;
-    store[P(1, 2, false, true)] = 5;  // the same key: add_graph and spec_ch do not count
-    std::vector<int> order;
-    for (const auto& kv : store) order.push_back(kv.second);
-    EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 1}));
-    EXPECT_TRUE(P(2, 0) == P(2, 0, false, true));
-    EXPECT_TRUE(P(2, 0) != P(2, 1));
 }
 
 }  // namespace

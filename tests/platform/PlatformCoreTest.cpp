@@ -48,10 +48,16 @@ TEST(LastError, IsPerThread) {
 
 TEST(VpConfig, StartsUnsetAndResets) {
     EXPECT_EQ(CVpConfig::m_iReStartDpErrType.load(), -1);
+    // The network setting's -1 is a count the player library takes: its
+    // "not set" is -2.
+    EXPECT_EQ(CVpConfig::m_iNetwork_perfor_value.load(), -2);
     CVpConfig::m_iDisplayEngine = 300;
     EXPECT_EQ(CVpConfig::m_iDisplayEngine.load(), 300);
     CVpConfig::ResetAll();
     EXPECT_EQ(CVpConfig::m_iDisplayEngine.load(), -1);
+    CVpConfig::m_iNetwork_perfor_value = 5;
+    CVpConfig::ResetAll();
+    EXPECT_EQ(CVpConfig::m_iNetwork_perfor_value.load(), -2);
 }
 
 TEST(Securec, CopiesAndTruncationResults) {

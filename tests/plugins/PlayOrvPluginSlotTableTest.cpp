@@ -71,11 +71,10 @@ const std::map<std::string, Expect>& Expectations() {
         {"SetGlobalBaseTime", Same({P "] SetGlobalBaseTime is failed." E1})},
         {"SetDisplayBuf",
          {{P ", iBufferNum:0] SetDisplayBuf is Called.",
-           P ", m_iNetwork_perfor_value:-1] Orv_Vornex_SetDisplayBuf is succee.",
-           "[m_iHandle:0, PlayPort=7, m_iBufferNum=0, m_iNetwork_perfor_value:-1, strDecodeConfigValue.iRealPlayMode=1, "
-           "strDecodeConfigValue.uDisplayBufFrameNum=4294967295] SetDisplayBuf ie end."},
-          {P ", iBufferNum:0] SetDisplayBuf is Called.",
-           P ", m_iNetwork_perfor_value:-1] Orv_Vornex_SetDisplayBuf is failed." E5}}},
+           P "] Orv_Vornex_SetDisplayBuf is succee.",
+           "[PlayPort=7, m_iBufferNum=0, strDecodeConfigValue.iRealPlayMode=2, "
+           "strDecodeConfigValue.uDisplayBufFrameNum=0] Orv_Vornex_SetDisplayBuf is end."},
+          {P ", iBufferNum:0] SetDisplayBuf is Called.", P "] Orv_Vornex_SetDisplayBuf is failed." E5}}},
         {"OpenStream",
          {{P ", iBufSize:0, nBufPoolSize:0] OpenStream is Called.",
            P ", iBufSize:0, nBufPoolSize:0] Orv_Vornex_OpenStream is succee."},

@@ -247,18 +247,27 @@ TEST_F(PlayOrvPluginViewKavloTest, FisheyeSubPortsParametersAndPointsGoThroughTh
     ASSERT_TRUE(plugin.FishEyeGetSubPort(&uSecond, 1, 3));
     EXPECT_NE(uFirst, uSecond);
 
-    VIDRA::FishEyeFecParam stSet;
-    stSet.nUpDateType = 3;
-    stSet.fZoom = 2.5f;
-    stSet.nAlpha = 200;
-    stSet.nCut = 9;
-    ASSERT_TRUE(plugin.FishEyeSetParam(uSecond, &stSet));
-    VIDRA::FishEyeFecParam stGot;
-    ASSERT_TRUE(plugin.FishEyeGetParam(uSecond, &stGot));
-    EXPECT_EQ(3u, stGot.nUpDateType);
-    EXPECT_FLOAT_EQ(2.5f, stGot.fZoom);
-    EXPECT_EQ(200, stGot.nAlpha);
-    EXPECT_EQ(9u, stGot.nCut);
+    // The plugin hands the player library its own 128-byte record: the
+    // client's 104 bytes, then 24 more, all of which come back.
+    struct LibraryRecord {
+        VIDRA::FishEyeFecParam st;
+        unsigned char abyTail[24] = {};
+    };
+    LibraryRecord set;
+    set.st.nUpDateType = 3;
+    set.st.fZoom = 2.5f;
+    set.st.nAlpha = 200;
+    set.st.nCut = 9;
+    set.abyTail[23] = 0x77;
+    static_assert(sizeof(LibraryRecord) == 128, "the player library's record");
+    ASSERT_TRUE(plugin.FishEyeSetParam(uSecond, &set.st));
+    LibraryRecord got;
+    ASSERT_TRUE(plugin.FishEyeGetParam(uSecond, &got.st));
+    EXPECT_EQ(3u, got.st.nUpDateType);
+    EXPECT_FLOAT_EQ(2.5f, got.st.fZoom);
+    EXPECT_EQ(200, got.st.nAlpha);
+    EXPECT_EQ(9u, got.st.nCut);
+    EXPECT_EQ(0x77, got.abyTail[23]);
 
     float fX = -1.0f;
     float fY = -1.0f;

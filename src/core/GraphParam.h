@@ -1,9 +1,12 @@
-// GraphParam.h — the key under which a player stores an overlay shape, and
-// the descriptor the decode-process players send with it.
+// GraphParam.h — the key under which every player stores an overlay shape,
+// and the descriptor the decode-process players send with it ("draw_graph",
+// "mod_graph"; "draw_graph" writes back the id the decode process assigned).
 //
 // Ordering and equality look at the region first and the graph id second,
-// both as unsigned 32-bit numbers (so the region shape's id -1 sorts after
-// every other id of its region); `add_graph` and `spec_ch` take no part.
+// both as unsigned 32-bit numbers, so a shape under id -1 (the in-process
+// region shape, a record-file graph re-created under -1) sorts after every
+// other id of its region and is drawn over them; `add_graph` and `spec_ch`
+// take no part (the request sender works spec_ch out from the text itself).
 // A plain value; any thread.
 #pragma once
 
