@@ -52,10 +52,18 @@ bool FillAddress(const std::string& strPath, sockaddr_un& addr) {
     return true;
 }
 
-// A connected socket blocks on writes (a message goes out whole); reads poll.
+// A connected socket is left in blocking mode; reads and writes each pass
+// MSG_DONTWAIT and poll with their own bound.
 void SetBlocking(int fd) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void DrainEvent(int fd) {
+    if (fd < 0) return;
+    std::uint64_t count;
+    ssize_t n = ::read(fd, &count, sizeof count);
+    (void)n;
 }
 
 }  // namespace
@@ -66,6 +74,7 @@ CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
     if (m_strSocketPath.empty())
         PIPE_LOG(olog::kError, "[pipe=%s] %s: pipe refused", m_strPipeName.c_str(), m_strRefused.c_str());
     m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_fdWriteWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_mode == PIPE_SERVER) {
         std::lock_guard<std::mutex> lock(m_connectMutex);
         Listen();
@@ -75,6 +84,7 @@ CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
 CPipeLine::~CPipeLine() {
     Shutdown();
     if (m_fdWake >= 0) ::close(m_fdWake);
+    if (m_fdWriteWake >= 0) ::close(m_fdWriteWake);
 }
 
 void CPipeLine::SetConnectTimeout(DWORD dwMilliseconds) {
@@ -343,11 +353,17 @@ void CPipeLine::RunListenerCall(F&& call) {
 bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
                             std::size_t uBodyBytes) {
     int fd;
+    std::uint64_t uDeadline;
+    std::uint64_t uCancelsAtStart;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bConnected) return false;
         fd = m_fdConn;
+        uDeadline = DeadlineAfter(m_dwWriteTimeoutMs);
+        uCancelsAtStart = m_uWriteCancels;
+        m_bWriting = true;
     }
+    DrainEvent(m_fdWriteWake);  // a cancel meant for an earlier write
     iovec iov[2];
     iov[0].iov_base = const_cast<unsigned char*>(pHeader);
     iov[0].iov_len = uHeaderBytes;
@@ -357,17 +373,43 @@ bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderByt
     std::memset(&msg, 0, sizeof msg);
     msg.msg_iov = iov;
     msg.msg_iovlen = uBodyBytes > 0 ? 2 : 1;
+    std::size_t uWritten = 0;
+    const char* szFailure = nullptr;
+    int iErrno = 0;
     while (msg.msg_iovlen > 0) {
-        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bWriteBroken = m_bConnected;
-            MarkBrokenLocked();
-            if (m_bWriteBroken) ++m_iInCallback;  // the notice below counts as a listener call
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                iErrno = errno;
+                szFailure = "write failed";
+                break;
+            }
+            // The peer reads nothing for now: wait for room, within the
+            // deadline, unless the write is cancelled.
+            pollfd fds[2] = {{fd, POLLOUT, 0}, {m_fdWriteWake, POLLIN, 0}};
+            const int ready = ::poll(fds, m_fdWriteWake >= 0 ? 2 : 1, RemainingMs(uDeadline));
+            if (ready < 0 && errno != EINTR) {
+                iErrno = errno;
+                szFailure = "write failed";
+                break;
+            }
+            if (ready > 0 && fds[1].revents != 0) {
+                DrainEvent(m_fdWriteWake);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_uWriteCancels != uCancelsAtStart) {
+                    szFailure = "write cancelled";
+                    break;
+                }
+            }
+            if (ready == 0 && RemainingMs(uDeadline) == 0) {
+                szFailure = "write timed out";
+                break;
+            }
+            continue;
         }
         std::size_t left = static_cast<std::size_t>(n);
+        uWritten += left;
         while (msg.msg_iovlen > 0 && left >= msg.msg_iov[0].iov_len) {
             left -= msg.msg_iov[0].iov_len;
             ++msg.msg_iov;
@@ -378,7 +420,35 @@ bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderByt
             msg.msg_iov[0].iov_len -= left;
         }
     }
-    return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bWriting = false;
+    if (szFailure == nullptr) return true;
+    // A time-out or a cancel before the first byte leaves the pipe as it was;
+    // a message cut short would corrupt every later one, so it breaks the pipe.
+    if (iErrno == 0) {
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, written=%zu] %s", m_strPipeName.c_str(), uWritten, szFailure);
+        if (uWritten == 0) return false;
+    }
+    m_bWriteBroken = m_bConnected;
+    MarkBrokenLocked();
+    if (m_bWriteBroken) ++m_iInCallback;  // the notice below counts as a listener call
+    return false;
+}
+
+void CPipeLine::CancelWrite() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bWriting) return;
+    ++m_uWriteCancels;
+    if (m_fdWriteWake >= 0) {
+        std::uint64_t one = 1;
+        ssize_t n = ::write(m_fdWriteWake, &one, sizeof one);
+        (void)n;
+    }
+}
+
+void CPipeLine::SetWriteTimeout(DWORD dwMilliseconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dwWriteTimeoutMs = dwMilliseconds;
 }
 
 void CPipeLine::MarkBrokenLocked() {

@@ -27,6 +27,12 @@
 // allocated for it) or a failed write mark the pipe broken: IsConnect is false,
 // writes fail, pending reads are dropped, and the listener's error slot is
 // called once. Writes never raise SIGPIPE; concurrent writers never interleave.
+// A write waits for room in the socket at most the write bound
+// (SetWriteTimeout, kDefaultWriteTimeoutMs by default), so a peer that reads
+// nothing cannot block a writer for good; CancelWrite (or Close) ends a write
+// that waits at once. A write that ends so before its first byte returns false
+// and leaves the pipe connected; one that ends after part of its message went
+// out breaks the pipe (the rest of the stream would be misframed).
 // A pipe that reads only now and then (a request pipe between requests) may
 // watch for breaks while no read is asked for (EnableBreakWatch): the reader
 // thread then notices the peer's close at once instead of at the next read or
@@ -61,6 +67,8 @@ public:
     enum Mode { PIPE_SERVER = 0, PIPE_CLIENT = 1 };
     static constexpr DWORD kDefaultConnectTimeoutMs = 10000;
     static constexpr int kInlineReadMs = 200;
+    // The decode process's request bound (51 x 50 ms) bounds a write as well.
+    static constexpr DWORD kDefaultWriteTimeoutMs = 2750;
 
     CPipeLine(const std::string& strPipeName, Mode mode);
     virtual ~CPipeLine();
@@ -78,6 +86,10 @@ public:
     const std::string& GetPipeName() const { return m_strPipeName; }
     const std::string& GetSocketPath() const { return m_strSocketPath; }
     void SetConnectTimeout(DWORD dwMilliseconds);
+    void SetWriteTimeout(DWORD dwMilliseconds);
+    // A write that waits for the peer right now returns false at once (see
+    // Breaks above); no effect on later writes, and none when no write waits.
+    void CancelWrite();
 
 protected:
     // Framing of the derived pipe.
@@ -142,7 +154,11 @@ private:
     ino_t m_listenIno = 0;
     int m_fdConn = -1;
     int m_fdWake = -1;  // eventfd: Close wakes blocked Connect and reads
+    int m_fdWriteWake = -1;  // eventfd: CancelWrite wakes a waiting write
     DWORD m_dwConnectTimeoutMs = kDefaultConnectTimeoutMs;
+    DWORD m_dwWriteTimeoutMs = kDefaultWriteTimeoutMs;
+    bool m_bWriting = false;            // a write is under way
+    std::uint64_t m_uWriteCancels = 0;  // bumped by each CancelWrite that found a write
     bool m_bConnected = false;
     int m_iClosing = 0;
     std::uint64_t m_uGeneration = 0;  // bumped by each Close

@@ -275,7 +275,14 @@ bool CDecodeProcessStream::PrepareStart() {
 
 void CDecodeProcessStream::StopRequest() {
     m_bPlay = false;
+    // An input that waits for a decode process that reads nothing returns
+    // now, not at its write bound: the client can join its feeder.
+    EndBlockedInput();
     ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
+}
+
+void CDecodeProcessStream::EndBlockedInput() {
+    if (m_pStreamPipe != nullptr) m_pStreamPipe->CancelWrite();
 }
 
 void CDecodeProcessStream::StopClearState() {

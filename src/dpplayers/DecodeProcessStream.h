@@ -19,7 +19,9 @@
 // Threads. The stream front calls the operations from the client's threads:
 // start, stop and the other operations serialised under its own locks,
 // InputStreamData under a separate input lock, so TransStreamToDP may run
-// while another operation waits for a decode-process reply. The incoming pipe
+// while another operation waits for a decode-process reply. A write to the
+// outgoing pipe waits at most the pipe's write bound (2750 ms) for a decode
+// process that reads nothing, and Stop ends such a wait at once. The incoming pipe
 // calls ReceiveStream on its reader thread (CStreamDataReceiver says how the
 // callbacks are guarded). The request receiver and the sender's failure notice
 // reach the player only through the manager's play-object table, under its
@@ -111,8 +113,13 @@ protected:
     // with that code (so the client learns of the failure). Then a running
     // stream of the player is stopped and the reassembly emptied.
     bool PrepareStart();
-    // Stop, first half: playing flag off, "stop" to the decode process.
+    // Stop, first half: playing flag off, a blocked input ended
+    // (EndBlockedInput), "stop" to the decode process.
     void StopRequest();
+    // An InputStreamData that waits in its write to the outgoing pipe (the
+    // decode process reads nothing) returns the input-failed result at once;
+    // a write cut short breaks the outgoing pipe. Any thread but the input's.
+    void EndBlockedInput();
     // Stop, second half: window list, pause, frame, speed, window, thrown B
     // frames, the reassembly (m_regionMutex held exclusively for the list).
     void StopClearState();

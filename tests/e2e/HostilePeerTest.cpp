@@ -1,0 +1,120 @@
+// The library against a decode process that misbehaves as a hostile
+// environment would: a process that is frozen while a client feeds it, that
+// answers late, twice or never, that is killed under a client that keeps
+// calling; and a library whose pipes cannot be served or that is not started.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CallBackRecorder.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
+#include "e2e/E2eSupport.h"
+#include "support/WaitFor.h"
+#include "vidra/Vidra.h"
+
+using namespace VIDRA;
+using namespace std::chrono_literals;
+using vidratest::Peer;
+
+namespace {
+
+int PidOf(int type) {
+    int iOrv = 0, iThird = 0;
+    VidraGetDecodeProgressPid(iOrv, iThird);
+    return type == 0 ? iOrv : iThird;
+}
+
+int CountState(const vidratest::CRecorder& rec, int iState) {
+    int iCount = 0;
+    for (const vidratest::Delivery& d : rec.Deliveries())
+        if (d.iState == iState) ++iCount;
+    return iCount;
+}
+
+PlayStreamParam LiveParam(int iDeviceType, int iHandle) {
+    PlayStreamParam param;
+    param.strDeviceType = iDeviceType;
+    param.enumType = 0;
+    param.hwnd = reinterpret_cast<HWND>(0x4242);
+    param.stLogInfo.iHandle = iHandle;
+    return param;
+}
+
+class HostilePeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vidratest::InitBothJoined());
+    }
+    void TearDown() override {
+        if (m_iFrozen > 0) ::kill(m_iFrozen, SIGCONT);
+        VidraUninit();
+        Peer().Ok("orv", "clear");
+    }
+    void Freeze(int iPid) {
+        m_iFrozen = iPid;
+        ASSERT_EQ(::kill(iPid, SIGSTOP), 0);
+    }
+    int m_iFrozen = 0;
+};
+
+}  // namespace
+
+// A frozen decode process reads nothing: an input waits at most the write
+// bound and then fails, and a Stop ends a waiting input at once.
+TEST_F(HostilePeer, InputToAFrozenDecodeProcessFailsAtItsBoundAndStopEndsItAtOnce) {
+    vidratest::CRecorder recA, recB;
+    CPlayStream streamA(&recA, true), streamB(&recB, true);
+    ASSERT_TRUE(streamA.StartPlayStream(LiveParam(0, 71)));
+    ASSERT_TRUE(streamB.StartPlayStream(LiveParam(0, 72)));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(recA, 1) == 1 && CountState(recB, 1) == 1; }));
+    Freeze(PidOf(0));
+
+    // Each feeder sends chunks far larger than the socket buffers until one fails.
+    std::vector<unsigned char> chunk(1u << 20, 0x33);
+    struct Feed {
+        std::atomic<bool> bDone{false};
+        std::atomic<int> iLast{-1};
+        std::chrono::steady_clock::time_point tEnd;
+    };
+    Feed feedA, feedB;
+    auto feeder = [&chunk](CPlayStream& stream, Feed& feed) {
+        for (int i = 0; i < 64; ++i) {
+            const InputStreamResult r = stream.InputStreamData(chunk.data(), static_cast<unsigned>(chunk.size()));
+            feed.iLast = r;
+            if (r != INPUT_STREAM_ACCEPTED) break;
+        }
+        feed.tEnd = std::chrono::steady_clock::now();
+        feed.bDone = true;
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    std::thread threadA(feeder, std::ref(streamA), std::ref(feedA));
+    std::thread threadB(feeder, std::ref(streamB), std::ref(feedB));
+    // Both inputs wait for the frozen process.
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return feedA.bDone.load() || feedB.bDone.load(); }, 500ms));
+
+    // B is stopped: its input returns at once, while "stop" itself still waits
+    // for its reply.
+    const auto tStop = std::chrono::steady_clock::now();
+    std::thread stopper([&] { streamB.Stop(); });
+    ASSERT_TRUE(vidratest::WaitFor([&] { return feedB.bDone.load(); }, 1500ms));
+    EXPECT_LT(feedB.tEnd - tStop, 1000ms);
+    EXPECT_EQ(feedB.iLast.load(), INPUT_STREAM_FAILED);
+
+    // A gives up at the write bound (2750 ms), well before a second bound.
+    ASSERT_TRUE(vidratest::WaitFor([&] { return feedA.bDone.load(); }, 6000ms));
+    EXPECT_GE(feedA.tEnd - t0, 2700ms);
+    EXPECT_LT(feedA.tEnd - t0, 5000ms);
+    EXPECT_EQ(feedA.iLast.load(), INPUT_STREAM_FAILED);
+    threadA.join();
+    threadB.join();
+    stopper.join();
+    ::kill(m_iFrozen, SIGCONT);
+    m_iFrozen = 0;
+}
