@@ -84,7 +84,12 @@ bool CSendMessageToDP::Connect() {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_bPipeBroken = false;
     }
-    return m_messagePipe->Connect();
+    if (!m_messagePipe->Connect()) return false;
+    // A mark set before this connection (a request that found the pipe not
+    // yet connected, in older code) is no sign that this process is lost.
+    ::ResetEvent(m_hDisconnectToDpEvent);
+    m_uConnectionEpoch.fetch_add(1);
+    return true;
 }
 
 void CSendMessageToDP::OnPipeError() {
@@ -105,6 +110,15 @@ void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
 void CSendMessageToDP::SetDisconnected(const char* szFunction) {
     ::SetEvent(m_hDisconnectToDpEvent);
     VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+}
+
+void CSendMessageToDP::EndUnsent(std::uint32_t uCode) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_bAwaiting = false;
+        m_iErrorCode = static_cast<std::int32_t>(uCode);
+    }
+    Base::Error::SetLastError(static_cast<Base::Error::ErrorCode>(uCode));
 }
 
 bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource) {
@@ -146,13 +160,19 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         ullDroppedSeen = m_ullDroppedReplies;
     }
 
+    // The epoch the write belongs to: a request made before the pipe first
+    // connected (the window after a restart launched the process) is refused
+    // at once and marks nothing, so it cannot make the new process look lost.
+    const std::uint64_t uEpoch = m_uConnectionEpoch.load();
+    if (uEpoch == 0) {
+        EndUnsent(kConnectFailed);
+        VIDRA_LOG_CODE_AS(kTransFunction, kLogWarn, std::string(), kConnectFailed,
+                          "[strMessage=%s] the pipe to the decode process is not connected yet, request not sent.",
+                          strLog.c_str());
+        return false;
+    }
     if (!m_messagePipe->TransMessage(strRequest)) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutexReply);
-            m_bAwaiting = false;
-            m_iErrorCode = static_cast<std::int32_t>(kWriteFailed);
-        }
-        Base::Error::SetLastError(kWriteFailed);
+        EndUnsent(kWriteFailed);
         VIDRA_LOG_CODE_AS(kTransFunction, kLogError, std::string(), kWriteFailed,
                           "[strMessage=%s] TransMessage failed,Confirmation of Decoding Process running ",
                           strLog.c_str());

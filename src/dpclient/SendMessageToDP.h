@@ -6,10 +6,13 @@
 // reply's payload from the reply slots that ReceiveMessage (the pipe's
 // listener) filled. A request ends in one of four ways: true (result 1);
 // false with last error kWriteFailed; false with kNoReply (no reply in time);
-// false with the reply's error_code (result 0). A failed write, and an
+// false with the reply's error_code (result 0); false with kConnectFailed,
+// at once and with nothing sent, while the pipe has not connected yet (the
+// connection epoch is 0). A failed write, and an
 // unanswered request that names a resource, set m_hDisconnectToDpEvent and
 // report STREAM_STATE_DECODE_PROCESS_LOST (with kNoReply) to the resource's
-// play object.
+// play object. A successful Connect clears the event: nothing that happened
+// before the process connected says it is lost.
 //
 // The sender keeps a trace record (LOGINFO) per resource started through it:
 // its trace text begins that resource's log lines and its kind routes failure
@@ -33,6 +36,7 @@
 // members it uses are being destroyed; then the event is closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -279,6 +283,9 @@ private:
     void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                       std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
+    // A request that was not sent: no wait, its code in the reply state and
+    // the last-error store.
+    void EndUnsent(std::uint32_t uCode);
     // Sets the disconnect event; the line carries szFunction, the caller's operation.
     void SetDisconnected(const char* szFunction);
 
@@ -304,6 +311,10 @@ private:
     // Guarded by m_mutexResourceLogInfo: the trace records.
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;
     std::mutex m_mutexResourceLogInfo;
+
+    // Atomic, no lock: the number of successful Connects. 0 until the pipe
+    // first connects; requests made then are refused without a mark.
+    std::atomic<std::uint64_t> m_uConnectionEpoch{0};
 
     // Created by the constructor, closed by the destructor; the event itself is thread-safe.
     HANDLE m_hDisconnectToDpEvent = nullptr;

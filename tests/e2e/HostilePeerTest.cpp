@@ -118,3 +118,71 @@ TEST_F(HostilePeer, InputToAFrozenDecodeProcessFailsAtItsBoundAndStopEndsItAtOnc
     ::kill(m_iFrozen, SIGCONT);
     m_iFrozen = 0;
 }
+
+// One kill is one restart: clients that keep calling through the restart (a
+// forwarded request, and streams made again and again) cannot make the new
+// process look lost. The new process stays the only one, and serves.
+TEST_F(HostilePeer, AKillUnderClientsThatKeepCallingGivesExactlyOneNewProcess) {
+    std::atomic<bool> bStop{false};
+    std::thread watchdog([] {
+        bool bFlag = false;
+        while (VidraRestart(0, VERSION_0, bFlag)) {
+        }
+    });
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back([&bStop] {
+            while (!bStop.load()) CPlayStream::stGeneralInterface(1, 2, 3);
+        });
+    }
+    for (int i = 0; i < 4; ++i) {
+        clients.emplace_back([&bStop, i] {
+            while (!bStop.load()) {
+                vidratest::CRecorder rec;
+                CPlayStream stream(&rec, true);
+                stream.StartPlayStream(LiveParam(0, 80 + i));
+            }
+        });
+    }
+    // Every process of the own-device kind that the library ran in this test.
+    std::vector<int> vecPids;
+    std::atomic<bool> bSampling{true};
+    std::thread sampler([&] {
+        while (bSampling.load()) {
+            const int iPid = PidOf(0);
+            if (iPid != 0 && (vecPids.empty() || vecPids.back() != iPid)) vecPids.push_back(iPid);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const int iOld = PidOf(0);
+    std::this_thread::sleep_for(200ms);  // the clients are under way
+    ASSERT_EQ(::kill(iOld, SIGKILL), 0);
+    int iNew = 0;
+    ASSERT_TRUE(vidratest::WaitFor(
+        [&] {
+            iNew = PidOf(0);
+            return iNew != 0 && iNew != iOld && vidratest::Joined(COrvDecodeProcessMgr::Instance());
+        },
+        10000ms));
+    // A new process wrongly seen as lost is ended about 1.6 s after it starts:
+    // keep calling well beyond that.
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return PidOf(0) != iNew; }, 4000ms));
+    bStop = true;
+    for (std::thread& t : clients) t.join();
+    bSampling = false;
+    sampler.join();
+    EXPECT_EQ(PidOf(0), iNew);
+    EXPECT_TRUE(vidratest::IsAlive(iNew));
+    EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 1);
+    // The pids seen: the old one and the new one (0 between them is skipped).
+    EXPECT_EQ(vecPids, (std::vector<int>{iOld, iNew}));
+    // The new process serves.
+    EXPECT_EQ(0, CPlayStream::stGeneralInterface(1, 2, 3));
+    vidratest::CRecorder rec;
+    CPlayStream stream(&rec, true);
+    ASSERT_TRUE(stream.StartPlayStream(LiveParam(0, 90)));
+    EXPECT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+    VidraUninit();
+    watchdog.join();
+    ASSERT_TRUE(vidratest::InitBothJoined());  // for TearDown
+}
