@@ -532,6 +532,75 @@ void CPipeLine::RequestRead() {
     ServeReads(generation, fd, true);
 }
 
+void CPipeLine::ResetParseFor(std::uint64_t uGeneration) {
+    if (m_uParseGeneration == uGeneration) return;
+    m_uParseGeneration = uGeneration;
+    m_uHeaderGot = 0;
+    m_bInBody = false;
+    m_uBodyGot = 0;
+}
+
+void CPipeLine::BreakFromReadLocked(std::unique_lock<std::mutex>& lock) {
+    const bool notify = m_bConnected;
+    MarkBrokenLocked();
+    if (!notify) return;
+    ++m_iInCallback;
+    lock.unlock();
+    RunListenerCall([this] { DeliverBroken(); });
+    lock.lock();
+    --m_iInCallback;
+}
+
+void CPipeLine::DeliverFrameLocked(std::unique_lock<std::mutex>& lock) {
+    ++m_uFramesRead;
+    if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
+    ++m_iInCallback;
+    lock.unlock();
+    RunListenerCall([this] { DeliverFrame(m_header, m_body); });
+    lock.lock();
+    --m_iInCallback;
+    m_cv.notify_all();
+}
+
+void CPipeLine::DeliverReadable() {
+    std::uint64_t generation;
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // An active reader delivers what is readable by itself.
+        if (!m_bConnected || m_iClosing > 0 || m_bDestroying || m_bReaderActive || m_bAutoRead) return;
+        m_bReaderActive = true;
+        m_readerId = std::this_thread::get_id();
+        generation = m_uGeneration;
+        fd = m_fdConn;
+    }
+    ResetParseFor(generation);
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    for (;;) {
+        // A deadline of now: only bytes already there are read.
+        const ReadResult result = ReadFrame(fd, true, NowMs());
+        if (result == kBroken) {
+            m_uHeaderGot = 0;
+            m_bInBody = false;
+        }
+        lock.lock();
+        if (m_uGeneration != generation) break;
+        if (result == kBroken) {
+            BreakFromReadLocked(lock);
+            break;
+        }
+        if (result != kFrame) break;
+        DeliverFrameLocked(lock);
+        if (m_uGeneration != generation) break;
+        lock.unlock();
+    }
+    m_bReaderActive = false;
+    // A read asked for meanwhile was left to this reader: the reader thread
+    // takes it over.
+    if (m_iPendingReads > 0 && m_bConnected) StartReaderLocked();
+    m_cv.notify_all();
+}
+
 void CPipeLine::ReaderThreadMain() {
     for (;;) {
         std::uint64_t generation;
@@ -576,12 +645,7 @@ void CPipeLine::ReaderThreadMain() {
 void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
     const std::uint64_t deadline = bInline ? DeadlineAfter(kInlineReadMs) : kNoDeadline;
     std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
-    if (m_uParseGeneration != uGeneration) {
-        m_uParseGeneration = uGeneration;
-        m_uHeaderGot = 0;
-        m_bInBody = false;
-        m_uBodyGot = 0;
-    }
+    ResetParseFor(uGeneration);
     for (;;) {
         ReadResult result = ReadFrame(fd, bInline, deadline);
         if (result == kBroken) {
@@ -591,26 +655,11 @@ void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
         lock.lock();
         if (m_uGeneration != uGeneration) break;  // closed meanwhile
         if (result == kBroken) {
-            bool notify = m_bConnected;
-            MarkBrokenLocked();
-            if (notify) {
-                ++m_iInCallback;
-                lock.unlock();
-                RunListenerCall([this] { DeliverBroken(); });
-                lock.lock();
-                --m_iInCallback;
-            }
+            BreakFromReadLocked(lock);
             break;
         }
         if (result == kFrame) {
-            ++m_uFramesRead;
-            if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
-            ++m_iInCallback;
-            lock.unlock();
-            RunListenerCall([this] { DeliverFrame(m_header, m_body); });
-            lock.lock();
-            --m_iInCallback;
-            m_cv.notify_all();
+            DeliverFrameLocked(lock);
             if (m_uGeneration != uGeneration) break;
             if (!m_bAutoRead && m_iPendingReads == 0) break;
         }

@@ -107,6 +107,10 @@ protected:
                     std::size_t uBodyBytes);
     // Asks for the next message (see Reads above).
     void RequestRead();
+    // Delivers, on the calling thread, every message that has already
+    // arrived whole, and returns without waiting; does nothing while another
+    // reader is active (it delivers them) or in auto-read mode.
+    void DeliverReadable();
     // From now on every message is delivered on the reader thread; with
     // bConnect the reader thread also connects the pipe first.
     void EnableAutoRead(bool bConnect);
@@ -131,6 +135,12 @@ private:
     bool WatchDueLocked() const;
     void WatchIdle(std::uint64_t uGeneration, int fd);
     ReadResult ReadFrame(int fd, bool bInline, std::uint64_t uDeadline);
+    // Reader steps, m_mutex held in lock (released around the listener call):
+    // a read that broke the connection (marked, told once), a whole message.
+    void BreakFromReadLocked(std::unique_lock<std::mutex>& lock);
+    void DeliverFrameLocked(std::unique_lock<std::mutex>& lock);
+    // A connection of another generation starts with a fresh message.
+    void ResetParseFor(std::uint64_t uGeneration);
     void MarkBrokenLocked();
     void StartReaderLocked();
     void ReaderThreadMain();

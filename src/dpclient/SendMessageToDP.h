@@ -19,8 +19,18 @@
 // notices to the right decode process's play-object table.
 //
 // Only a reply whose event is the one awaited answers a request; any other
-// reply, and every reply that arrives while nothing waits, is dropped. So a
-// reply that comes after its request stopped waiting cannot answer the next.
+// reply, and every reply that arrives while nothing waits, is dropped. The
+// replies carry no request id, so three more rules keep a reply to its own
+// request: before a request is written, every reply already readable is
+// dropped (a second answer, a late one); a request that timed out leaves its
+// reply owed, and the decode process answering in order, the next reply of
+// that event is the owed one and is dropped (unless the wait that drops it
+// then times out itself: the owed one was never sent, and nothing more is
+// owed; nor is anything owed when a reply of another event came during the
+// wait, the decode process's answer to it); a late grant of apply_resource / apply_third_file_resource that is
+// dropped so is given back with free_resource before the next request; and
+// an apply reply that grants a resource this connection has granted and not
+// freed since (a second answer) is no answer to a new apply.
 //
 // Threads: request operations on the callers' threads, one exchange at a time
 // (m_mutexExchange; the managers serialise them under their own mutex as
@@ -40,11 +50,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/MessagePipeLine.h"
 #include "core/CallBackMessage.h"
@@ -283,6 +296,10 @@ private:
     void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                       std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
+    // The resource a successful apply reply grants, else kNoResource.
+    static std::uint32_t GrantOf(const CReplyBase& reply);
+    // Sends free_resource for every late grant (m_mutexExchange held or taken).
+    void GiveBackLateGrants();
     // A request that was not sent: no wait, its code in the reply state and
     // the last-error store.
     void EndUnsent(std::uint32_t uCode);
@@ -298,6 +315,13 @@ private:
     bool m_bPipeBroken = false;         // the pipe broke since the last Connect
     std::string m_strAwaitedEvent;      // the event its reply carries
     std::uint64_t m_ullDroppedReplies = 0;  // replies taken from the pipe and dropped
+    // The events of replies that timed-out requests still owe, oldest first.
+    static constexpr std::size_t kMaxOwedReplies = 16;
+    std::deque<std::string> m_dequeOwedReplies;
+    bool m_bOwedOfAwaitedDropped = false;     // this wait dropped an owed reply of its event
+    bool m_bStrayDuringWait = false;          // this wait dropped a reply that nobody owed
+    std::vector<std::uint32_t> m_vecLateGrants;  // dropped grants still to give back
+    std::set<std::uint32_t> m_setHeldGrants;     // granted to a request and not freed since
     DpReplySlots m_slots;
     std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
     std::mutex m_mutexReply;
@@ -307,6 +331,7 @@ private:
     // its slots have been read (re-entrant: the operations hold it around
     // TransRequest, which takes it too). Guards no member: it orders exchanges.
     std::recursive_mutex m_mutexExchange;
+    bool m_bGivingBack = false;  // guarded by m_mutexExchange: a give-back runs
 
     // Guarded by m_mutexResourceLogInfo: the trace records.
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;

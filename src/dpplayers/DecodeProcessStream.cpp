@@ -174,13 +174,18 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
                 LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply decode resource failed.", iHandleArg);
             else
                 LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply Thirddecode resource failed.", iHandleArg);
+            // Unanswered in time, the request may still be granted: that
+            // late resource (which the sender gives back) would connect to
+            // the outgoing pipe it names. The next request names a new one.
+            if (uCode == kNoReply) RenewStreamPipe();
             return false;
         }
         m_idResource = static_cast<std::int32_t>(idResource);
         dec_data_pipe_.reset();
         dec_data_pipe_.reset(new Base::CStreamPipeLine(str_dec_data_pipe_name_, 1, this));
     }
-    if (!m_pStreamPipe->IsConnect() && !m_pStreamPipe->Connect()) {
+    const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe();
+    if (!pStreamPipe->IsConnect() && !pStreamPipe->Connect()) {
         Base::Error::SetLastError(kConnectFailed);
         if (bOwn)
             LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed, "[iHandle=%d,Pipname=%s] Connect stream pipe failed.",
@@ -234,14 +239,35 @@ bool CDecodeProcessStream::FreeDecodeResource() {
         }
         m_idResource = kNoResource;
     }
-    m_pStreamPipe->Close();
+    StreamPipe()->Close();
     if (dec_data_pipe_ != nullptr) dec_data_pipe_->Close();
     m_receiver.Reset();
     return true;
 }
 
 bool CDecodeProcessStream::TransStreamToDP(int iType, const char* pData, std::uint32_t uLen) {
-    return m_pStreamPipe->TransStream(iType, pData, uLen);
+    const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe();
+    return pStreamPipe != nullptr && pStreamPipe->TransStream(iType, pData, uLen);
+}
+
+std::shared_ptr<Base::CStreamPipeLine> CDecodeProcessStream::StreamPipe() const {
+    std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+    return m_pStreamPipe;
+}
+
+void CDecodeProcessStream::RenewStreamPipe() {
+    const std::string strName = MakeStreamPipeName(m_family);
+    std::shared_ptr<Base::CStreamPipeLine> pNew(new Base::CStreamPipeLine(strName, 0, nullptr));
+    std::shared_ptr<Base::CStreamPipeLine> pOld;
+    {
+        std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+        pOld = std::move(m_pStreamPipe);
+        m_pStreamPipe = std::move(pNew);
+        m_strStreamPipeName = strName;
+    }
+    LOG_INFO(m_strLogPrefix, "[iHandle=%d,Pipname=%s] the next resource request names a new stream pipe.",
+             iHandle.load(), strName.c_str());
+    // An input still writing to the old pipe keeps it until it returns.
 }
 
 // ---- start and stop steps
@@ -282,7 +308,7 @@ void CDecodeProcessStream::StopRequest() {
 }
 
 void CDecodeProcessStream::EndBlockedInput() {
-    if (m_pStreamPipe != nullptr) m_pStreamPipe->CancelWrite();
+    if (const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe()) pStreamPipe->CancelWrite();
 }
 
 void CDecodeProcessStream::StopClearState() {
@@ -329,6 +355,7 @@ void CDecodeProcessStream::TearDown() {
             dec_data_pipe_.reset();
         }
     }
+    std::lock_guard<std::mutex> lock(m_streamPipeMutex);
     m_pStreamPipe.reset();
 }
 

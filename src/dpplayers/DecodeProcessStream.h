@@ -14,7 +14,10 @@
 // and closes both pipes (the objects stay until the destructor). The outgoing
 // pipe is named "<family prefix><n>", n a process-wide counter written as a
 // signed decimal: no two players of the process, nor a player and a resource
-// that a deleted player kept, share a name.
+// that a deleted player kept, share a name. A resource request that goes
+// unanswered in time may still be granted later (the sender gives that grant
+// back), so the player's next request names a new outgoing pipe: the late
+// resource cannot connect to the pipe of the resource that follows.
 //
 // Threads. The stream front calls the operations from the client's threads:
 // start, stop and the other operations serialised under its own locks,
@@ -77,7 +80,10 @@ public:
     void ReceiveStream(std::uint32_t uType, const char* pData, std::uint64_t uSize) override;
 
     Family GetFamily() const { return m_family; }
-    const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
+    std::string GetStreamPipeName() const {
+        std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+        return m_strStreamPipeName;
+    }
     const std::string& GetDecDataPipeName() const { return str_dec_data_pipe_name_; }
     bool IsKeepDecodeResource() const { return m_bKeepDecodeResource.load(); }
     // True while this thread runs one of this player's data callbacks.
@@ -91,6 +97,10 @@ protected:
     bool CheckDecodeProcess();
     bool FreeDecodeResource();
     bool TransStreamToDP(int iType, const char* pData, std::uint32_t uLen);
+    // The outgoing pipe (a reference an input holds while it writes).
+    std::shared_ptr<Base::CStreamPipeLine> StreamPipe() const;
+    // A new outgoing pipe under a new name, for the next resource request.
+    void RenewStreamPipe();
     // The teardown described above; idempotent.
     void TearDown();
     // Empties the reassembly (each Stop and start).
@@ -140,8 +150,11 @@ protected:
     const Family m_family;
     // Before the pipes: it must outlive every delivery they make.
     CStreamDataReceiver m_receiver;
+    // Guarded by m_streamPipeMutex (the input reads it beside a start):
+    // replaced only on the start path, after a resource request that went
+    // unanswered (RenewStreamPipe).
     std::string m_strStreamPipeName;
-    std::unique_ptr<Base::CStreamPipeLine> m_pStreamPipe;  // outgoing: player to decode process
+    std::shared_ptr<Base::CStreamPipeLine> m_pStreamPipe;  // outgoing: player to decode process
     std::string str_dec_data_pipe_name_;
     std::unique_ptr<Base::CStreamPipeLine> dec_data_pipe_;  // incoming: decode process to player
     std::atomic<bool> m_bKeepDecodeResource{false};
@@ -149,6 +162,7 @@ protected:
 private:
     bool m_bTornDown = false;
     mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
+    mutable std::mutex m_streamPipeMutex;
 };
 
 }  // namespace VIDRA

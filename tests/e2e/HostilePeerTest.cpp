@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,4 +186,64 @@ TEST_F(HostilePeer, AKillUnderClientsThatKeepCallingGivesExactlyOneNewProcess) {
     VidraUninit();
     watchdog.join();
     ASSERT_TRUE(vidratest::InitBothJoined());  // for TearDown
+}
+
+namespace {
+
+// The peer's resources of the kind: id -> stats.
+std::vector<std::pair<std::uint32_t, vidratest::PeerStreamStats>> PeerResources(const char* szKind) {
+    std::vector<std::pair<std::uint32_t, vidratest::PeerStreamStats>> vecOut;
+    const std::string strReply = Peer().Command(szKind, "resources");
+    std::istringstream in(strReply.compare(0, 2, "ok") == 0 ? strReply.substr(2) : std::string());
+    std::uint32_t uId = 0;
+    while (in >> uId) {
+        vidratest::PeerStreamStats stats;
+        if (Peer().Stats(szKind, uId, stats)) vecOut.emplace_back(uId, stats);
+    }
+    return vecOut;
+}
+
+}  // namespace
+
+// The decode process answers A's apply_resource late, after A stopped
+// waiting, and just before its answer to B's (started 100 ms after A): B
+// keeps its own grant, A plays on a grant of its own, each stream's bytes
+// reach its own resource, and the late grant is given back.
+TEST_F(HostilePeer, ALateGrantGoesToNoOtherStreamAndIsGivenBack) {
+    ASSERT_TRUE(Peer().Fault("orv", "apply_resource", "late"));
+    const std::size_t uBefore = PeerResources("orv").size();
+    vidratest::CRecorder recA, recB;
+    {
+        CPlayStream streamA(&recA, true), streamB(&recB, true);
+        std::thread startA([&] { EXPECT_TRUE(streamA.StartPlayStream(LiveParam(0, 61))); });
+        std::this_thread::sleep_for(100ms);  // the order of the two starts, as a client makes them
+        std::thread startB([&] { EXPECT_TRUE(streamB.StartPlayStream(LiveParam(0, 62))); });
+        startA.join();
+        startB.join();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(recA, 1) == 1 && CountState(recB, 1) == 1; }));
+        std::vector<unsigned char> chunkA(1000, 0xA1), chunkB(3000, 0xB2);
+        ASSERT_EQ(INPUT_STREAM_ACCEPTED, streamA.InputStreamData(chunkA.data(), 1000));
+        ASSERT_EQ(INPUT_STREAM_ACCEPTED, streamB.InputStreamData(chunkB.data(), 3000));
+        // Three grants: A's late one (freed), B's and A's second; each stream
+        // fed its own.
+        ASSERT_TRUE(vidratest::WaitFor([&] {
+            int iFreed = 0, iA = 0, iB = 0;
+            const auto vecRes = PeerResources("orv");
+            for (std::size_t i = uBefore; i < vecRes.size(); ++i) {
+                const vidratest::PeerStreamStats& st = vecRes[i].second;
+                if (st.strState == "freed" && st.uBytes == 0) ++iFreed;
+                if (st.strState == "playing" && st.uBytes == 1000) ++iA;
+                if (st.strState == "playing" && st.uBytes == 3000) ++iB;
+            }
+            return vecRes.size() == uBefore + 3 && iFreed == 1 && iA == 1 && iB == 1;
+        }));
+        EXPECT_EQ(CountState(recA, 2) + CountState(recB, 2), 0);
+    }
+    // Both deleted: no grant stays allocated.
+    EXPECT_TRUE(vidratest::WaitFor([&] {
+        const auto vecRes = PeerResources("orv");
+        for (std::size_t i = uBefore; i < vecRes.size(); ++i)
+            if (vecRes[i].second.strState != "freed") return false;
+        return vecRes.size() == uBefore + 3;
+    }));
 }

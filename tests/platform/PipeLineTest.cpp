@@ -754,3 +754,26 @@ TEST_F(PipeTest, ACancelWithNoWriteUnderWayLeavesLaterWritesAlone) {
     ASSERT_TRUE(vidratest::WaitFor([&] { return sink.Count() == 1; }));
     EXPECT_TRUE(writer.IsConnect());
 }
+
+// ReadArrived hands over every message already there, on the calling thread,
+// and waits for nothing more.
+TEST_F(PipeTest, ReadArrivedDeliversWhatIsThereAndWaitsForNothing) {
+    MessagePair pair("p-arrived");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    const auto t0 = std::chrono::steady_clock::now();
+    pair.server.ReadArrived();
+    EXPECT_EQ(pair.serverSink.Count(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms);
+    ASSERT_TRUE(pair.client.TransMessage("one"));
+    ASSERT_TRUE(pair.client.TransMessage("two"));
+    ASSERT_TRUE(vidratest::WaitFor([&] {
+        pair.server.ReadArrived();
+        return pair.serverSink.Count() == 2;
+    }));
+    EXPECT_EQ(pair.serverSink.Messages(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(pair.serverSink.ThreadOf(1), std::this_thread::get_id());
+    // A read asked for afterwards still gets the next message.
+    pair.server.Read();
+    ASSERT_TRUE(pair.client.TransMessage("three"));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 3; }));
+}
