@@ -97,6 +97,15 @@ bool CPipeLine::IsConnect() const {
     return m_bConnected;
 }
 
+std::string CPipeLine::RefusedReason() const {
+    if (m_strSocketPath.empty()) return m_strRefused;
+    sockaddr_un addr;
+    if (!FillAddress(m_strSocketPath, addr))
+        return "socket path " + m_strSocketPath + " is over the limit of " +
+               std::to_string(sizeof addr.sun_path - 1) + " bytes";
+    return std::string();
+}
+
 bool CPipeLine::Listen() {
     if (m_fdListen >= 0) return true;
     if (m_strSocketPath.empty()) return false;  // the pipe folder was refused

@@ -85,6 +85,9 @@ public:
     Mode GetMode() const { return m_mode; }
     const std::string& GetPipeName() const { return m_strPipeName; }
     const std::string& GetSocketPath() const { return m_strSocketPath; }
+    // Why this pipe can never connect (its folder refused, its socket path
+    // over the system's limit), or "" when it can.
+    std::string RefusedReason() const;
     void SetConnectTimeout(DWORD dwMilliseconds);
     void SetWriteTimeout(DWORD dwMilliseconds);
     // A write that waits for the peer right now returns false at once (see

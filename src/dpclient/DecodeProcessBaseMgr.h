@@ -49,8 +49,9 @@
 // kNoSender and returns its neutral value, leaving the last-error store alone.
 //
 // Lifecycle (Init / UnInit, the same for both kinds; StartUp / ShutDown):
-// StartUp makes a sender and receiver when there are none and starts three
-// start-up threads: one connects the client-to-decode-process pipe, one the
+// StartUp makes a sender and receiver when there are none; when their pipes
+// can never connect it logs why at error and launches nothing (PipesRefused),
+// else it starts three start-up threads: one connects the client-to-decode-process pipe, one the
 // decode-process-to-client pipe (and posts the receiver's first read), one
 // launches the decode process through CAutoLaunch unless the pipes are already
 // connected. The connections are bounded (CDecodeProcessTimings) and ShutDown
@@ -138,6 +139,15 @@ public:
     const std::string& ReceivePipeName() const { return m_strReceivePipeName; }
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
+    // Why no decode resource can be had now, whatever a player waits:
+    // kNotInitialised before the first Init and after UnInit (except between
+    // the UnInit and the Init of a restart, see MarkRestart),
+    // kPipeFolderRefused when the latest Init found the message pipes
+    // unservable (their folder refused, a socket path over the limit) and
+    // launched nothing; else 0. Any thread.
+    std::uint32_t StartRefusal() const;
+    // The watchdog brackets its UnInit and Init with true and false.
+    void MarkRestart(bool bBegin);
 
     // Stream resources. The new idResource (the player is entered under it,
     // replacing an entry the id already has), or 0xFFFFFFFF.
@@ -239,6 +249,9 @@ private:
     // Set by ShutDown to cut short the start-up threads and the launcher's wait.
     HANDLE m_hStopEvent;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bPipesRefused{false};
+    std::atomic<bool> m_bStartedUp{false};  // between StartUp and the end of ShutDown
+    std::atomic<int> m_iRestarts{0};        // restarts between their UnInit and Init
     std::atomic<int> m_iStartUpThreads{0};  // start-up threads not yet ended
 };
 

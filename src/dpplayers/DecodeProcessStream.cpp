@@ -167,6 +167,12 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
     const bool bOwn = m_family == kOwnDevice;
     if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource start.", iHandleArg);
     if (m_idResource.load() == kNoResource) {
+        const std::uint32_t uRefusal =
+            m_family == kOwnDevice ? g_orvProxy.StartRefusal() : g_thirdProxy.StartRefusal();
+        if (uRefusal != 0) {
+            Base::Error::SetLastError(uRefusal);
+            return false;
+        }
         const std::uint32_t idResource = ProxyApplyResource(str_dec_data_pipe_name_, iHandleArg);
         if (idResource == 0xFFFFFFFFu) {
             const std::uint32_t uCode = Base::Error::GetLastError();
@@ -211,6 +217,10 @@ bool CDecodeProcessStream::CheckDecodeProcess() {
         bRet = ApplyDecodeResource(iHandleNow);
         ullElapsed = ORX_GetTimeTick64() - ullStart;
         if (bRet || ullElapsed > CDecodeProcessTimings::uResourceWaitMs.load()) break;
+        // No wait can help a library that is not started or whose pipes
+        // cannot be served: the start fails now, with that code.
+        const std::uint32_t uCode = Base::Error::GetLastError();
+        if (uCode == kNotInitialised || uCode == kPipeFolderRefused) break;
         if (bOwn)
             LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "apply decodeprocess resource fail one time");
         else
@@ -272,17 +282,29 @@ void CDecodeProcessStream::RenewStreamPipe() {
 
 // ---- start and stop steps
 
-void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iErrCode) {
+void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iErrCode, bool bEvenStopped) {
     CallBackMessage msg;
     msg.enumPlay = PLAY_KIND_STREAM;
     msg.enumStreamState = iState;
     msg.errCode = iErrCode;
     msg.idResource = static_cast<std::uint32_t>(m_idResource.load());
-    CCallBackManager::Instance().PushCallBackMessage(msg, this);
+    if (bEvenStopped)
+        CCallBackManager::Instance().PushCallBackMessageNow(msg, this);
+    else
+        CCallBackManager::Instance().PushCallBackMessage(msg, this);
 }
 
 bool CDecodeProcessStream::PrepareStart() {
     if (!CheckDecodeProcess()) {
+        const std::uint32_t uFinal = Base::Error::GetLastError();
+        if (uFinal == kNotInitialised || uFinal == kPipeFolderRefused) {
+            LOG_WARN_CODE(m_strLogPrefix, uFinal, "[iHandle=%d] no decode resource can be had: the start fails.",
+                          iHandle.load());
+            // Before VidraInit and after VidraUninit the delivery threads do
+            // not run: the client hears this one all the same.
+            PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(uFinal), true);
+            return false;
+        }
         Base::Error::SetLastError(kNoDecodeResource);
         if (m_family == kOwnDevice)
             LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay decodeprocess resource over and fail");

@@ -116,11 +116,14 @@ protected:
     // szFailedEnd ends the family's send-failure line ("." or "..").
     InputStreamResult InputRecordedStream(unsigned char* pData, unsigned int uLen, const std::atomic<bool>& bStopInput,
                                           const char* szFailedEnd);
-    // Pushes a stream play state for this player (enumPlay 0, its idResource).
-    void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
+    // Pushes a stream play state for this player (enumPlay 0, its idResource);
+    // with bEvenStopped it is delivered while the library is stopped too.
+    void PushStreamState(std::int32_t iState, std::int32_t iErrCode, bool bEvenStopped = false);
     // The start's resource step: CheckDecodeProcess; when it gets none within
     // its time, last error kNoDecodeResource, the family's warning, and play state 2
-    // with that code (so the client learns of the failure). Then a running
+    // with that code (so the client learns of the failure). A library that is
+    // not started (kNotInitialised) or whose pipes cannot be served
+    // (kPipeFolderRefused) fails at once, with play state 2 and that code. Then a running
     // stream of the player is stopped and the reassembly emptied.
     bool PrepareStart();
     // Stop, first half: playing flag off, a blocked input ended

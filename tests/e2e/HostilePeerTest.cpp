@@ -4,6 +4,8 @@
 // calling; and a library whose pipes cannot be served or that is not started.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,8 @@
 #include "dpclient/OrvDecodeProcessMgr.h"
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
+#include "olog/OLog.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"
 
@@ -246,4 +250,89 @@ TEST_F(HostilePeer, ALateGrantGoesToNoOtherStreamAndIsGivenBack) {
             if (vecRes[i].second.strState != "freed") return false;
         return vecRes.size() == uBefore + 3;
     }));
+}
+
+// A decode-process stream started while the library is not started (before
+// VidraInit, after VidraUninit) answers at once: StartPlayStream gives true
+// (its parameters select a player), and the client hears play state 2 with
+// the not-initialised code.
+TEST(NotStarted, ADecodeProcessStreamStartedWhileTheLibraryIsStoppedFailsAtOnce) {
+    for (int iRound = 0; iRound < 2; ++iRound) {
+        SCOPED_TRACE(iRound == 0 ? "before VidraInit" : "after VidraUninit");
+        if (iRound == 1) {
+            ASSERT_TRUE(vidratest::InitBothJoined());
+            VidraUninit();
+        }
+        for (int iDevice : {0, 1}) {
+            SCOPED_TRACE(iDevice);
+            vidratest::CRecorder rec;
+            CPlayStream stream(&rec, true);
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_TRUE(stream.StartPlayStream(LiveParam(iDevice, 51)));
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, 1000ms);
+            ASSERT_TRUE(vidratest::WaitFor([&] { return rec.Count() == 1; }, 2000ms));
+            EXPECT_EQ(rec.Deliveries()[0].iState, 2);
+            EXPECT_EQ(static_cast<std::uint32_t>(rec.Deliveries()[0].iErrCode), 0x0E410070u);
+            EXPECT_FALSE(stream.IsPlay());
+        }
+    }
+    // Started afterwards, the library plays as ever.
+    ASSERT_TRUE(vidratest::InitBothJoined());
+    vidratest::CRecorder rec;
+    {
+        CPlayStream stream(&rec, true);
+        EXPECT_TRUE(stream.StartPlayStream(LiveParam(0, 52)));
+        EXPECT_TRUE(vidratest::WaitFor([&] { return CountState(rec, 1) == 1; }));
+    }
+    VidraUninit();
+}
+
+// Pipes that cannot be served (a pipe folder that is a link, a socket path
+// over the system's limit): VidraInit still returns true, no decode process
+// is launched, the reason is logged at error, and a start hears play state 2
+// with the pipe-folder code at once.
+TEST(PipesRefused, NoProcessIsLaunchedAndEveryStartFailsAtOnceWithTheCode) {
+    const std::string strGood = std::getenv("VIDRA_PIPE_DIR");
+    char szReal[] = "/tmp/vpref-XXXXXX";
+    const std::string strReal = ::mkdtemp(szReal);
+    const std::string strLink = strReal + "-link";
+    ASSERT_EQ(::symlink(strReal.c_str(), strLink.c_str()), 0);
+    const std::string strLong = strReal + "/" + std::string(120, 'd');
+    ASSERT_EQ(::mkdir(strLong.c_str(), 0700), 0);
+    struct Case {
+        const char* szName;
+        std::string strDir;
+        const char* szWhy;
+    };
+    const Case cases[] = {{"a link", strLink, "is a symbolic link"}, {"a long path", strLong, "over the limit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ::setenv("VIDRA_PIPE_DIR", c.strDir.c_str(), 1);
+        vidratest::LogCapture cap;
+        EXPECT_TRUE(VidraInit(VERSION_0));
+        EXPECT_EQ(PidOf(0), 0);
+        EXPECT_EQ(PidOf(1), 0);
+        EXPECT_EQ(vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()), 0);
+        bool bLogged = false;
+        for (const vidratest::LogLine& line : cap.Lines())
+            if (line.level == olog::kError && line.text.find(c.szWhy) != std::string::npos &&
+                line.text.find("no decode process is launched") != std::string::npos)
+                bLogged = true;
+        EXPECT_TRUE(bLogged) << cap.All();
+        for (int iDevice : {0, 1}) {
+            vidratest::CRecorder rec;
+            CPlayStream stream(&rec, true);
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_TRUE(stream.StartPlayStream(LiveParam(iDevice, 53)));
+            ASSERT_TRUE(vidratest::WaitFor([&] { return rec.Count() == 1; }, 2000ms));
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, 2000ms);
+            EXPECT_EQ(rec.Deliveries()[0].iState, 2);
+            EXPECT_EQ(static_cast<std::uint32_t>(rec.Deliveries()[0].iErrCode), 0x0E410072u);
+        }
+        VidraUninit();
+    }
+    ::setenv("VIDRA_PIPE_DIR", strGood.c_str(), 1);
+    ::rmdir(strLong.c_str());
+    ::unlink(strLink.c_str());
+    ::rmdir(strReal.c_str());
 }
