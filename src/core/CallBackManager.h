@@ -34,7 +34,9 @@
 // Lifecycle: Instance() creates the manager on first use; it is never
 // destroyed. Init starts the two threads; UnInit stops them, joins them and
 // drops what is pending (the pass a thread is in runs to its end). Pushes
-// before Init or after UnInit wait for the next Init. An UnInit called from a
+// before Init or after UnInit wait for the next Init, except those of
+// PushCallBackMessageNow, which a short thread delivers (Init joins it once it
+// has ended; a removal waits for its running callback as for the others). An UnInit called from a
 // client callback (on a delivery thread) does not join that thread: it logs
 // it and leaves the thread to end by itself once the callback has returned.
 #pragma once
