@@ -19,11 +19,14 @@
 //      record's launcher lock and then its process lock (CDecodeProcessRecord:
 //      launcher -> process); and a player's region lock and then its graph
 //      lock (CPlayStreamBase, CPlayLocalFileBase), which the receiver's
-//      get_region takes inside a table's shared lock.
+//      get_region takes inside a table's shared lock; a stream player's
+//      stream-pipe lock (CDecodeProcessStream::m_streamPipeMutex, held only to
+//      copy or replace the pointer).
 //   5. The callback manager's locks (CCallBackManager), taken inside a table's
 //      shared lock by a failure notice or a receiver's handler: a delivery
 //      thread's wake lock, then a pending set's lock, then the busy lock; the
-//      life lock alone.
+//      life lock alone, or before the now set's lock (the short thread's
+//      end test).
 // A record-file player's stop lock (CPlayLocalFileBase::m_stopLock) serialises
 // the in-process player's StopPlay; it is taken before the locks from 2 on and
 // never inside one of them.
