@@ -292,7 +292,9 @@ TEST(NotStarted, ADecodeProcessStreamStartedWhileTheLibraryIsStoppedFailsAtOnce)
 // is launched, the reason is logged at error, and a start hears play state 2
 // with the pipe-folder code at once.
 TEST(PipesRefused, NoProcessIsLaunchedAndEveryStartFailsAtOnceWithTheCode) {
-    const std::string strGood = std::getenv("VIDRA_PIPE_DIR");
+    // The folder the run uses (another test may have left it unset).
+    const char* szGood = std::getenv("VIDRA_PIPE_DIR");
+    const std::string strGood = szGood != nullptr ? szGood : "";
     char szReal[] = "/tmp/vpref-XXXXXX";
     const std::string strReal = ::mkdtemp(szReal);
     const std::string strLink = strReal + "-link";
@@ -331,7 +333,10 @@ TEST(PipesRefused, NoProcessIsLaunchedAndEveryStartFailsAtOnceWithTheCode) {
         }
         VidraUninit();
     }
-    ::setenv("VIDRA_PIPE_DIR", strGood.c_str(), 1);
+    if (szGood != nullptr)
+        ::setenv("VIDRA_PIPE_DIR", strGood.c_str(), 1);
+    else
+        ::unsetenv("VIDRA_PIPE_DIR");
     ::rmdir(strLong.c_str());
     ::unlink(strLink.c_str());
     ::rmdir(strReal.c_str());
