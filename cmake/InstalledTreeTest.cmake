@@ -35,6 +35,11 @@ foreach(f ${installed})
   endif()
 endforeach()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component peers)
+# The media generator comes with the stand-ins, and -h gives its usage.
+run(${prefix}/bin/vidra-mediagen -h)
+if(NOT RUN_OUTPUT MATCHES "usage: vidra-mediagen")
+  message(FATAL_ERROR "vidra-mediagen -h prints: ${RUN_OUTPUT}")
+endif()
 
 # The pkg-config file points into the tree wherever it was installed.
 find_program(PKG_CONFIG pkg-config)
