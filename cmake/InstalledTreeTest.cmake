@@ -1,7 +1,10 @@
-# Run by CTest (vidra_installed_tree): installs the build into a fresh prefix
-# (the library, and the stand-ins it launches and loads, component "peers"),
-# configures and builds examples/ against that tree only, checks the pkg-config
-# file, and runs the watchdog example there.
+# Run by CTest (vidra_installed_tree): installs the build into a fresh prefix,
+# first the default install alone: checks that it holds the library's files
+# and nothing else, that the pkg-config file points into it, builds examples/
+# against that tree only (every example links), and runs the conversion
+# example, which fails cleanly with the conversion library missing. Then adds
+# the stand-ins (component "peers") and runs the examples again: the
+# conversion of a generated record file, the watchdog client.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D GENERATOR=... -P InstalledTreeTest.cmake
 foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR)
   if(NOT DEFINED ${var})
@@ -34,12 +37,6 @@ foreach(f ${installed})
     message(FATAL_ERROR "installed without being asked for: ${f}")
   endif()
 endforeach()
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component peers)
-# The media generator comes with the stand-ins, and -h gives its usage.
-run(${prefix}/bin/vidra-mediagen -h)
-if(NOT RUN_OUTPUT MATCHES "usage: vidra-mediagen")
-  message(FATAL_ERROR "vidra-mediagen -h prints: ${RUN_OUTPUT}")
-endif()
 
 # The pkg-config file points into the tree wherever it was installed.
 find_program(PKG_CONFIG pkg-config)
@@ -58,6 +55,29 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${examples} -G ${GENERATOR}
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
   "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${examples})
+
+# The default install alone: the library loads, and a conversion reports the
+# missing conversion library with its code and an error line.
+set(record ${WORK_DIR}/record.dat)
+file(WRITE ${record} "WZTB not a real record file, only bytes to read")
+execute_process(COMMAND ${examples}/vidra_example_convert ${record} ${WORK_DIR}/record.mp4
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 3 OR NOT err MATCHES "conversion library StreamShift.dll not found")
+  message(FATAL_ERROR "conversion without the stand-ins: exit ${rc}\n${out}\n${err}")
+endif()
+
+# With the stand-ins: the media generator comes with them (and -h gives its
+# usage), the conversion runs to its end, the decode processes start.
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component peers)
+run(${prefix}/bin/vidra-mediagen -h)
+if(NOT RUN_OUTPUT MATCHES "usage: vidra-mediagen")
+  message(FATAL_ERROR "vidra-mediagen -h prints: ${RUN_OUTPUT}")
+endif()
+run(${prefix}/bin/vidra-mediagen --frames 20 --out ${record})
+run(${examples}/vidra_example_convert ${record} ${WORK_DIR}/record.mp4)
+if(NOT EXISTS ${WORK_DIR}/record.mp4)
+  message(FATAL_ERROR "the conversion wrote nothing: ${RUN_OUTPUT}")
+endif()
 
 set(ENV{VIDRA_PIPE_DIR} ${WORK_DIR}/pipes)
 file(MAKE_DIRECTORY ${WORK_DIR}/pipes)
