@@ -83,3 +83,52 @@ set(ENV{VIDRA_PIPE_DIR} ${WORK_DIR}/pipes)
 file(MAKE_DIRECTORY ${WORK_DIR}/pipes)
 run(${examples}/vidra_example_watchdog)
 message(STATUS "${RUN_OUTPUT}")
+
+# The README's quick start, as it stands there: its client and its
+# CMakeLists.txt, built with find_package(Vidra) and with pkg-config, run on
+# a generated stream.
+file(READ ${SOURCE_DIR}/README.md readme)
+function(readme_block marker out)
+  string(FIND "${readme}" "<!-- ${marker} -->\n```" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "README.md has no block marked ${marker}")
+  endif()
+  string(SUBSTRING "${readme}" ${at} -1 rest)
+  string(FIND "${rest}" "\n" eol)
+  math(EXPR eol "${eol} + 1")
+  string(SUBSTRING "${rest}" ${eol} -1 rest)  # from the opening fence
+  string(FIND "${rest}" "\n" eol)
+  math(EXPR eol "${eol} + 1")
+  string(SUBSTRING "${rest}" ${eol} -1 rest)  # from the block's first line
+  string(FIND "${rest}" "\n```" end)
+  string(SUBSTRING "${rest}" 0 ${end} block)
+  set(${out} "${block}\n" PARENT_SCOPE)
+endfunction()
+set(quick ${WORK_DIR}/quickstart)
+readme_block(quickstart.cpp code)
+readme_block(CMakeLists.txt lists)
+file(WRITE ${quick}/quickstart.cpp "${code}")
+file(WRITE ${quick}/CMakeLists.txt "${lists}")
+run(${CMAKE_COMMAND} -S ${quick} -B ${quick}/out -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZER_FLAGS}")
+run(${CMAKE_COMMAND} --build ${quick}/out)
+run(${prefix}/bin/vidra-mediagen --header qzel --frames 50 --out ${quick}/clip.qzel)
+# The stand-in players draw text, and a sanitizer build reports the font
+# cache's known leaks; the quick start is the README's text, so they are taken
+# off its report here rather than in its code.
+if(SANITIZER_FLAGS)
+  file(WRITE ${quick}/lsan.supp "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\n")
+  set(ENV{LSAN_OPTIONS} "suppressions=${quick}/lsan.supp")
+endif()
+run(${quick}/out/quickstart ${quick}/clip.qzel)
+if(NOT RUN_OUTPUT MATCHES "play state 1, code 0x00000000" OR NOT RUN_OUTPUT MATCHES "play state 15, code")
+  message(FATAL_ERROR "the quick start printed: ${RUN_OUTPUT}")
+endif()
+if(PKG_CONFIG)
+  run(${PKG_CONFIG} --cflags --libs vidra)
+  separate_arguments(flags UNIX_COMMAND "${RUN_OUTPUT}")
+  separate_arguments(sanitizer UNIX_COMMAND "${SANITIZER_FLAGS}")
+  run(c++ -std=c++17 ${sanitizer} ${quick}/quickstart.cpp ${flags} -o ${quick}/quickstart-pc)
+  run(${quick}/quickstart-pc ${quick}/clip.qzel)
+endif()
