@@ -14,15 +14,19 @@
 // the client's process (its file states printed, a seek and a speed change,
 // to its end) and the same file is converted into an MP4 file, its progress
 // shown; overlays (a region and a few shapes) are drawn on a playing record
-// file, and the frame as its window shows them is written as a PNG and a
-// snapshot as a JPEG under out/demo, their paths printed. Then it plays two
+// file, and once frames have played the frame as its window shows them is
+// written as a PNG and a snapshot as a JPEG. Then it plays two
 // streams inside its own process, one of the maker's access-gateway header and
 // one of Brisal's header (each through its stand-in player library), each with
 // overlay shapes (a region, a rule line,
 // texts in Chinese and in English, a grid), speed and pause controls and a
 // snapshot, and prints a table of what ran with the path of every picture
-// written. Exit code 0 when every step worked; the first failed step is
-// printed otherwise. --short feeds for a moment only (the test run).
+// written. Every picture and the converted file go to a folder made fresh for
+// the run ($TMPDIR/vidra-demo-pictures-XXXXXX, /tmp without TMPDIR), which is
+// kept. When stdout is a terminal the feeding progress is one line redrawn in
+// place; otherwise (a log) each step prints a line of its own. Exit code 0
+// when every step worked; the first failed step is printed otherwise.
+// --short feeds for a moment only (the test run).
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -47,6 +51,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Whether stdout is a terminal: progress is then redrawn in place ("\r"), and
+// a state line first ends the progress line it interrupts.
+const bool g_bTerminal = ::isatty(STDOUT_FILENO) == 1;
+const char* ProgressBreak() { return g_bTerminal ? "\n" : ""; }
 
 const char* StateName(int iState) {
     switch (iState) {
@@ -80,8 +89,8 @@ public:
             ++m_mapStates[iState];
             if (!strPicPath.empty()) m_vecPictures.push_back(strPicPath);
         }
-        std::printf("\n  [%s] play state %d (%s), code 0x%08x\n", m_szName, iState, StateName(iState),
-                    static_cast<unsigned>(iErrCode));
+        std::printf("%s  [%s] play state %d (%s), code 0x%08x\n", ProgressBreak(), m_szName, iState,
+                    StateName(iState), static_cast<unsigned>(iErrCode));
         std::fflush(stdout);
     }
     static void OnDecodedData(const char* pData, int iLength, VIDRA::FRAME_INFO* pInfo, void* pUser) {
@@ -90,6 +99,10 @@ public:
         CStreamWatch* pSelf = static_cast<CStreamWatch*>(pUser);
         pSelf->m_uFrames.fetch_add(1);
         pSelf->m_uDecodedBytes.fetch_add(static_cast<std::uint64_t>(iLength > 0 ? iLength : 0));
+    }
+    // A frame shown in this process (the player library's thread).
+    static void OnShown(VIDRA::DISPLAY_INFO_YUV* pInfo) {
+        if (pInfo != nullptr && pInfo->pUser != nullptr) static_cast<CStreamWatch*>(pInfo->pUser)->m_uShown.fetch_add(1);
     }
     int Count(int iState) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -109,6 +122,7 @@ public:
     std::atomic<std::uint64_t> m_uFrames{0};
     std::atomic<std::uint64_t> m_uDecodedBytes{0};
     std::atomic<std::uint64_t> m_uPushed{0};
+    std::atomic<std::uint64_t> m_uShown{0};
 
 private:
     std::mutex m_mutex;
@@ -291,7 +305,7 @@ bool GenerateRecordFile(const std::string& strPath) {
 
 // The record-file part: play in the client's process, seek, speed, end, and
 // the conversion of the same file. Runs while the library is initialised.
-void RunRecordFile(CFileWatch& watch, std::string& strConverted) {
+void RunRecordFile(CFileWatch& watch, const std::string& strPictures, std::string& strConverted) {
     char szFolder[] = "/tmp/vidra-demo-file-XXXXXX";
     if (::mkdtemp(szFolder) == nullptr) return (void)Fail("no folder for the record file");
     const std::string strFile = std::string(szFolder) + "/demo.rec";
@@ -325,12 +339,19 @@ void RunRecordFile(CFileWatch& watch, std::string& strConverted) {
         VIDRA::CVideoFormatTransfer transfer;
         int iLastPercent = -1;
         transfer.SetPercentCallBack(&ShowPercent, &iLastPercent);
+        // Into the pictures folder, where it stays. The library reports 0 to 50
+        // while converting and 50 to 100 only while it moves a result into
+        // place (an in-place conversion), so the end of Translate is 100 here.
+        strConverted = strPictures + "/demo.mp4";
         const int iResult = transfer.Translate(strConverted, strFile, 1, "");
-        if (iResult != 0) return (void)Fail("the conversion failed");
+        if (iResult != 0) {
+            strConverted.clear();
+            return (void)Fail("the conversion failed");
+        }
+        if (iLastPercent < 100) ShowPercent(100, &iLastPercent);
         std::printf("  converted into %s\n", strConverted.c_str());
     }();
     std::remove(strFile.c_str());
-    if (!strConverted.empty()) std::remove(strConverted.c_str());
     ::rmdir(szFolder);
 }
 // ---- in-process play: the stand-in player library's own stream format
@@ -397,8 +418,8 @@ struct InProcessStream {
 
 // Plays one stream inside the demo's process with overlays, controls and a
 // snapshot; appends a row per step and the pictures written.
-void RunInProcess(const InProcessStream& what, std::vector<StepRow>& vecRows, std::vector<std::string>& vecPictures,
-                  bool bShort) {
+void RunInProcess(const InProcessStream& what, const std::string& strPictures, std::vector<StepRow>& vecRows,
+                  std::vector<std::string>& vecPictures, bool bShort) {
     const std::string strName = what.szName;
     CStreamWatch watch(what.szName);
     std::vector<unsigned char> head = what.head;
@@ -417,6 +438,8 @@ void RunInProcess(const InProcessStream& what, std::vector<StepRow>& vecRows, st
     };
     VIDRA::CPlayStream stream(&watch, true);
     if (!row("start", stream.StartPlayStream(param) && stream.IsPlay())) return;
+    if (!stream.SetDisplayCallBackYUV(&CStreamWatch::OnShown, true, &watch))
+        stream.SetDecDataCallBack(&CStreamWatch::OnDecodedData, &watch);
     const std::uint32_t uFrames = bShort ? 50 : 200;
     bool bFed = !what.bHeaderInStream || stream.InputStreamData(head.data(), static_cast<unsigned int>(head.size())) ==
                                              VIDRA::INPUT_STREAM_ACCEPTED;
@@ -443,9 +466,14 @@ void RunInProcess(const InProcessStream& what, std::vector<StepRow>& vecRows, st
     const bool bControls = stream.Pause(true) && stream.Pause(false) && stream.SetSpeedTo(2, 0, 0, nullptr) == 2 &&
                            stream.Normal(false) && stream.GetPlaySpeed() == 0;
     row("pause, speed 2 and back to normal", bControls);
+    // The snapshot shows a frame well after the first: a dozen frames shown
+    // (the display callback, which "bSplit" true switches on in this process)
+    // or, where the player library has no display callback, decoded.
+    row("a dozen frames played",
+        WaitUntil([&] { return watch.m_uShown.load() >= 12 || watch.m_uFrames.load() >= 12; },
+                  std::chrono::milliseconds(5000)));
     VIDRA::SnapshotParam snap;
-    snap.system_config_save_path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                   "/vidra-demo-pictures/";
+    snap.system_config_save_path = strPictures + "/";
     snap.group_name = "demo";
     snap.camera_name = what.szCamera;
     const bool bSnap = stream.Snapshot(snap) &&
@@ -461,13 +489,12 @@ void RunInProcess(const InProcessStream& what, std::vector<StepRow>& vecRows, st
 // file, the frame as its window shows it written as a PNG (through the
 // stand-in player library's window capture, found beside this program), and
 // a snapshot of the same play written as a JPEG. Prints both paths.
-void RunRecordOverlay(CFileWatch& watch, std::string& strPng, std::string& strJpeg) {
+void RunRecordOverlay(CFileWatch& watch, const std::string& strPictures, std::string& strPng,
+                      std::string& strJpeg) {
     char szFolder[] = "/tmp/vidra-demo-overlay-XXXXXX";
     if (::mkdtemp(szFolder) == nullptr) return (void)Fail("no folder for the overlay record file");
     const std::string strFile = std::string(szFolder) + "/overlay.rec";
-    const std::string strOut = "out/demo";
-    ::mkdir("out", 0755);
-    ::mkdir(strOut.c_str(), 0755);
+    const std::string& strOut = strPictures;
     [&] {
         if (!GenerateRecordFile(strFile)) return (void)Fail("the overlay record file could not be generated");
         std::printf("\ndrawing overlays on the record file %s\n", strFile.c_str());
@@ -500,6 +527,10 @@ void RunRecordOverlay(CFileWatch& watch, std::string& strPng, std::string& strJp
             if (!file.DrawGraph(0, iId, strShape)) return (void)Fail("an overlay shape was refused");
             std::printf("  shape %d stored\n", iId);
         }
+        // The pictures show a frame after the first: a second of the file played.
+        if (!WaitUntil([&] { return file.GetPlayedTime() >= 1; }, std::chrono::milliseconds(5000)))
+            return (void)Fail("the overlay record file did not play on");
+        std::printf("  played %u s\n", file.GetPlayedTime());
         // The window capture belongs to the stand-in player library.
         void* hLibrary = ::dlopen((ProgramFolder() + "/Kavlo.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
         auto pfnWindowPng = hLibrary == nullptr ? nullptr
@@ -525,7 +556,10 @@ void RunRecordOverlay(CFileWatch& watch, std::string& strPng, std::string& strJp
 }
 
 void Progress(DemoStream& live, DemoStream& recorded) {
-    std::printf("\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu frames back",
+    std::printf(g_bTerminal ? "\r  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu "
+                              "frames back"
+                            : "  live: %8llu bytes pushed, %5llu frames back | recorded: %8llu bytes pushed, %5llu "
+                              "frames back\n",
                 static_cast<unsigned long long>(live.watch.m_uPushed.load()),
                 static_cast<unsigned long long>(live.watch.m_uFrames.load()),
                 static_cast<unsigned long long>(recorded.watch.m_uPushed.load()),
@@ -533,7 +567,8 @@ void Progress(DemoStream& live, DemoStream& recorded) {
     std::fflush(stdout);
 }
 
-// Feeds both streams, one frame each every 20 ms, for the given time.
+// Feeds both streams, one frame each every 20 ms, for the given time; the
+// progress line is redrawn on a terminal and printed once at the end otherwise.
 void Feed(DemoStream& live, DemoStream& recorded, std::uint32_t& uFrame, std::chrono::milliseconds span) {
     const auto end = Clock::now() + span;
     auto nextPrint = Clock::now();
@@ -541,7 +576,7 @@ void Feed(DemoStream& live, DemoStream& recorded, std::uint32_t& uFrame, std::ch
         live.Push(uFrame);
         recorded.Push(uFrame);
         ++uFrame;
-        if (Clock::now() >= nextPrint) {
+        if (g_bTerminal && Clock::now() >= nextPrint) {
             Progress(live, recorded);
             nextPrint = Clock::now() + std::chrono::milliseconds(200);
         }
@@ -553,6 +588,12 @@ void Feed(DemoStream& live, DemoStream& recorded, std::uint32_t& uFrame, std::ch
 int Run(bool bShort) {
     const std::chrono::milliseconds feedSpan(bShort ? 600 : 3000);
     std::printf("Vidra %s demo\n", VIDRA::GetLibVersion());
+    // A folder of this run's own, so the list at the end is this run's pictures.
+    const char* szTmp = std::getenv("TMPDIR");
+    std::string strPictures = std::string(szTmp != nullptr && *szTmp != '\0' ? szTmp : "/tmp") +
+                              "/vidra-demo-pictures-XXXXXX";
+    if (::mkdtemp(&strPictures[0]) == nullptr) return Fail("no folder for the pictures");
+    std::printf("pictures go to %s\n", strPictures.c_str());
     VIDRA::VidraInit(VIDRA::VERSION_0);
     int iOrv = 0, iThird = 0;
     if (!WaitUntil(
@@ -635,9 +676,9 @@ int Run(bool bShort) {
     recorded.stream.reset();
     CFileWatch fileWatch;
     std::string strConverted;
-    if (g_iExit == 0) RunRecordFile(fileWatch, strConverted);
+    if (g_iExit == 0) RunRecordFile(fileWatch, strPictures, strConverted);
     std::string strOverlayPng, strSnapshot;
-    if (g_iExit == 0) RunRecordOverlay(fileWatch, strOverlayPng, strSnapshot);
+    if (g_iExit == 0) RunRecordOverlay(fileWatch, strPictures, strOverlayPng, strSnapshot);
 
     std::vector<StepRow> vecRows;
     std::vector<std::string> vecPictures;
@@ -648,7 +689,7 @@ int Run(bool bShort) {
     for (const InProcessStream& what : inProcess) {
         if (g_iExit != 0) break;
         std::printf("\nplaying a stream inside this process (%s)\n", what.szName);
-        RunInProcess(what, vecRows, vecPictures, bShort);
+        RunInProcess(what, strPictures, vecRows, vecPictures, bShort);
     }
 
     bStopping = true;
@@ -675,8 +716,19 @@ int Run(bool bShort) {
                 strSnapshot.empty() ? "none" : strSnapshot.c_str());
     std::printf("\nin-process play\n");
     for (const StepRow& r : vecRows) std::printf("  %-4s %s\n", r.bOk ? "ok" : "FAIL", r.strStep.c_str());
-    std::printf("pictures written:\n");
-    for (const std::string& strPath : vecPictures) std::printf("  %s\n", strPath.c_str());
+    // Every file of the pictures folder: the converted record file, the
+    // overlay frame, the record file's snapshot, the in-process snapshots.
+    // Each is checked: a path the library reported must name a file there.
+    std::printf("pictures written (in %s):\n", strPictures.c_str());
+    std::vector<std::string> vecAll = {strConverted, strOverlayPng, strSnapshot};
+    vecAll.insert(vecAll.end(), vecPictures.begin(), vecPictures.end());
+    for (const std::string& strPath : vecAll) {
+        if (strPath.empty()) continue;
+        struct stat st;
+        const bool bThere = ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        std::printf("  %s%s\n", strPath.c_str(), bThere ? "" : "  (missing)");
+        if (!bThere) Fail("a listed picture is missing");
+    }
     std::printf(g_iExit == 0 ? "demo finished\n" : "demo failed\n");
     return g_iExit;
 }

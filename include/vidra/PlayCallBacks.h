@@ -30,7 +30,7 @@ namespace VIDRA {
 
 class VIDRA_API CPlayStateCallBack {
 public:
-    // A stream state (the library's numbering of stream states), an error code or
+    // A stream state (StreamState, vidra/PlayStates.h), an error code or
     // state-specific value, and a picture path or information text.
     virtual void OnPlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) = 0;
 
@@ -40,10 +40,11 @@ protected:
 
 class VIDRA_API CLocalFilePlayStateCallBack {
 public:
-    // A file state of the ordinary file messages.
+    // A file state of the ordinary file messages (FileState rows of set FILE,
+    // vidra/PlayStates.h).
     virtual void OnFilePlayState(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) = 0;
-    // A file state of the smooth-switch messages (end of file, share of the
-    // record passed, direction changed).
+    // A file state of the smooth-switch messages (rows of set SWITCH: end of
+    // file, share of the record passed, direction changed).
     virtual void OnSmootchSwitch(std::int32_t iState, std::int32_t iErrCode, std::string strPicPath) = 0;
 
 protected:

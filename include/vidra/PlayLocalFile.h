@@ -30,6 +30,12 @@
 // not destroy it from inside one of its own callbacks.
 //
 // The object is not copied or assigned.
+//
+// Times: a record file's times are in seconds (GetPlayedTime: seconds
+// played; GetFileBeginTime, GetFileEndTime, SetPlayedTimeEx: seconds since
+// 1970; GetFileTime: the length), where a stream's are in milliseconds. The
+// window (HWND) is an opaque non-null value, as for CPlayStream; the overlay
+// shape text is the one described in vidra/PlayStream.h.
 #pragma once
 
 #include <cstdint>

@@ -74,10 +74,10 @@ struct SVAC_X509CertInfo {
 
 // Start record of CPlayStream::StartPlayStream.
 struct PlayStreamParam {
-    HWND hwnd = nullptr;                     // the window to play into
+    HWND hwnd = nullptr;                     // the window to play into: an opaque non-null value here
     std::int32_t enumType = 0;               // 0 live, 1 recorded; other values start no player
-    unsigned char* head_data = nullptr;      // the stream header
-    std::uint32_t head_data_size = 0;        // its length in bytes
+    unsigned char* head_data = nullptr;      // the 40-byte stream header (it chooses the player, PlayStream.h)
+    std::uint32_t head_data_size = 0;        // its length in bytes: 40
     bool is_GPU_decode = false;              // decode on the graphics processor
     std::string strStreamKey;                // decryption key; never logged
     std::uint32_t decodebuffer_size = 0x200000;
@@ -130,6 +130,14 @@ struct SnapshotRegion {
     float bottom = 0.0f;
 };
 
+// What a snapshot takes. In this process (iProcessMode 3) the picture goes to
+// system_config_save_path (made when missing; empty: kInvalidParam) as
+// "<group_name>_<camera_name>_<ms since 1970>" (an empty part is left out with
+// its "_"), or custom_filename instead, to which the player library adds its
+// own number and extension ("demo_gate_1700000000000_1.jpg");
+// picture_type, snap_mode and region are handed to the player library, and a
+// folder plus name over 256 characters gives kInProcessPathTooLong. The
+// picture path arrives with stream state 14; GetLastSnapshotPath gives it too.
 struct SnapshotParam {
     std::string system_config_save_path;  // folder for the picture files
     std::string group_name;

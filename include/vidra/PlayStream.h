@@ -23,6 +23,72 @@
 // the destructor has returned no callback is made for it.
 //
 // The object is not copied or assigned.
+//
+// Which player a start selects (PlayStreamParam, vidra/PlayRecords.h):
+// - iProcessMode 3 plays inside the client's process, through a player
+//   library chosen by the stream header: Brisal's header (its first four
+//   bytes 04 04 04 04) selects Brisal's library (brisal_play_plugin/play.dll);
+//   an access-gateway header ("QZEL") of the maker's devices is rebuilt into
+//   a media header for the maker's library (Kavlo.dll), which also takes
+//   every other header (the media header "WZTB") as it is. A Brisal stream is
+//   fed its header as data too: pass the same 40 bytes to InputStreamData
+//   before the first frame; the maker's library is fed the frames only.
+// - any other iProcessMode plays through a decode process: strDeviceType 0 the
+//   maker's own-device decode process, any other value the other-vendor one;
+//   enumType 0 a live stream, 1 a recorded one (other values select no player).
+// head_data is the 40-byte header the stream begins with, head_data_size 40;
+// InputStreamData then takes the frames, in chunks of any size.
+//
+// Input in this process: a chunk the player library cannot take yet is
+// refused at once (INPUT_STREAM_REFUSED) for a live stream (enumType 0), and
+// waited for (the call blocks until it is taken or play stops) for a recorded
+// one; RefusedInput(false) makes a live stream wait too, RefusedInput(true)
+// ends the waiting of a recorded one.
+//
+// Windows: an HWND on this platform is an opaque, non-null value that names
+// the window; the library hands it to the decode process or player library,
+// which shows the frames for it (the stand-in player libraries keep a frame
+// per window value). Use one value per window.
+//
+// Times: a stream's times are in milliseconds (GetPlayedTime: the time
+// played; GetOSDTime: the shown frame's time since 1970).
+// CPlayLocalFile's are in seconds (vidra/PlayLocalFile.h).
+//
+// Data callbacks: register them after StartPlayStream (in this process a
+// registration before the start fails with kNotPlaying). Each comes on a
+// thread of the library's or the player library's, never on a client thread
+// and never on a play-state delivery thread:
+// - SetDecDataCallBack: decoded frames; through a decode process on the
+//   reader thread of the stream's incoming pipe, in this process on a thread
+//   of the player library.
+// - SetDisplayCallBackYUV: shown frames; DISPLAY_INFO_YUV::pUser carries the
+//   registered value. In this process bSplit true switches the callback on
+//   and false off (it is passed as the player library's enable flag); through
+//   a decode process it is handed on as the split flag. Brisal's library has
+//   none (the registration fails with kBrisalNotOffered).
+// - SetAdditionDataCallBack, RegisterAudioDataVolumeCallBack: through a decode
+//   process on the same reader thread, in this process on the player
+//   library's threads.
+// A callback should return quickly: a stop or a new registration waits for a
+// callback in flight (unless made from inside it).
+//
+// Overlay shapes (SetRegion, DrawGraph, ModGraph): the text is one
+// <sharp>...</sharp> element; its children, each optional and read in this
+// order: type, solid, color, colorex, point, row, column, display, text,
+// textsize, hiderect, textweight, textalign, linewidth, ovalsolid,
+// inclinationangle, transparent (and, in this process, isdifferlastcolor after
+// the sharp element). type: 0 line, 1 rectangle (a grid when row and column
+// are set), 2 closed polygon, 3 ellipse, 4/5/6 rule line with the arrow on
+// side B / side A / both (row and column give the frame size the points
+// refer to), 7 text at a point, 8 text in a box, 9 rotated or tiled text;
+// only 7, 8 and 9 draw text. color and colorex are GDI colour references
+// 0x00BBGGRR in decimal (255 red, 65280 green, 16711680 blue); color is the
+// line and fill colour, colorex the text colour of the text shapes. point is
+// a list "x,y;x,y;..." in the frame's pixels; solid 1 fills the shape;
+// linewidth 1 to 99 pixels; textsize the text height (12); text is UTF-8 with XML
+// references for <, > and &. Example: <sharp><type>2</type><color>65535</color>
+// <point>10,10;340,10;340,278;10,278</point></sharp> frames the picture in
+// yellow.
 #pragma once
 
 #include <cstdint>

@@ -8,11 +8,48 @@
 // written as a number anywhere else).
 //
 // Three families: 0x0E41xxxx the library's own failures; 0x0E42xxxx a failed
-// file operation (kFileErrorBase plus the error number 1 to 17, else
-// kFileErrorOther); 0x0E48xxxx what a player library reports (kPlayerErrorBase
-// plus the maker's library's error, kRunTimeInfoBase plus a run-time
-// information type, kBrisalErrorBase plus a Brisal error, and the fixed codes
-// below). A "...Base" row is the first code of a range, not a code of its own.
+// file operation; 0x0E48xxxx what a player library reports. A "...Base" row is
+// the first code of a range, not a code of its own: the library adds to it a
+// number it was handed by a player library or the system, as follows.
+//
+//   kFileErrorBase + n    n = the error number (errno) 1 to 17 of a failed file
+//                         operation; any other number gives kFileErrorOther.
+//   kPlayerErrorBase + n  n = the maker's player library's error (its
+//                         GetLastError), 1 to 34 and 100 to 120; 101 gives
+//                         kPlayerError101 instead, any other number
+//                         kFunctionNotBound (the played-time and file-time reads
+//                         of a record file take only 1 to 34).
+//   kRunTimeInfoBase + n  n = a run-time information type of the in-process
+//                         player library: 0 to 5, 8, 16, 32, 64 or 128; any
+//                         other type gives kFunctionNotBound.
+//   kBrisalErrorBase + n  n = Brisal's player library's last error, whatever
+//                         its value.
+//
+// Where a fixed name and a sum meet. Some fixed codes have the value of a sum
+// above; the code alone cannot tell them apart, the operation that gave it
+// can:
+//   kPlayerBadArgument (0x0E480001) = kPlayerErrorBase + 1, kNoPictureBuffer
+//     (0x0E480006) = + 6, kPictureFileWriteFailed (0x0E480007) = + 7: the
+//     snapshot and picture operations set these fixed codes themselves; from
+//     any other player operation they are the maker's library's error 1, 6, 7.
+//   kRunTimeKeyError (0x0E4803ED) = kRunTimeInfoBase + 5: the same thing
+//     either way (the key error is run-time type 5).
+//   kBrisalNotOffered (0x0E487919) = kBrisalErrorBase + 1001,
+//     kBrisalConvertFailed (0x0E48791A) = + 1002, kGraphKeyNotFound
+//     (0x0E489C51) = + 10017: from a Brisal stream, a refused operation and a
+//     failed picture conversion give the first two, ModGraph of an unknown key
+//     the third; a Brisal library error of 1001, 1002 or 10017 handed through
+//     reads the same.
+// kFunctionNotBound (kPlayerErrorBase + 99) and kFileErrorOther
+// (kFileErrorBase + 99) lie outside the numbers handed through.
+//
+// Not in this table: what the library hands on unchanged from a peer. A
+// state's iErrCode reported by a decode process (stream states 13, 14, 22;
+// file state 14 of a record file played through one) is the decode process's
+// own errCode; CVideoFormatTransfer::Translate
+// returns the conversion library's own error code, or -1 for its own
+// failures listed at Translate; the int-status operations of CPlayStream and
+// CPlayLocalFile give 0 or a code of this table.
 //
 // Each row: X(name, value, meaning). Constants only; any thread.
 #pragma once

@@ -3,7 +3,9 @@
 // CVideoFormatTransfer converts a record file that begins with the 40-byte
 // media header into an AVI file (type 0), an MP4 file (type 1) or, with type 2,
 // a file for which the caller's key is handed to the conversion library
-// (StreamShift.dll). It keeps only the client's percent callback and its user
+// (StreamShift.dll). The conversion library is loaded when a conversion first
+// needs it, from the folder of libVidra.so, else from the dynamic loader's
+// path; a client that never converts runs without it. It keeps only the client's percent callback and its user
 // value; each Translate is a whole conversion, from opening the source to
 // releasing the library's handle, on the caller's thread.
 //
@@ -44,8 +46,9 @@ public:
     // Returns 0 when the conversion ran to its end, -1 (source not readable,
     // a source or destination that is there but is not a regular file, such
     // as a fifo or a folder, key too long, stopped by the callback, output not
-    // moved into place),
-    // kTranslateNoProgress, or the conversion library's error code.
+    // moved into place), kTranslateNoProgress, kConversionLibraryMissing
+    // (StreamShift.dll could not be loaded; an error line names where it was
+    // looked for; nothing is written), or the conversion library's error code.
     int Translate(std::string& strDstPath, std::string strSrcPath, int iType, std::string strKey);
 
     // A null callback switches the reports off. Progress: 0 to 50 while the

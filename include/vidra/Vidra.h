@@ -7,6 +7,7 @@
 #include "vidra/VidraExport.h"
 #include "vidra/WinTypes.h"
 #include "vidra/ResultCodes.h"
+#include "vidra/PlayStates.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayLocalFile.h"

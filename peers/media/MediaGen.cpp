@@ -4,7 +4,8 @@
 //                  [--header wztb|qzel|brisal] [--key TEXT] --out PATH
 //
 // --start is the first frame's time in milliseconds since the epoch (UTC);
-// --key (16 or 32 bytes) encrypts the payloads. Exit status 0 on success,
+// --key (16 or 32 bytes) encrypts the payloads; -h or --help prints the usage
+// on stdout. Exit status 0 on success,
 // 2 for a bad argument, 1 when the file cannot be written.
 #include <cerrno>
 #include <cstdio>
@@ -16,12 +17,16 @@
 
 namespace {
 
-int Usage(const char* szWhy) {
-    std::fprintf(stderr,
+void PrintUsage(std::FILE* pOut, const char* szWhy) {
+    std::fprintf(pOut,
                  "vidra-mediagen: %s\n"
                  "usage: vidra-mediagen [--frames N] [--rate FPS] [--size WxH] [--start MS]\n"
                  "                      [--header wztb|qzel|brisal] [--key TEXT] --out PATH\n",
                  szWhy);
+}
+
+int Usage(const char* szWhy) {
+    PrintUsage(stderr, szWhy);
     return 2;
 }
 
@@ -42,8 +47,8 @@ int main(int argc, char** argv) {
     std::string strOut;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
-        if (strArg == "--help") {
-            Usage("writes a synthetic stream or record file");
+        if (strArg == "--help" || strArg == "-h") {
+            PrintUsage(stdout, "writes a synthetic stream or record file");
             return 0;
         }
         const char* szValue = i + 1 < argc ? argv[i + 1] : nullptr;

@@ -17,7 +17,7 @@ struct LogState {
     Sink sink;
     FILE* file = nullptr;
     bool opened = false;
-    // Read without the mutex by IsEnabled: whether lines below warning level
+    // Read without the mutex by IsEnabled: whether lines below error level
     // have anywhere to go.
     std::atomic<bool> quietLevelsWanted{false};
 };
@@ -48,7 +48,7 @@ void LogEntry(int iLevel, const char* szTag, const char* szText) {
     std::lock_guard<std::mutex> lock(st.mutex);
     OpenIfNeeded(st);
     FILE* out = st.file;
-    if (out == nullptr && iLevel >= kWarn) out = stderr;
+    if (out == nullptr && iLevel >= kError) out = stderr;
     if (out != nullptr) {
         struct timeval tv;
         gettimeofday(&tv, nullptr);
@@ -83,7 +83,7 @@ void ReopenLogFile() {
 }
 
 bool IsEnabled(int iLevel) {
-    if (iLevel >= kWarn) return true;
+    if (iLevel >= kError) return true;
     LogState& st = State();
     std::call_once(g_firstOpen, [&st] {
         std::lock_guard<std::mutex> lock(st.mutex);

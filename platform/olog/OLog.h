@@ -2,9 +2,9 @@
 //
 // One entry point takes a level, a tag and a finished text; nothing here ever
 // formats. Lines go to the file named by the environment variable
-// VIDRA_LOG_FILE when it is set (read once, at the first line), otherwise to
-// stderr for warnings and above. A test can install a sink that receives every
-// line in addition.
+// VIDRA_LOG_FILE when it is set (read once, at the first line), every level;
+// otherwise only errors go to stderr, so a run in which nothing fails prints
+// nothing. A test can install a sink that receives every line in addition.
 //
 // Threads: any thread may log; lines are written whole under one internal
 // mutex, and the sink is called under that mutex too, so a sink must not log.
@@ -28,7 +28,7 @@ using Sink = std::function<void(int iLevel, const std::string& strTag, const std
 Sink SetSink(Sink sink);
 
 // Whether a line of this level would go anywhere (a log file, a sink, or
-// stderr for warnings and above), so callers can skip formatting it.
+// stderr for errors), so callers can skip formatting it.
 bool IsEnabled(int iLevel);
 
 // Re-reads VIDRA_LOG_FILE at the next line (tests that change it).

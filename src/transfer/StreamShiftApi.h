@@ -2,9 +2,9 @@
 // (StreamShift.dll) that record-file conversion imports, and the record it is
 // created with.
 //
-// The library is linked, not bound at run time: libVidra.so needs
-// "StreamShift.dll" the way the original needed it in its import table, and
-// the dynamic loader finds it beside the library. Every call returns a 32-bit
+// The library is bound at run time (CStreamShiftLibrary), when a conversion
+// first needs it; these declarations give the functions' types and the names
+// looked up. Every call returns a 32-bit
 // int, 0 meaning success. A handle belongs to one conversion: it is used on
 // one thread at a time, from SSHIFT_Create to SSHIFT_Release, and must not be
 // used after SSHIFT_Release.

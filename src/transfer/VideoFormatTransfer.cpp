@@ -13,9 +13,10 @@
 #include "orx/Orx.h"
 #include "securec/Securec.h"
 #include "transfer/MediaHeader.h"
-#include "transfer/StreamShiftApi.h"
+#include "transfer/StreamShiftLibrary.h"
 #include "transfer/TransferTables.h"
 #include "transfer/VideoFormatTransferImpl.h"
+#include "vidra/ResultCodes.h"
 #include "win/FileMove.h"
 #include "win/NativePath.h"
 
@@ -36,46 +37,48 @@ struct FileCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using ShiftFunctions = CStreamShiftLibrary::Functions;
 
 // Ends a created conversion on every path: Stop, then Release.
 class ConversionHandle {
 public:
-    explicit ConversionHandle(SSHIFT_HANDLE hHandle) : m_hHandle(hHandle) {}
+    ConversionHandle(const ShiftFunctions& lib, SSHIFT_HANDLE hHandle) : m_lib(lib), m_hHandle(hHandle) {}
     ~ConversionHandle() { End(); }
     ConversionHandle(const ConversionHandle&) = delete;
     ConversionHandle& operator=(const ConversionHandle&) = delete;
     SSHIFT_HANDLE Get() const { return m_hHandle; }
     void End() {
         if (m_hHandle == nullptr) return;
-        SSHIFT_Stop(m_hHandle);
-        SSHIFT_Release(m_hHandle);
+        m_lib.pfnStop(m_hHandle);
+        m_lib.pfnRelease(m_hHandle);
         m_hHandle = nullptr;
     }
 
 private:
+    const ShiftFunctions& m_lib;
     SSHIFT_HANDLE m_hHandle;
 };
 
-int SetKey(SSHIFT_HANDLE hHandle, const std::string& strKey) {
+int SetKey(const ShiftFunctions& lib, SSHIFT_HANDLE hHandle, const std::string& strKey) {
     if (strKey.size() > kKeyBufferLen - 1) return -1;
     char szKey[kKeyBufferLen] = {0};
     std::memcpy(szKey, strKey.data(), strKey.size());
     // The length is that of the text up to its first NUL.
     const int iBits = static_cast<int>(8 * std::strlen(szKey));
-    int iRet = SSHIFT_SetEncryptKey(hHandle, SSHIFT_KEY_TYPE_TEXT, szKey, iBits);
+    int iRet = lib.pfnSetEncryptKey(hHandle, SSHIFT_KEY_TYPE_TEXT, szKey, iBits);
     memset_s(szKey, sizeof(szKey), 0, sizeof(szKey));
     return iRet;
 }
 
 // Hands the data after the media header to the library in reads of kReadLen.
-int HandOver(SSHIFT_HANDLE hHandle, std::FILE* pSrc, const std::string& strSrcPath) {
+int HandOver(const ShiftFunctions& lib, SSHIFT_HANDLE hHandle, std::FILE* pSrc, const std::string& strSrcPath) {
     std::unique_ptr<unsigned char[]> pBuffer(new (std::nothrow) unsigned char[kReadBufferLen]);
     if (pBuffer == nullptr) return -1;
     while (std::feof(pSrc) == 0) {
         std::size_t uRead = std::fread(pBuffer.get(), 1, kReadLen, pSrc);
         if (uRead > 0) {
             // A chunk the library refused would leave a hole in the output: stop there.
-            int iRet = SSHIFT_InputData(hHandle, SSHIFT_DATA_STREAM, pBuffer.get(), static_cast<std::uint32_t>(uRead));
+            int iRet = lib.pfnInputData(hHandle, SSHIFT_DATA_STREAM, pBuffer.get(), static_cast<std::uint32_t>(uRead));
             if (iRet != 0) {
                 TRANSLATE_LOG("[Err=%d] SSHIFT_InputData Failed!", iRet);
                 return iRet;
@@ -90,14 +93,14 @@ int HandOver(SSHIFT_HANDLE hHandle, std::FILE* pSrc, const std::string& strSrcPa
 
 // Polls the library's percent until 100, the callback's stop, an error of the
 // library, or no rise for the stall time. Reports 0 to 50.
-int PollPercent(SSHIFT_HANDLE hHandle, const CVideoFormatTransferImpl& impl) {
+int PollPercent(const ShiftFunctions& lib, SSHIFT_HANDLE hHandle, const CVideoFormatTransferImpl& impl) {
     const std::uint32_t uPollMs = CVideoFormatTransferImpl::PollIntervalMs();
     const std::uint32_t uStallMs = CVideoFormatTransferImpl::StallTimeoutMs();
     std::uint32_t uPercent = 0;
     std::uint32_t uBest = 0;
     std::uint64_t ullLastRise = ORX_GetTimeTick64();
     for (;;) {
-        int iRet = SSHIFT_GetTransPercent(hHandle, &uPercent);
+        int iRet = lib.pfnGetTransPercent(hHandle, &uPercent);
         if (iRet != 0) {
             TRANSLATE_LOG("[Err=%d] SSHIFT_GetTransPercent Failed!", iRet);
             return iRet;
@@ -190,16 +193,20 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
     stParam.pMediaHeader = abyHeader;
     stParam.uHeaderLen = static_cast<std::uint32_t>(kMediaHeaderLen);
     stParam.uTargetFormat = type.uTargetFormat;
+    // The conversion library is bound when a conversion first needs it; a
+    // client that never converts runs without it.
+    const ShiftFunctions* pLib = CStreamShiftLibrary::Bind();
+    if (pLib == nullptr) return static_cast<int>(kConversionLibraryMissing);
     SSHIFT_HANDLE hHandle = nullptr;
-    int iRet = SSHIFT_Create(&hHandle, &stParam);
+    int iRet = pLib->pfnCreate(&hHandle, &stParam);
     if (iRet != 0) {
         TRANSLATE_LOG("[Err=%d] SSHIFT_Create Failed!", iRet);
         return iRet;
     }
-    ConversionHandle conversion(hHandle);
+    ConversionHandle conversion(*pLib, hHandle);
 
     if (type.bUsesKey) {
-        iRet = SetKey(conversion.Get(), strKey);
+        iRet = SetKey(*pLib, conversion.Get(), strKey);
         if (iRet != 0) return iRet;
     }
 
@@ -215,14 +222,14 @@ int CVideoFormatTransfer::Translate(std::string& strDstPath, std::string strSrcP
 
     const std::uint16_t uSystemFormat = MediaHeader::MediaSystemFormat(abyHeader);
     const SourceFeed feed = SourceFeedOf(uSystemFormat);
-    iRet = SSHIFT_Start(conversion.Get(), feed == SourceFeed::kLibraryReads ? strSrcPath.c_str() : nullptr,
+    iRet = pLib->pfnStart(conversion.Get(), feed == SourceFeed::kLibraryReads ? strSrcPath.c_str() : nullptr,
                         strLibDst.c_str());
     if (iRet != 0) {
         TRANSLATE_LOG("[Err=%d] SSHIFT_Start Failed!", iRet);
     } else if (feed == SourceFeed::kHandOver) {
-        iRet = HandOver(conversion.Get(), pSrc.get(), strSrcPath);
+        iRet = HandOver(*pLib, conversion.Get(), pSrc.get(), strSrcPath);
     } else if (feed == SourceFeed::kLibraryReads || feed == SourceFeed::kLibraryAlone) {
-        iRet = PollPercent(conversion.Get(), *m_pImpl);
+        iRet = PollPercent(*pLib, conversion.Get(), *m_pImpl);
     }
     // The library closes its output here; only then may it be moved.
     conversion.End();

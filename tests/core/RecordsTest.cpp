@@ -184,3 +184,25 @@ TEST(ResultCodes, EveryCodeIsUniqueAndInItsFamily) {
     EXPECT_EQ(VIDRA::kFunctionNotBound, VIDRA::kPlayerErrorBase + 99);
     EXPECT_EQ(VIDRA::kFileErrorOther, VIDRA::kFileErrorBase + 99);
 }
+
+// A fixed code that a handed-through number can also produce reads two ways;
+// the header names each such pair, so a new fixed code inside a range must
+// join the list (and the header's).
+TEST(ResultCodes, TheFixedCodesInsideAHandedThroughRangeAreTheDocumentedOnes) {
+    auto bInRange = [](std::uint32_t uValue) {
+        if (uValue > 0x0E420000u && uValue <= 0x0E420000u + 17) return true;  // errno 1 to 17
+        const std::uint32_t uPlayer = uValue - 0x0E480000u;
+        if (uValue > 0x0E480000u && ((uPlayer <= 34) || (uPlayer >= 100 && uPlayer <= 120 && uPlayer != 101)))
+            return true;
+        for (std::uint32_t uType : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 16u, 32u, 64u, 128u})
+            if (uValue == 0x0E4803E8u + uType) return true;
+        return uValue > 0x0E487530u;  // any Brisal error
+    };
+    std::set<std::string> setInRange;
+    for (const VIDRA::ResultCodeRow& row : VIDRA::kResultCodeRows)
+        if (bInRange(row.uValue) && std::string(row.szName).find("Base") == std::string::npos) setInRange.insert(row.szName);
+    const std::set<std::string> kDocumented = {"kPlayerBadArgument", "kNoPictureBuffer",     "kPictureFileWriteFailed",
+                                               "kRunTimeKeyError",   "kBrisalNotOffered",    "kBrisalConvertFailed",
+                                               "kGraphKeyNotFound"};
+    EXPECT_EQ(setInRange, kDocumented);
+}

@@ -128,6 +128,21 @@ int RunGenerator(const std::vector<std::string>& args) {
     return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
+TEST(MediaGenerator, ShortAndLongHelpPrintTheUsage) {
+    const std::string strTool = Base::GetLibraryPath("Vidra.dll", 0) + "/vidra-mediagen";
+    for (const char* szFlag : {"-h", "--help"}) {
+        const std::string strCommand = "'" + strTool + "' " + szFlag + " 2>/dev/null";
+        std::FILE* pOut = popen(strCommand.c_str(), "r");
+        ASSERT_NE(nullptr, pOut) << szFlag;
+        std::string strText;
+        char szBuf[256];
+        while (std::fgets(szBuf, sizeof(szBuf), pOut) != nullptr) strText += szBuf;
+        const int iStatus = pclose(pOut);
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << szFlag;
+        EXPECT_NE(std::string::npos, strText.find("usage: vidra-mediagen [--frames N]")) << szFlag << ": " << strText;
+    }
+}
+
 TEST(MediaGenerator, WritesWhatItIsAskedForAndRefusesBadArguments) {
     const std::string strPath = testing::TempDir() + "/mediagen_" + std::to_string(getpid()) + ".kv";
     ASSERT_EQ(0, RunGenerator({"--frames", "8", "--rate", "10", "--size", "320x240", "--start", "1500000000000",

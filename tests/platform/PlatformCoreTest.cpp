@@ -10,6 +10,7 @@
 #include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
+#include "olog/OLog.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "securec/Securec.h"
@@ -31,6 +32,27 @@ TEST(WriteLogLine, FormatsFunctionLineTraceAndCode) {
     EXPECT_NE(lines[1].text.find("100%s of outside text"), std::string::npos);
     EXPECT_STREQ(VIDRA::LogTagOf(2), "VidraDebug");
     EXPECT_STREQ(VIDRA::LogTagOf(5), "VidraError");
+}
+
+// Without VIDRA_LOG_FILE a run that fails nowhere prints nothing: warnings
+// and info lines stay off stderr, errors reach it.
+TEST(OLog, WithoutLogFileOnlyErrorsReachStderr) {
+    const char* szOld = std::getenv("VIDRA_LOG_FILE");
+    const std::string strOld = szOld != nullptr ? szOld : "";
+    ::unsetenv("VIDRA_LOG_FILE");
+    olog::ReopenLogFile();
+    EXPECT_FALSE(olog::IsEnabled(olog::kWarn));
+    EXPECT_TRUE(olog::IsEnabled(olog::kError));
+    testing::internal::CaptureStderr();
+    olog::LogEntry(olog::kInfo, "VidraInfo", "quiet-info-line");
+    olog::LogEntry(olog::kWarn, "VidraWarn", "quiet-warn-line");
+    olog::LogEntry(olog::kError, "VidraError", "loud-error-line");
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    if (szOld != nullptr) ::setenv("VIDRA_LOG_FILE", strOld.c_str(), 1);
+    olog::ReopenLogFile();
+    EXPECT_EQ(strErr.find("quiet-info-line"), std::string::npos) << strErr;
+    EXPECT_EQ(strErr.find("quiet-warn-line"), std::string::npos) << strErr;
+    EXPECT_NE(strErr.find("loud-error-line"), std::string::npos) << strErr;
 }
 
 TEST(FmtLog, LongTextsAreNotCut) {

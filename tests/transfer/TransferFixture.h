@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "StreamShiftSim.h"
+#include "base/LibraryPath.h"
 #include "transfer/VideoFormatTransferImpl.h"
 #include "vidra/Vidra.h"
 
@@ -28,13 +29,17 @@ struct StreamShiftSim {
     void (*GetRecord)(SShiftSimRecord*);
     int (*LiveHandles)();
 
+    // Opens the file the library binds (beside the test program, as beside
+    // libVidra.so): the loader hands both the same module.
     static const StreamShiftSim& Get() {
+        static void* const hModule =
+            dlopen((Base::GetLibraryPath("Vidra.dll", 0) + "/StreamShift.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
         static const StreamShiftSim sim = {
-            reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "StreamShiftSim_Reset")),
-            reinterpret_cast<void (*)(const SShiftSimScript*)>(dlsym(RTLD_DEFAULT, "StreamShiftSim_SetScript")),
-            reinterpret_cast<void (*)(SShiftSimScript*)>(dlsym(RTLD_DEFAULT, "StreamShiftSim_GetScript")),
-            reinterpret_cast<void (*)(SShiftSimRecord*)>(dlsym(RTLD_DEFAULT, "StreamShiftSim_GetRecord")),
-            reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "StreamShiftSim_LiveHandles")),
+            reinterpret_cast<void (*)()>(dlsym(hModule, "StreamShiftSim_Reset")),
+            reinterpret_cast<void (*)(const SShiftSimScript*)>(dlsym(hModule, "StreamShiftSim_SetScript")),
+            reinterpret_cast<void (*)(SShiftSimScript*)>(dlsym(hModule, "StreamShiftSim_GetScript")),
+            reinterpret_cast<void (*)(SShiftSimRecord*)>(dlsym(hModule, "StreamShiftSim_GetRecord")),
+            reinterpret_cast<int (*)()>(dlsym(hModule, "StreamShiftSim_LiveHandles")),
         };
         return sim;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "TransferFixture.h"
+#include "transfer/StreamShiftLibrary.h"
 #include "support/LogCapture.h"
 #include "support/NotAFile.h"
 
@@ -407,3 +408,37 @@ TEST_F(TransferTest, SystemFormatIsASixteenBitLittleEndianField) {
         EXPECT_EQ(record.nInput, 0);
     }
 }
+
+namespace {
+
+// Without the conversion library a conversion fails with its own code and an
+// error line, makes no output, and the next conversion after the library is
+// back binds it and succeeds.
+TEST_F(TransferTest, AMissingConversionLibraryFailsTheConversionAloneWithItsCode) {
+    const std::string strSrc = WriteRecordFile("a.dat", 1, 100000);
+    VIDRA::CStreamShiftLibrary::ResetForTest("NoSuchShift.dll");
+    {
+        vidratest::LogCapture capture;
+        std::string strDst = PathOf("gone.avi");
+        VIDRA::CVideoFormatTransfer transfer;
+        EXPECT_EQ(transfer.Translate(strDst, strSrc, 0, ""), 0x0E410073);
+        EXPECT_FALSE(std::filesystem::exists(strDst));
+        std::vector<vidratest::LogLine> vecErrors;
+        for (const vidratest::LogLine& line : capture.Lines())
+            if (line.level > 2) vecErrors.push_back(line);  // the loader's debug lines aside
+        ASSERT_EQ(vecErrors.size(), 1u) << capture.All();
+        EXPECT_EQ(vecErrors[0].level, 5);
+        EXPECT_NE(vecErrors[0].text.find("[Err=0x0e410073] Translate Failed, conversion library "
+                                         "NoSuchShift.dll not found"),
+                  std::string::npos)
+            << capture.All();
+    }
+    EXPECT_STREQ(Record().szCalls, "") << "nothing reached a conversion library";
+    VIDRA::CStreamShiftLibrary::ResetForTest(nullptr);
+    std::string strDst = PathOf("back.avi");
+    VIDRA::CVideoFormatTransfer transfer;
+    EXPECT_EQ(transfer.Translate(strDst, strSrc, 0, ""), 0);
+    EXPECT_EQ(ReadAll(strDst), ExpectedOutput(7, 1, 100000));
+}
+
+}  // namespace
