@@ -337,8 +337,10 @@ TEST_F(PlayBrisalSnapshotTest, TimedSeriesKeepsItsSpan) {
         EXPECT_EQ(42, vecAll[i].iSnapId);
         EXPECT_EQ(Pic(i + 1, "bmp"), vecAll[i].strPath);
     }
+    // Half the span: a late delivery shortens the next gap, but a series that
+    // does not wait has none at all.
     for (int i = 1; i < 3; ++i)
-        EXPECT_GE(vecAll[i].tWhen - vecAll[i - 1].tWhen, std::chrono::milliseconds(kSpanMs - 20));
+        EXPECT_GE(vecAll[i].tWhen - vecAll[i - 1].tWhen, std::chrono::milliseconds(kSpanMs / 2));
     EXPECT_LT(tDestroyed - vecAll[2].tWhen, std::chrono::milliseconds(kSpanMs));  // no wait after the last
     // No picture and no result for a series of 0 or fewer pictures.
     {

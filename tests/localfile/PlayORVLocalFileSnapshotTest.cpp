@@ -336,8 +336,13 @@ TEST_F(OrvLocalFileSnapshotTest, TimedSeriesNumbersItsPictures) {
     stParam.snap_mode.iSpan = 5;  // raised to 20
     ASSERT_TRUE(pPlayer->Snapshot(stParam));
     const std::string strBase = pPlayer->GetLastSnapshotPath();
-    ASSERT_TRUE(WaitFor([&] { return FolderFiles().size() == 3; }));
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(120, DecodePicture(Numbered(strBase, n)).iHeight) << n;
+    // A file is there before it is written whole: wait for three whole pictures.
+    ASSERT_TRUE(WaitFor([&] {
+        if (FolderFiles().size() != 3) return false;
+        for (int n = 1; n <= 3; ++n)
+            if (DecodePicture(Numbered(strBase, n)).iHeight != 120) return false;
+        return true;
+    }));
     // A failed picture of a series is reported with its error.
     m_api.KavloTest_ScriptResult("Vornex_GetBMP", Port(*pPlayer), 1, 0, 5);
     stParam.snap_mode.iSnapTimes = 1;

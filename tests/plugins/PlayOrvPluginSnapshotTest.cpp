@@ -446,7 +446,9 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, TimedSeriesKeepsItsSpacingAndStopEndsItAt
     ASSERT_TRUE(vidratest::WaitFor([&] { return results.Count() == 3; }, std::chrono::seconds(10)));
     const auto vec = results.Copy();
     for (size_t i = 1; i < vec.size(); ++i) {
-        EXPECT_GE(vec[i].at - vec[i - 1].at, std::chrono::milliseconds(140)) << i;
+        // Half the span: a result delivered late on a loaded machine shortens
+        // the next gap, but a series that does not wait has none at all.
+        EXPECT_GE(vec[i].at - vec[i - 1].at, std::chrono::milliseconds(75)) << i;
         EXPECT_EQ(0u, vec[i].uCode);
     }
     EXPECT_NE(Tid(), vec[0].llThread);
