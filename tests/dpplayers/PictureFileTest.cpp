@@ -1,6 +1,7 @@
 // The stream players' picture, sound, play-window, pass-through and fisheye
 // operations, and the other-vendor record-file player, against the simulated
-// decode processes: the operation tables walked for both families, the
+// decode processes: every operation of both families against written-out
+// guards, the request text of each operation as the decode process receives it, the
 // snapshot picture that the decode process writes, the fisheye set-up steps,
 // and the record-file player's starts, stop, controls and notices through the
 // real receiver.
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -104,18 +106,229 @@ std::int64_t CallWithDefaults(GraphMap (C::*pfn)(A...), C& obj) {
     return static_cast<std::int64_t>(std::apply([&](auto&... a) { return (obj.*pfn)(a...); }, args).size());
 }
 
+// What one family's operation does: stopped (bChecks: result llStop, uCode
+// stored (0: nothing), the warning szLine ("" none), nothing sent; otherwise
+// the request goes out whatever the state), and playing (the first request
+// the decode process receives, "event|elements after the resource id";
+// nullptr: nothing is sent, and with bAlways the stopped result and code).
+struct PicFamily {
+    bool bChecks;
+    std::int64_t llStop;
+    std::uint32_t uCode;
+    const char* szLine;
+    bool bAlways;
+    const char* szRequest;
+};
+const char* const kWarnLine = "please make sure already play!";
+const char* const kNotPlayLine = "Current is not play[]";
+PicFamily Sends(const char* szRequest) { return {false, 0, 0, "", false, szRequest}; }
+PicFamily Guarded(std::int64_t llStop, const char* szLine, const char* szRequest) {
+    return {true, llStop, kNotPlaying, szLine, false, szRequest};
+}
+PicFamily Quiet(const char* szRequest) { return {true, 0, 0, "", false, szRequest}; }
+PicFamily Always(std::int64_t llStop, std::uint32_t uCode, const char* szLine) {
+    return {true, llStop, uCode, szLine, true, nullptr};
+}
+// The other-vendor player has no fisheye: refused with its warning.
+PicFamily NoFishEye(const char* szName, std::int64_t llStop = 0) {
+    static std::deque<std::string> lines;  // kept, unmoved, for the table's lifetime
+    lines.push_back(std::string(szName) + " is error, is not support.");
+    return Always(llStop, kNotSupported, lines.back().c_str());
+}
+
 struct StreamRow {
     const char* szName;
-    StreamOpGuard eGuard[2];
-    std::int64_t llStop[2];
-    const char* szRequest[2];
-    std::function<std::int64_t(CPlayStreamBase&)> fnCall;
+    std::function<std::int64_t(CPlayStreamBase&)> fnCall;  // distinct arguments, so a swap shows
+    PicFamily family[2];                                   // own-device, other-vendor
 };
-#define PICTURE_ROW(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)                                    \
-    {#name, {StreamOpGuard::og, StreamOpGuard::tg}, {static_cast<std::int64_t>(os), static_cast<std::int64_t>(ts)}, \
-     {oe, te}, [](CPlayStreamBase& p) { return CallWithDefaults(&CPlayStreamBase::name, p); }},
-const std::vector<StreamRow> kStreamRows = {VIDRA_DP_PICTURE_OPS(PICTURE_ROW)};
-#undef PICTURE_ROW
+std::int64_t N(std::int64_t ll) { return ll; }
+
+const std::vector<StreamRow>& StreamRows() {
+    const std::int64_t llNotPlaying = static_cast<std::int64_t>(kNotPlaying);
+    const std::int64_t llNotSupported = static_cast<std::int64_t>(kNotSupported);
+    static const std::vector<StreamRow> rows = {
+        {"SetColorParam",
+         [](CPlayStreamBase& p) {
+             COLOR_PARAM st;
+             st.iRegionNum = 1;
+             st.iBrightness = 2;
+             st.iContrast = 3;
+             st.iSaturation = 4;
+             st.iHue = 5;
+             return N(p.SetColorParam(st));
+         },
+         {Guarded(0, kWarnLine, "set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>"), Sends("set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>")}},
+        {"SetVideoEnhance", [](CPlayStreamBase& p) { return N(p.SetVideoEnhance(3, true)); },
+         {Guarded(0, kWarnLine, "set_video_enhance|<type>3</type><open>1</open>"), Sends("set_video_enhance|<type>3</type><open>1</open>")}},
+        {"SetEnhanceParamConfig",
+         [](CPlayStreamBase& p) {
+             VIE_MODULE_PARAM st;
+             st.modu_flag = 1;
+             st.bright_val = 2;
+             st.contrast_val = 3;
+             st.color_val = 4;
+             st.usm_amount = 5;
+             st.usm_radius = 6;
+             st.usm_threshold = 7;
+             return N(p.SetEnhanceParamConfig(st));
+         },
+         {Guarded(0, kWarnLine, "enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>3</contrast_val><color_val>4</color_val><usm_amount>5</usm_amount><usm_radius>6</usm_radius><usm_threshold>7</usm_threshold>"), Sends("enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>3</contrast_val><color_val>4</color_val><usm_amount>5</usm_amount><usm_radius>6</usm_radius><usm_threshold>7</usm_threshold>")}},
+        {"SetEnhanceRegion",
+         [](CPlayStreamBase& p) {
+             RECT rc{11, 12, 13, 14};
+             return N(p.SetEnhanceRegion(2, rc));
+         },
+         {Guarded(0, kWarnLine, "enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>"), Sends("enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>")}},
+        {"Snapshot", [](CPlayStreamBase& p) { return N(p.Snapshot(SnapshotParam())); },
+         {Guarded(0, kWarnLine, "snapshot|<system_config_save_path></system_config_save_path><group_name></group_name><camera_name></camera_name><custom_filename></custom_filename><picture_type>0</picture_type><smalleagleeye_ability>0</smalleagleeye_ability><region>0,0,0,0</region><snap_mode>0,0,0</snap_mode><fisheye_ability>0</fisheye_ability><fisheye_subport>-1</fisheye_subport>"), Guarded(0, "", "snapshot|<system_config_save_path></system_config_save_path><group_name></group_name><camera_name></camera_name><custom_filename></custom_filename><picture_type>0</picture_type><smalleagleeye_ability>0</smalleagleeye_ability><region>0,0,0,0</region><snap_mode>0,0,0</snap_mode><fisheye_ability>0</fisheye_ability><fisheye_subport>-1</fisheye_subport>")}},
+        {"OpenSound", [](CPlayStreamBase& p) { return N(p.OpenSound(true)); }, {Guarded(0, "", "control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"CloseSound", [](CPlayStreamBase& p) { return N(p.CloseSound(true)); }, {Guarded(0, "", "control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"SetVolume", [](CPlayStreamBase& p) { return N(p.SetVolume(40)); }, {Guarded(0, "", "control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>")}},
+        {"GetVolume", [](CPlayStreamBase& p) { return N(p.GetVolume()); }, {Guarded(0, "", "control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"SetRotate", [](CPlayStreamBase& p) { return N(p.SetRotate(2, 90)); },
+         {Guarded(0, kWarnLine, "rotate|<regionnum>2</regionnum><rotateangle>90</rotateangle>"), Guarded(0, kNotPlayLine, "rotate|<regionnum>2</regionnum><rotateangle>90</rotateangle>")}},
+        {"SetStretchPlay",
+         [](CPlayStreamBase& p) {
+             int iResult = 0;
+             return N(p.SetStretchPlay(1, 250, iResult));
+         },
+         {Guarded(0, kWarnLine, "set_stretch|<interface>1</interface><millisecond>250</millisecond>"), Guarded(0, "", "set_stretch|<interface>1</interface><millisecond>250</millisecond>")}},
+        {"SetPlayHandle", [](CPlayStreamBase& p) { return N(p.SetPlayHandle(Wnd(0x36), false)); },
+         {Quiet("set_play_hwnd|<hwnd>54</hwnd>"), Always(0, 0, "")}},
+        {"GetCurPlayTime", [](CPlayStreamBase& p) { return N(p.GetCurPlayTime()); },
+         {Guarded(-1, kWarnLine, "get_osd_ms|"), Guarded(0, kNotPlayLine, "get_osd_ms|")}},
+        {"StartPlayHandle", [](CPlayStreamBase& p) { return N(p.StartPlayHandle(Wnd(0x37))); },
+         {Guarded(0, kWarnLine, "normal_play|<reserve>0</reserve><hwnd>55</hwnd><bFrame>0</bFrame>"), Sends("normal_play|<reserve>0</reserve><hwnd>55</hwnd><bFrame>0</bFrame>")}},
+        {"SetIVSDataCallBack", [](CPlayStreamBase& p) { return N(p.SetIVSDataCallBack("ivs.so", true)); },
+         {Guarded(0, kWarnLine, "set_ivs_data|<dll_path>ivs.so</dll_path><is_open>1</is_open>"), Guarded(0, kNotPlayLine, nullptr)}},
+        {"SetInitVerifySignatureParams",
+         [](CPlayStreamBase& p) {
+             SVAC_X509CertInfo cert;
+             cert.CertificateType = 2;
+             cert.CertificateData = "cert";
+             cert.CertificateSize = 4;
+             cert.CrlType = 3;
+             cert.CrlData = "crl";
+             cert.CrlSize = 5;
+             return N(p.SetInitVerifySignatureParams(cert, "gb-id"));
+         },
+         {Always(0, 0, ""), Sends("set_verify_signature|<CertificateType>2</CertificateType><CertificateSize>4</CertificateSize><CrlType>3</CrlType><CrlSize>5</CrlSize><CertificateData>cert</CertificateData><CrlData>crl</CrlData><stGBID>gb-id</stGBID>")}},
+        {"GetSvacStreamInfo",
+         [](CPlayStreamBase& p) {
+             SVAC_STREAM_INFO info;
+             return N(p.GetSvacStreamInfo(&info));
+         },
+         {Sends(nullptr), Sends("get_svac_stream_info|<enable>1</enable>")}},
+        {"Tptm_Interface",
+         [](CPlayStreamBase& p) {
+             std::string strOut;
+             int iLen = 0;
+             return N(p.Tptm_Interface("{\"a\":1}", 7, strOut, iLen));
+         },
+         {Guarded(0, kWarnLine, "tptm_interface|<funjson>{\"a\":1}</funjson><fun_size>7</fun_size>"), Guarded(0, "", "tptm_interface|<funjson>{\"a\":1}</funjson><fun_size>7</fun_size>")}},
+        {"FishEyeEnable", [](CPlayStreamBase& p) { return N(p.FishEyeEnable()); },
+         {Guarded(0, kWarnLine, "fec|<enable>1</enable>"), NoFishEye("FishEyeEnable")}},
+        {"FishEyeDisable", [](CPlayStreamBase& p) { return N(p.FishEyeDisable()); },
+         {Guarded(0, kWarnLine, "fec|<enable>0</enable>"), NoFishEye("FishEyeDisable")}},
+        {"FishEyeDelPort", [](CPlayStreamBase& p) { return N(p.FishEyeDelPort(3)); },
+         {Guarded(0, kWarnLine, "fec_del_subport|<subport>3</subport>"), NoFishEye("FishEyeDelPort")}},
+        {"FishEyeSetWnd", [](CPlayStreamBase& p) { return N(p.FishEyeSetWnd(5, Wnd(0x38))); },
+         {Guarded(0, kWarnLine, "fec_set_wnd|<subport>5</subport><wnd>56</wnd>"), NoFishEye("FishEyeSetWnd")}},
+        {"FishEyeSetDecodeType", [](CPlayStreamBase& p) { return N(p.FishEyeSetDecodeType(true)); },
+         {Guarded(0, kWarnLine, "fec_set_decode_type|<is_GPU_decode>1</is_GPU_decode>"), NoFishEye("FishEyeSetDecodeType")}},
+        {"FishEyeSetParam",
+         [](CPlayStreamBase& p) {
+             return N(p.FishEyeSetParam(FishEyeCorrectType(3), FishEyePlaceType(2), Wnd(0x3A), 0));
+         },
+         {Guarded(llNotPlaying, kWarnLine, "fec_get_subport|<placetype>2</placetype><correctype>3</correctype>"), NoFishEye("FishEyeSetParam", llNotSupported)}},
+        {"FishEyeSetParamOnly",
+         [](CPlayStreamBase& p) {
+             FishEyeFecParam st;
+             st.nUpDateType = 1;
+             st.nPlaceAndCorrect = 2;
+             return N(p.FishEyeSetParamOnly(6, st));
+         },
+         {Guarded(0, kWarnLine, "fec_set_param|<subport>6</subport><updatetype>1</updatetype><ptzparam>0.000000,0.000000</ptzparam><zoom>0.000000</zoom><widescanoffset>0.000000</widescanoffset><ptzselect>0.000000,0.000000,0.000000,0.000000</ptzselect><ptzcolor>0,0,0,0</ptzcolor><cut>0</cut><radius>0.000000,0.000000,0.000000,0.000000</radius>"), NoFishEye("FishEyeSetParamOnly")}},
+        {"FishEyeDrag",
+         [](CPlayStreamBase& p) {
+             FISHEYEPTZPoint from{0.25f, 0.5f}, to{0.75f, 1.0f};
+             return N(p.FishEyeDrag(1, from, to, 2));
+         },
+         {Always(0, kNotPlaying, ""), NoFishEye("FishEyeDrag")}},
+        {"FishEyeCaptureBySubPort", [](CPlayStreamBase& p) { return N(p.FishEyeCaptureBySubPort(4, 2, "cap.jpg")); },
+         {Guarded(0, kWarnLine, "fec_capture|<subport>4</subport><type>2</type><filename>cap.jpg</filename>"), NoFishEye("FishEyeCaptureBySubPort")}},
+        {"FishEyeSetCurrentPTZPort", [](CPlayStreamBase& p) { return N(p.FishEyeSetCurrentPTZPort(7)); },
+         {Guarded(0, kWarnLine, "fec_set_cur_ptz_port|<subport>7</subport>"), NoFishEye("FishEyeSetCurrentPTZPort")}},
+        {"FishEyeGetCurrentPTZPort",
+         [](CPlayStreamBase& p) {
+             FISHEYEPTZPoint pt{0.25f, 0.75f};
+             unsigned int uSubPort = 8;
+             return N(p.FishEyeGetCurrentPTZPort(pt, uSubPort));
+         },
+         {Guarded(0, kWarnLine, "fec_get_cur_ptz_port|<pos_x>0.250000</pos_x><pos_y>0.750000</pos_y>"), NoFishEye("FishEyeGetCurrentPTZPort")}},
+        {"FishEyeSetPTZOutLineShowMode",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetPTZOutLineShowMode(FishEyeTagFECShowMode(2))); },
+         {Guarded(0, kWarnLine, "fec_set_ptz_outline_show_mode|<show_mode>2</show_mode>"), NoFishEye("FishEyeSetPTZOutLineShowMode")}},
+        {"FishEyeGetViewParam",
+         [](CPlayStreamBase& p) {
+             float f = 0;
+             return N(p.FishEyeGetViewParam(3, FishEyeHRViewParamType(2), &f));
+         },
+         {Guarded(0, kWarnLine, "fec_get_view_param|<subport>3</subport><view_param_type>2</view_param_type>"), NoFishEye("FishEyeGetViewParam")}},
+        {"FishEyeSetViewParam",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetViewParam(3, FishEyeHRViewParamType(2), 1.25f)); },
+         {Guarded(0, kWarnLine, "fec_set_view_param|<subport>3</subport><view_param_type>2</view_param_type><fvalue>1.250000</fvalue>"), NoFishEye("FishEyeSetViewParam")}},
+        {"FishEyeGetSpecialViewParam",
+         [](CPlayStreamBase& p) {
+             float f = 0;
+             return N(p.FishEyeGetSpecialViewParam(3, FishEyeSpecialViewType(4), FishEyeHRViewParamType(2), &f));
+         },
+         {Guarded(0, kWarnLine, "fec_get_special_view_param|<subport>3</subport><special_view_type>4</special_view_type><view_param_type>2</view_param_type>"), NoFishEye("FishEyeGetSpecialViewParam")}},
+        {"FishEyeSet3DModelParam",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSet3DModelParam(3, FishEys3DModelParam(2), 1.75f)); },
+         {Guarded(0, kWarnLine, "fec_set_3d_mode_param|<subport>3</subport><entype>2</entype><fvalue>1.750000</fvalue>"), NoFishEye("FishEyeSet3DModelParam")}},
+        {"FishEyeSetCorrectEffect",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetCorrectEffect(3, FishEyeCorrectEffect(2), 2.5f)); },
+         {Guarded(0, kWarnLine, "fec_set_correct_effect|<subport>3</subport><correct_effect>2</correct_effect><fvalue>2.500000</fvalue>"), NoFishEye("FishEyeSetCorrectEffect")}},
+        {"FishEyeSetDisplayRegion",
+         [](CPlayStreamBase& p) {
+             RECT rc{21, 22, 23, 24};
+             return N(p.FishEyeSetDisplayRegion(2, 3, 4, &rc, Wnd(0x39), 1));
+         },
+         {Guarded(0, kWarnLine, "fec_set_display_region|<subport>2</subport><ntype>3</ntype><region_num>4</region_num><src_rect><left>21</left><top>22</top><right>23</right><bottom>24</bottom></src_rect><hdestwnd>57</hdestwnd><enable>1</enable>"), NoFishEye("FishEyeSetDisplayRegion")}},
+        {"FishEyePTZ2WindowEx",
+         [](CPlayStreamBase& p) {
+             float fX = 0, fY = 0;
+             return N(p.FishEyePTZ2WindowEx(3, 4, FishEyetagPTZParam{0.125f, 0.25f}, FishEyetagPTZParam{0.375f, 0.5f},
+                                            FishEyetagPTZParam{0.625f, 0.75f}, fX, fY));
+         },
+         {Guarded(0, kWarnLine, "fec_ptz_to_window_ex|<subport_f>3</subport_f><subport_s>4</subport_s><ref_origin><x>0.125000</x><y>0.250000</y></ref_origin><ref_window><x>0.375000</x><y>0.500000</y></ref_window><window><x>0.625000</x><y>0.750000</y></window>"), NoFishEye("FishEyePTZ2WindowEx")}},
+        {"FishEyeScan",
+         [](CPlayStreamBase& p) {
+             float fX = 0, fY = 0;
+             return N(p.FishEyeScan(6, 45.5f, fX, fY, FishEyePlaceType(2)));
+         },
+         {Guarded(0, kWarnLine, "fec_scan|<subport>6</subport><angle>45.500000</angle><placetype>2</placetype>"), NoFishEye("FishEyeScan")}},
+        {"FishEyeGetParam",
+         [](CPlayStreamBase& p) {
+             FishEyeFecParam st;
+             return N(p.FishEyeGetParam(5, st));
+         },
+         {Guarded(0, kWarnLine, "fec_get_param|<subport>5</subport>"), NoFishEye("FishEyeGetParam")}},
+        {"WndResolutionChange", [](CPlayStreamBase& p) { return N(p.WndResolutionChange(640, 480)); },
+         {Always(0, kNotSupported, "WndResolutionChange is error, is not support."),
+          Always(0, kNotSupported, "WndResolutionChange is error, is not support.")}},
+    };
+    return rows;
+}
+
+// The request as "event|elements after the resource id".
+std::string RequestText(const std::string& strText) {
+    std::string strBody = strText;
+    const std::size_t uId = strBody.find("</resource_id>");
+    strBody = uId == std::string::npos ? strBody.substr(strBody.find("</event>") + 8) : strBody.substr(uId + 14);
+    return Element(strText, "event") + "|" + strBody.substr(0, strBody.rfind("</request>"));
+}
 
 template <typename T>
 std::int64_t AsNumber(const T& value) {
@@ -231,52 +444,56 @@ TEST_F(PictureFile, StoppedStreamPlayersFollowTheirGuardsAndSendNothing) {
     for (int f = 0; f < 2; ++f) {
         const std::size_t uMark = Peer().JournalMark(kKinds[f]);
         std::vector<std::string> vecExpected;
-        for (const StreamRow& row : kStreamRows) {
+        for (const StreamRow& row : StreamRows()) {
             SCOPED_TRACE(std::string(kKinds[f]) + " " + row.szName);
-            const StreamOpGuard eGuard = row.eGuard[f];
+            const PicFamily& fam = row.family[f];
+            vidratest::LogCapture log;
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
-            if (eGuard == StreamOpGuard::None) {
-                if (row.szRequest[f][0] != '\0') vecExpected.push_back(row.szRequest[f]);
+            if (!fam.bChecks) {
+                if (fam.szRequest != nullptr) vecExpected.push_back(fam.szRequest);
                 continue;
             }
-            EXPECT_EQ(llResult, row.llStop[f]);
-            const std::uint32_t uCode = Base::Error::GetLastError();
-            switch (eGuard) {
-                case StreamOpGuard::Quiet:
-                case StreamOpGuard::Never: EXPECT_EQ(uCode, kSentinel); break;
-                case StreamOpGuard::Unsupported: EXPECT_EQ(uCode, kNotSupported); break;
-                default: EXPECT_EQ(uCode, kNotPlaying);
-            }
+            EXPECT_EQ(llResult, fam.llStop);
+            EXPECT_EQ(Base::Error::GetLastError(), fam.uCode != 0 ? fam.uCode : kSentinel);
+            int iWarnings = 0;
+            for (const vidratest::LogLine& l : log.Lines())
+                if (l.level == 4) {
+                    ++iWarnings;
+                    EXPECT_NE(l.text.find(fam.szLine), std::string::npos) << l.text;
+                }
+            EXPECT_EQ(iWarnings, *fam.szLine != '\0' ? 1 : 0);
         }
         SyncJournal(kKinds[f]);
-        std::vector<std::string> vecEvents = Events(kKinds[f], uMark);
-        vecEvents.pop_back();  // the journal's own "refresh"
-        EXPECT_EQ(vecEvents, vecExpected) << kKinds[f];
+        std::vector<std::string> vecSent;
+        for (const std::string& s : Requests(kKinds[f], uMark)) vecSent.push_back(RequestText(s));
+        vecSent.pop_back();  // the journal's own "refresh"
+        EXPECT_EQ(vecSent, vecExpected) << kKinds[f];
     }
 }
 
-TEST_F(PictureFile, PlayingStreamPlayersSendTheRequestOfEachRow) {
+TEST_F(PictureFile, PlayingStreamPlayersSendEachOperationWithItsArguments) {
     PlayStreams();
     for (int f = 0; f < 2; ++f) {
-        for (const StreamRow& row : kStreamRows) {
+        for (const StreamRow& row : StreamRows()) {
             SCOPED_TRACE(std::string(kKinds[f]) + " " + row.szName);
+            const PicFamily& fam = row.family[f];
             const std::size_t uMark = Peer().JournalMark(kKinds[f]);
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
             const std::uint32_t uCode = Base::Error::GetLastError();
             SyncJournal(kKinds[f]);
-            std::vector<std::string> vecEvents = Events(kKinds[f], uMark);
-            vecEvents.pop_back();
-            if (row.szRequest[f][0] == '\0') {
-                EXPECT_TRUE(vecEvents.empty());
-                if (row.eGuard[f] == StreamOpGuard::Unsupported) {
-                    EXPECT_EQ(llResult, row.llStop[f]);
-                    EXPECT_EQ(uCode, kNotSupported);
+            std::vector<std::string> vecSent = Requests(kKinds[f], uMark);
+            vecSent.pop_back();
+            if (fam.szRequest == nullptr) {
+                EXPECT_TRUE(vecSent.empty());
+                if (fam.bAlways) {
+                    EXPECT_EQ(llResult, fam.llStop);
+                    EXPECT_EQ(uCode, fam.uCode != 0 ? fam.uCode : kSentinel);
                 }
             } else {
-                ASSERT_FALSE(vecEvents.empty());
-                EXPECT_EQ(vecEvents.front(), row.szRequest[f]);
+                ASSERT_FALSE(vecSent.empty());
+                EXPECT_EQ(RequestText(vecSent.front()), fam.szRequest);
             }
         }
     }
