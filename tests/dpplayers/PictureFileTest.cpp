@@ -70,42 +70,6 @@ std::string LastOf(const char* szKind, const std::string& strEvent, std::size_t 
     return strLast;
 }
 
-// Arguments for a generic call of a catalogue row: value-initialised, a
-// pointer to a zeroed object, a window null, a text "{}".
-template <typename T>
-struct ArgOf {
-    static T Get() { return T(); }
-};
-template <typename T>
-struct ArgOf<T*> {
-    static T* Get() {
-        static T t{};
-        return &t;
-    }
-};
-template <>
-struct ArgOf<HWND> {
-    static HWND Get() { return nullptr; }
-};
-template <>
-struct ArgOf<void*> {
-    static void* Get() { return nullptr; }
-};
-template <>
-struct ArgOf<const char*> {
-    static const char* Get() { return "{}"; }
-};
-template <typename C, typename R, typename... A>
-std::int64_t CallWithDefaults(R (C::*pfn)(A...), C& obj) {
-    std::tuple<std::decay_t<A>...> args{ArgOf<std::decay_t<A>>::Get()...};
-    return static_cast<std::int64_t>(std::apply([&](auto&... a) { return (obj.*pfn)(a...); }, args));
-}
-template <typename C, typename... A>
-std::int64_t CallWithDefaults(GraphMap (C::*pfn)(A...), C& obj) {
-    std::tuple<std::decay_t<A>...> args{ArgOf<std::decay_t<A>>::Get()...};
-    return static_cast<std::int64_t>(std::apply([&](auto&... a) { return (obj.*pfn)(a...); }, args).size());
-}
-
 // What one family's operation does: stopped (bChecks: result llStop, uCode
 // stored (0: nothing), the warning szLine ("" none), nothing sent; otherwise
 // the request goes out whatever the state), and playing (the first request
@@ -330,24 +294,126 @@ std::string RequestText(const std::string& strText) {
     return Element(strText, "event") + "|" + strBody.substr(0, strBody.rfind("</request>"));
 }
 
-template <typename T>
-std::int64_t AsNumber(const T& value) {
-    return static_cast<std::int64_t>(value);
-}
-inline std::int64_t AsNumber(const GraphMap& map) { return static_cast<std::int64_t>(map.size()); }
-
+// The other-vendor record-file player's single-request operations: stopped,
+// a guarded one gives llStop, stores kNotPlaying and warns "<name> fail.
+// Current is not play."; an unguarded one sends its request anyway (bFixed:
+// it always gives llStop and sends nothing). Playing, the first request the
+// decode process receives ("event|elements after the resource id"; "" none).
 struct FileRow {
     const char* szName;
+    std::function<std::int64_t(CPlayThirdLocalFile&)> fnCall;  // distinct arguments
     bool bGuarded;
+    bool bFixed;
     std::int64_t llStop;
     const char* szRequest;
-    std::function<std::int64_t(CPlayThirdLocalFile&)> fnCall;
 };
-#define FILE_ROW(ret, name, params, args, guard, stop, request, call)                                 \
-    {#name, std::string(#guard) != "None", AsNumber(stop), request,                \
-     [](CPlayThirdLocalFile& p) { return CallWithDefaults(&CPlayThirdLocalFile::name, p); }},
-const std::vector<FileRow> kFileRows = {VIDRA_THIRD_FILE_OPS(FILE_ROW)};
-#undef FILE_ROW
+const std::vector<FileRow>& FileRows() {
+    const std::int64_t llNotSupported = static_cast<std::int64_t>(kNotSupported);
+    using F = CPlayThirdLocalFile;
+    static const std::vector<FileRow> rows = {
+        {"GetDecoderCompany", [](F& p) { return N(p.GetDecoderCompany()); }, false, true,
+         static_cast<std::int64_t>(DecoderCompany::THIRD), ""},
+        {"FramePreparePlay", [](F& p) { return N(p.FramePreparePlay("/x.dav")); }, false, true, 1, ""},
+        {"FrameGetLocalFileTime", [](F& p) { return N(p.FrameGetLocalFileTime("/x.dav")); }, false, true, 1, ""},
+        {"StartBackPlay", [](F& p) { return N(p.StartBackPlay("/x.dav", Wnd(0x31))); }, false, true, 0, ""},
+        {"Frame", [](F& p) { return N(p.Frame()); }, true, false, 0, "frame|"},
+        {"FrameBack", [](F& p) { return N(p.FrameBack()); }, true, false, 0, "frame_back|"},
+        {"GetFrameRate",
+         [](F& p) {
+             unsigned int u = 0;
+             return N(p.GetFrameRate(u));
+         },
+         true, false, 0, "get_frame_rate|"},
+        {"Normal", [](F& p) { return N(p.Normal()); }, true, false, 0, "normal_play|<reserve>0</reserve><hwnd>67</hwnd><bFrame>0</bFrame>"},
+        {"RefreshPlay", [](F& p) { return N(p.RefreshPlay()); }, true, false, 0, "refresh|"},
+        {"SetPlayPos", [](F& p) { return N(p.SetPlayPos(42)); }, true, false, 0, "set_play_pos|<pos>42</pos>"},
+        {"GetPlayPos", [](F& p) { return N(p.GetPlayPos()); }, true, false, 0, "get_play_pos|"},
+        {"SnapshotByCBFunc", [](F& p) { return N(p.SnapshotByCBFunc("/s.jpg", SnapshotType(1))); }, false, true, 0, ""},
+        {"GetPlayedTime", [](F& p) { return N(p.GetPlayedTime()); }, true, false, 0xFFFFFFFFll, "get_played_time|"},
+        {"GetFileTime", [](F& p) { return N(p.GetFileTime()); }, true, false, 0, "get_file_time|"},
+        {"GetOSDTime", [](F& p) { return N(p.GetOSDTime()); }, true, false, -1, "get_osd|"},
+        {"GetCurPlaySysTime", [](F& p) { return N(p.GetCurPlaySysTime()); }, true, false, -1, "get_osd_ms|"},
+        {"ThrowBFrame", [](F& p) { return N(p.ThrowBFrame(2)); }, true, false, 0, "throw_bframe|<bframe_num>2</bframe_num>"},
+        {"DrawGraph",
+         [](F& p) {
+             int iGraph = 0;
+             return N(p.DrawGraph(5, iGraph, "<d/>"));
+         },
+         false, false, 0, "draw_graph|<region_num>5</region_num><graph_id>0</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><d/>"},
+        {"ModGraph", [](F& p) { return N(p.ModGraph(5, 9, "<m/>", true, false)); }, false, false, 0, "mod_graph|<region_num>5</region_num><graph_id>9</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><m/>"},
+        {"GetGraphList", [](F& p) { return N(static_cast<std::int64_t>(p.GetGraphList(5).size())); }, false, true, 0,
+         ""},
+        {"GetGraphNum", [](F& p) { return N(p.GetGraphNum(5)); }, true, false, -1, "graph_num|<region_num>5</region_num>"},
+        {"RegisterDrawFun", [](F& p) { return N(p.RegisterDrawFun(true, 6, false, Wnd(0x35))); }, true, false, 0, "register_draw|<reg_type>1</reg_type><draw_type>0</draw_type><region_num>6</region_num><hwnd>53</hwnd>"},
+        {"SetDisplayRegion", [](F& p) { return N(p.SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f)); }, true, false, 0, "get_pic_size|"},
+        {"SetDisplayRegionEx",
+         [](F& p) { return N(p.SetDisplayRegionEx(3, 0.0f, 0.0f, 1.0f, 1.0f, Wnd(0x45), 1)); }, true, false, 0, "get_pic_size|"},
+        {"EnterDigitalZoom", [](F& p) { return N(p.EnterDigitalZoom(Wnd(0x46), true)); }, false, false, 0, "enter_digital_zoom|<hwnd>70</hwnd><enable_call>1</enable_call>"},
+        {"LeaveDigtalZoom", [](F& p) { return N(p.LeaveDigtalZoom()); }, false, false, 0, "leave_digital_zoom|"},
+        {"OpenSound", [](F& p) { return N(p.OpenSound(true)); }, true, false, 0, "control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"CloseSound", [](F& p) { return N(p.CloseSound(true)); }, true, false, 0, "control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"SetVolume", [](F& p) { return N(p.SetVolume(40)); }, true, false, 0, "control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>"},
+        {"GetVolume", [](F& p) { return N(p.GetVolume()); }, true, false, 0, "control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"SetPlayDirection", [](F& p) { return N(p.SetPlayDirection(false)); }, false, true, 0, ""},
+        {"SetPlayedTime", [](F& p) { return N(p.SetPlayedTime(77)); }, true, false, 0, "set_played_time|<played_time>77</played_time>"},
+        {"SetPlayedTimeEx", [](F& p) { return N(p.SetPlayedTimeEx(5500, false, false, false)); }, true, false, 0, "set_play_time_ex|<time>5</time>"},
+        {"SetCurrentFrame", [](F& p) { return N(p.SetCurrentFrame(33)); }, true, false, 0, "set_current_frame|<frame_idx>33</frame_idx>"},
+        {"OpenTemperaryRenader", [](F& p) { return N(p.OpenTemperaryRenader(true)); }, true, false, 0, "render_private_data|<type>32</type><open>1</open>"},
+        {"OpenFireDetcet", [](F& p) { return N(p.OpenFireDetcet(true)); }, true, false, 0, "render_private_data|<type>16</type><open>1</open>"},
+        {"SetShowPrivateDataOnCapture", [](F& p) { return N(p.SetShowPrivateDataOnCapture(16, true)); }, true, false,
+         0, "show_private_data_on_capture|<type>16</type><open>1</open>"},
+        {"OpenRenderPrivateData", [](F& p) { return N(p.OpenRenderPrivateData(8, true)); }, true, false, 0, "render_private_data|<type>8</type><open>1</open>"},
+        {"RenderPrivateData", [](F& p) { return N(p.RenderPrivateData(64, true)); }, true, false, 0, "render_private_data|<type>64</type><open>1</open>"},
+        {"RenderPrivateDataEx", [](F& p) { return N(p.RenderPrivateDataEx(16, 5, true)); }, true, false, 0, "render_private_data_ex|<type>16</type><shape>5</shape><open>1</open>"},
+        {"SetColorParam",
+         [](F& p) {
+             COLOR_PARAM st;
+             st.iRegionNum = 1;
+             st.iBrightness = 2;
+             st.iContrast = 3;
+             st.iSaturation = 4;
+             st.iHue = 5;
+             return N(p.SetColorParam(st));
+         },
+         true, false, 0, "set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>"},
+        {"SetVideoEnhance", [](F& p) { return N(p.SetVideoEnhance(3, true)); }, true, false, 0, "set_video_enhance|<type>3</type><open>1</open>"},
+        {"SetEnhanceParamConfig",
+         [](F& p) {
+             VIE_MODULE_PARAM st;
+             st.modu_flag = 1;
+             st.bright_val = 2;
+             st.usm_threshold = 7;
+             return N(p.SetEnhanceParamConfig(st));
+         },
+         true, false, 0, "enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>0</contrast_val><color_val>0</color_val><usm_amount>0</usm_amount><usm_radius>0</usm_radius><usm_threshold>7</usm_threshold>"},
+        {"SetEnhanceRegion",
+         [](F& p) {
+             RECT rc{11, 12, 13, 14};
+             return N(p.SetEnhanceRegion(2, rc));
+         },
+         true, false, 0, "enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>"},
+        {"GetPictureSize",
+         [](F& p) {
+             unsigned int uWidth = 0, uHeight = 0;
+             return N(p.GetPictureSize(uWidth, uHeight));
+         },
+         true, false, 0, "get_pic_size|"},
+        {"SetRotate", [](F& p) { return N(p.SetRotate(2, 90)); }, false, true, llNotSupported, ""},
+        {"SetStretchPlay", [](F& p) { return N(p.SetStretchPlay(1, 250)); }, false, true, llNotSupported, ""},
+        {"SetInstanceType", [](F& p) { return N(p.SetInstanceType(1, 30)); }, false, true, 0, ""},
+        {"SetFirstFrameTime", [](F& p) { return N(p.SetFirstFrameTime(5)); }, false, true, llNotSupported, ""},
+        {"WndResolutionChange", [](F& p) { return N(p.WndResolutionChange(640, 480)); }, true, false,
+         static_cast<std::int64_t>(kNotPlaying), ""},
+        {"Tptm_Interface",
+         [](F& p) {
+             std::string strOut;
+             int iLen = 0;
+             return N(p.Tptm_Interface("{}", 2, strOut, iLen));
+         },
+         false, true, llNotSupported, ""},
+    };
+    return rows;
+}
 
 // A BMP file's size and the colour of one pixel (0xRRGGBB); false when it
 // is no 24-bit BMP.
@@ -755,12 +821,16 @@ TEST_F(PictureFile, RecordFileControlsTable) {
     // names itself in its warning and sends nothing.
     std::size_t uMark = Peer().JournalMark("third");
     std::vector<std::string> vecExpected;
-    for (const FileRow& row : kFileRows) {
+    for (const FileRow& row : FileRows()) {
         SCOPED_TRACE(row.szName);
+        vidratest::LogCapture log;
         Base::Error::SetLastError(kSentinel);
         const std::int64_t llResult = row.fnCall(*m_pFile);
+        if (row.bFixed) {
+            EXPECT_EQ(llResult, row.llStop);
+        }
         if (!row.bGuarded) {
-            if (row.szRequest[0] != '\0') vecExpected.push_back(row.szRequest);
+            if (*row.szRequest != '\0') vecExpected.push_back(row.szRequest);
             continue;
         }
         EXPECT_EQ(llResult, row.llStop);
@@ -770,20 +840,28 @@ TEST_F(PictureFile, RecordFileControlsTable) {
                                  "Current is not play."));
     }
     SyncJournal("third");
-    std::vector<std::string> vecEvents = Events("third", uMark);
+    std::vector<std::string> vecEvents;
+    for (const std::string& s : Requests("third", uMark)) vecEvents.push_back(RequestText(s));
     vecEvents.pop_back();
     EXPECT_EQ(vecEvents, vecExpected);
-    // Playing: each row with a request sends it.
+    // Playing: each row sends its request with its arguments, or nothing.
     ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
-    for (const FileRow& row : kFileRows) {
-        if (row.szRequest[0] == '\0') continue;
+    for (const FileRow& row : FileRows()) {
         SCOPED_TRACE(row.szName);
         uMark = Peer().JournalMark("third");
-        row.fnCall(*m_pFile);
+        const std::int64_t llResult = row.fnCall(*m_pFile);
+        if (row.bFixed) {
+            EXPECT_EQ(llResult, row.llStop);
+        }
         SyncJournal("third");
-        vecEvents = Events("third", uMark);
-        ASSERT_GE(vecEvents.size(), 2u);
-        EXPECT_EQ(vecEvents.front(), row.szRequest);
+        std::vector<std::string> vecSent = Requests("third", uMark);
+        vecSent.pop_back();
+        if (*row.szRequest == '\0') {
+            EXPECT_TRUE(vecSent.empty());
+        } else {
+            ASSERT_FALSE(vecSent.empty());
+            EXPECT_EQ(RequestText(vecSent.front()), row.szRequest);
+        }
     }
     // Speed limits, pause dedupe, seconds of SetPlayedTimeEx, region size.
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(m_pFile->Fast());
