@@ -1038,3 +1038,79 @@ TEST_F(PictureFile, TheRecordFileFrontPlaysAGatewayFileInTheDecodeProcess) {
     std::vector<std::string> vecEvents = Events("third", uMark);
     EXPECT_EQ(vecEvents, (std::vector<std::string>{"free_resource", "refresh"}));
 }
+
+// The record-file player's speed steps, pause and Normal as the caller sees
+// them: Slow stops at -7 with its warning, a refused pause leaves the state it
+// was in, Normal ends the pause and frame stepping but keeps the speed level,
+// and a snapshot while stopped is refused with the last path cleared.
+TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
+    const std::string strPath = MakeFile(100);
+    m_pFile.reset(new CPlayThirdLocalFile(&m_recorder));
+    // A snapshot while stopped: refused, nothing sent, the old path gone.
+    ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    SnapshotParam param;
+    param.system_config_save_path = m_strDir;
+    param.custom_filename = "before";
+    ASSERT_TRUE(m_pFile->Snapshot(param));
+    ASSERT_EQ(m_pFile->GetLastSnapshotPath(), m_strDir + "/before.jpg");
+    m_pFile->StopPlay();
+    std::size_t uMark = Peer().JournalMark("third");
+    {
+        vidratest::LogCapture log;
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(m_pFile->Snapshot(param));
+        EXPECT_EQ(Base::Error::GetLastError(), kNotPlaying);
+        EXPECT_TRUE(log.Contains("] Snapshot fail. Current is not play."));
+    }
+    EXPECT_EQ(m_pFile->GetLastSnapshotPath(), "");
+    SyncJournal("third");
+    EXPECT_EQ(Events("third", uMark), std::vector<std::string>{"refresh"});
+
+    ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    // Slow: seven steps down, the eighth is refused with its warning.
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(m_pFile->Slow());
+        EXPECT_EQ(m_pFile->GetPlaySpeed(), -i);
+    }
+    uMark = Peer().JournalMark("third");
+    {
+        vidratest::LogCapture log;
+        EXPECT_FALSE(m_pFile->Slow());
+        EXPECT_EQ(Base::Error::GetLastError(), kSpeedOutOfRange);
+        EXPECT_TRUE(log.Contains("m_iPlaySpeed=-7,rangeSpeed=7] Slow is error.play speed is out limit."));
+    }
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -7);
+    // A refused step keeps the level.
+    ASSERT_TRUE(Peer().Fault("third", "fast", "fail 9"));
+    EXPECT_FALSE(m_pFile->Fast());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -7);
+    ASSERT_TRUE(m_pFile->Fast());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -6);
+    // A refused pause leaves the player running; a refused resume leaves it paused.
+    ASSERT_TRUE(Peer().Fault("third", "pause", "fail 9"));
+    EXPECT_FALSE(m_pFile->Pause(true));
+    EXPECT_FALSE(m_pFile->IsPause());
+    ASSERT_TRUE(m_pFile->Pause(true));
+    EXPECT_TRUE(m_pFile->IsPause());
+    ASSERT_TRUE(Peer().Fault("third", "pause", "fail 9"));
+    EXPECT_FALSE(m_pFile->Pause(false));
+    EXPECT_TRUE(m_pFile->IsPause());
+    // Normal: pause and frame stepping end, the speed level stays; a refused
+    // Normal changes neither.
+    ASSERT_TRUE(m_pFile->Frame());
+    ASSERT_TRUE(m_pFile->IsFrame());
+    ASSERT_TRUE(Peer().Fault("third", "normal_play", "fail 9"));
+    EXPECT_FALSE(m_pFile->Normal());
+    EXPECT_TRUE(m_pFile->IsPause());
+    EXPECT_TRUE(m_pFile->IsFrame());
+    uMark = Peer().JournalMark("third");
+    ASSERT_TRUE(m_pFile->Normal());
+    EXPECT_FALSE(m_pFile->IsPause());
+    EXPECT_FALSE(m_pFile->IsFrame());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -6);
+    SyncJournal("third");
+    EXPECT_EQ(Events("third", uMark), (std::vector<std::string>{"normal_play", "refresh"}));
+    // Stop resets the level.
+    m_pFile->StopPlay();
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), 0);
+}
