@@ -509,8 +509,10 @@ TEST_F(StreamControls, SetSpeedToStepsToTheLevelAndReportsWhatIsMissing) {
         // Not playing: 0 and kNotPlaying, also in pErr.
         CDecodeProcessStream& stopped = MakeStopped(e);
         int iErr = 0;
+        Base::Error::SetLastError(kSentinel);
         EXPECT_EQ(0, stopped.SetSpeedTo(2, 0, 0, &iErr));
         EXPECT_EQ(static_cast<int>(kNotPlaying), iErr);
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
     }
 }
 
@@ -707,6 +709,7 @@ TEST_F(StreamControls, UserDefinedDecodeTypeBoundsAndThrownFrames) {
         {kOrv, 1, 3, false, {}},
         {kThird, 1, 3, false, {}},
         {kOrv, 2, -1, true, {"set_decode_frame_type"}},
+        {kThird, 0, -1, true, {"set_decode_frame_type"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << NameOf(row.e) << " " << row.iType << "," << row.iThrow);
@@ -866,6 +869,7 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         {"17 pixels wide", kOrv, false, {0, 0, 0.17f, 1}, true, 0, sizeAndSet, "0,0,17,50", "0"},
         {"other 17 pixels", kThird, false, {0.1f, 0.2f, 0.27f, 1}, true, 0, sizeAndSet, "10,10,27,50", "51"},
         {"16 pixels high", kThird, false, {0, 0, 1, 0.32f}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"17 pixels high", kOrv, false, {0, 0, 1, 0.34f}, true, 0, sizeAndSet, "0,0,100,17", "0"},
         {"own Ex inverted resets", kOrv, true, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
         {"other Ex inverted is too small", kThird, true, {0.5f, 0, 0.2f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
         {"own Ex pixels", kOrv, true, {0.25f, 0.5f, 0.75f, 1}, true, 0, sizeAndSet, "25,25,75,50", "51"},
@@ -1014,6 +1018,48 @@ TEST_F(StreamControls, DigitalZoomStatesFollowOnlyConfirmedRequests) {
         std::vector<std::int32_t> states = m_pRecorder->States();
         states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(uBefore));
         EXPECT_EQ((std::vector<std::int32_t>{17, 18}), states);
+    }
+}
+
+// ---- data callbacks
+
+TEST_F(StreamControls, DataCallbacksSwitchTheirKindInTheDecodeProcess) {
+    struct Row {
+        const char* szCase;
+        Family e;
+        std::function<bool(CPlayStreamBase&)> call;
+        const char* szRequest;  // "event|elements after the resource id"
+    };
+    const DecDataCallBackFunc dec = [](const char*, int, FRAME_INFO*, void*) {};
+    const DisplayYUVCallBackFunc yuv = [](DISPLAY_INFO_YUV*) {};
+    const AdditionDataCallBackFunc add = [](ADDITION_INFO*, void*) {};
+    const AudioDataVolumeCallBackFunc vol = [](int, OUT_PUT_DB_INFO*, void*) {};
+    const std::vector<Row> rows = {
+        {"own decoded on", kOrv, [&](CPlayStreamBase& p) { return p.SetDecDataCallBack(dec, nullptr); }, "set_dec_data|<enable>1</enable>"},
+        {"own decoded off", kOrv, [&](CPlayStreamBase& p) { return p.SetDecDataCallBack(nullptr, nullptr); }, "set_dec_data|<enable>0</enable>"},
+        {"own yuv split", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, true, nullptr); }, "set_display_data|<enable>1</enable><issplit>1</issplit>"},
+        {"own yuv whole", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, false, nullptr); }, "set_display_data|<enable>1</enable><issplit>0</issplit>"},
+        {"own yuv off", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(nullptr, true, nullptr); }, "set_display_data|<enable>0</enable><issplit>0</issplit>"},
+        {"other yuv off", kThird, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(nullptr, true, nullptr); },
+         "set_display_data|<enable>0</enable><issplit>1</issplit>"},
+        {"other yuv split", kThird, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, true, nullptr); },
+         "set_display_data|<enable>1</enable><issplit>1</issplit>"},
+        {"own addition", kOrv, [&](CPlayStreamBase& p) { return p.SetAdditionDataCallBack(3, add, nullptr); }, "set_addition_data|<enable>1</enable><type>3</type>"},
+        {"other addition off", kThird,
+         [&](CPlayStreamBase& p) { return p.SetAdditionDataCallBack(5, nullptr, nullptr); }, "set_addition_data|<enable>0</enable><type>5</type>"},
+        {"own volume", kOrv,
+         [&](CPlayStreamBase& p) { return p.RegisterAudioDataVolumeCallBack(1, vol, nullptr, 2, nullptr); }, "register_audio_data_volume|<enable>1</enable><mode>2</mode>"},
+        {"other volume off", kThird,
+         [&](CPlayStreamBase& p) { return p.RegisterAudioDataVolumeCallBack(1, nullptr, nullptr, 4, nullptr); }, "register_audio_data_volume|<enable>0</enable><mode>4</mode>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szCase);
+        CPlayStreamBase& player = Make(row.e);
+        Mark(row.e);
+        EXPECT_TRUE(row.call(player));
+        const std::vector<Sent> sent = SentSince(row.e);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(row.szRequest, RequestOf(sent[0]));
     }
 }
 
