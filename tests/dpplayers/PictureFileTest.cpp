@@ -1042,7 +1042,8 @@ TEST_F(PictureFile, TheRecordFileFrontPlaysAGatewayFileInTheDecodeProcess) {
 // The record-file player's speed steps, pause and Normal as the caller sees
 // them: Slow stops at -7 with its warning, a refused pause leaves the state it
 // was in, Normal ends the pause and frame stepping but keeps the speed level,
-// and a snapshot while stopped is refused with the last path cleared.
+// and a snapshot, pause or speed step while stopped is refused (the
+// snapshot also clears the last path).
 TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
     const std::string strPath = MakeFile(100);
     m_pFile.reset(new CPlayThirdLocalFile(&m_recorder));
@@ -1063,6 +1064,14 @@ TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
         EXPECT_TRUE(log.Contains("] Snapshot fail. Current is not play."));
     }
     EXPECT_EQ(m_pFile->GetLastSnapshotPath(), "");
+    // Pause, Slow and Fast while stopped: refused the same way.
+    for (const auto& call : std::vector<std::function<bool()>>{[&] { return m_pFile->Pause(true); },
+                                                              [&] { return m_pFile->Slow(); },
+                                                              [&] { return m_pFile->Fast(); }}) {
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(call());
+        EXPECT_EQ(Base::Error::GetLastError(), kNotPlaying);
+    }
     SyncJournal("third");
     EXPECT_EQ(Events("third", uMark), std::vector<std::string>{"refresh"});
 
