@@ -35,7 +35,7 @@
     X(kSpeedOutOfRange,          0x0E410011u, "a speed level or custom speed out of its range") \
     X(kLaunchFailed,             0x0E41001Au, "the decode process could not be started (logged only)") \
     X(kWriteFailed,              0x0E41001Bu, "writing a request to the decode process failed") \
-    X(kConnectFailed,            0x0E41001Cu, "a message pipe to the decode process did not connect (logged only)") \
+    X(kConnectFailed,            0x0E41001Cu, "a message pipe to the decode process did not connect; a request made before it had connected") \
     X(kNoReply,                  0x0E41001Du, "the decode process gave no reply in time: decode process lost") \
     X(kShapeNoPoint,             0x0E410020u, "an overlay shape text without a usable point") \
     X(kRegionTooSmall,           0x0E410021u, "a display region of 16 pixels or less") \

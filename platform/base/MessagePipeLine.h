@@ -42,6 +42,9 @@ public:
 
     bool TransMessage(const std::string& strMessage);
     void Read();
+    // Hands every message that has already arrived to the listener now, on
+    // this thread, without waiting for more (see CPipeLine::DeliverReadable).
+    void ReadArrived() { DeliverReadable(); }
     // Between reads, a close by the peer is noticed at once (see CPipeLine).
     void WatchForBreak() { EnableBreakWatch(); }
 

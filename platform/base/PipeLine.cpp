@@ -73,10 +73,18 @@ bool SocketIsServed(const std::string& strPath) {
     return false;
 }
 
-// A connected socket blocks on writes (a message goes out whole); reads poll.
+// A connected socket is left in blocking mode; reads and writes each pass
+// MSG_DONTWAIT and poll with their own bound.
 void SetBlocking(int fd) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void DrainEvent(int fd) {
+    if (fd < 0) return;
+    std::uint64_t count;
+    ssize_t n = ::read(fd, &count, sizeof count);
+    (void)n;
 }
 
 }  // namespace
@@ -87,6 +95,7 @@ CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
     if (m_strSocketPath.empty())
         PIPE_LOG(olog::kError, "[pipe=%s] %s: pipe refused", m_strPipeName.c_str(), m_strRefused.c_str());
     m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_fdWriteWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_mode == PIPE_SERVER) {
         std::lock_guard<std::mutex> lock(m_connectMutex);
         Listen();
@@ -96,6 +105,7 @@ CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
 CPipeLine::~CPipeLine() {
     Shutdown();
     if (m_fdWake >= 0) ::close(m_fdWake);
+    if (m_fdWriteWake >= 0) ::close(m_fdWriteWake);
 }
 
 void CPipeLine::SetConnectTimeout(DWORD dwMilliseconds) {
@@ -106,6 +116,15 @@ void CPipeLine::SetConnectTimeout(DWORD dwMilliseconds) {
 bool CPipeLine::IsConnect() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_bConnected;
+}
+
+std::string CPipeLine::RefusedReason() const {
+    if (m_strSocketPath.empty()) return m_strRefused;
+    sockaddr_un addr;
+    if (!FillAddress(m_strSocketPath, addr))
+        return "socket path " + m_strSocketPath + " is over the limit of " +
+               std::to_string(sizeof addr.sun_path - 1) + " bytes";
+    return std::string();
 }
 
 bool CPipeLine::Listen() {
@@ -375,11 +394,17 @@ void CPipeLine::RunListenerCall(F&& call) {
 bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderBytes, const void* pBody,
                             std::size_t uBodyBytes) {
     int fd;
+    std::uint64_t uDeadline;
+    std::uint64_t uCancelsAtStart;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bConnected) return false;
         fd = m_fdConn;
+        uDeadline = DeadlineAfter(m_dwWriteTimeoutMs);
+        uCancelsAtStart = m_uWriteCancels;
+        m_bWriting = true;
     }
+    DrainEvent(m_fdWriteWake);  // a cancel meant for an earlier write
     iovec iov[2];
     iov[0].iov_base = const_cast<unsigned char*>(pHeader);
     iov[0].iov_len = uHeaderBytes;
@@ -389,17 +414,43 @@ bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderByt
     std::memset(&msg, 0, sizeof msg);
     msg.msg_iov = iov;
     msg.msg_iovlen = uBodyBytes > 0 ? 2 : 1;
+    std::size_t uWritten = 0;
+    const char* szFailure = nullptr;
+    int iErrno = 0;
     while (msg.msg_iovlen > 0) {
-        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bWriteBroken = m_bConnected;
-            MarkBrokenLocked();
-            if (m_bWriteBroken) ++m_iInCallback;  // the notice below counts as a listener call
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                iErrno = errno;
+                szFailure = "write failed";
+                break;
+            }
+            // The peer reads nothing for now: wait for room, within the
+            // deadline, unless the write is cancelled.
+            pollfd fds[2] = {{fd, POLLOUT, 0}, {m_fdWriteWake, POLLIN, 0}};
+            const int ready = ::poll(fds, m_fdWriteWake >= 0 ? 2 : 1, RemainingMs(uDeadline));
+            if (ready < 0 && errno != EINTR) {
+                iErrno = errno;
+                szFailure = "write failed";
+                break;
+            }
+            if (ready > 0 && fds[1].revents != 0) {
+                DrainEvent(m_fdWriteWake);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_uWriteCancels != uCancelsAtStart) {
+                    szFailure = "write cancelled";
+                    break;
+                }
+            }
+            if (ready == 0 && RemainingMs(uDeadline) == 0) {
+                szFailure = "write timed out";
+                break;
+            }
+            continue;
         }
         std::size_t left = static_cast<std::size_t>(n);
+        uWritten += left;
         while (msg.msg_iovlen > 0 && left >= msg.msg_iov[0].iov_len) {
             left -= msg.msg_iov[0].iov_len;
             ++msg.msg_iov;
@@ -410,7 +461,35 @@ bool CPipeLine::WriteLocked(const unsigned char* pHeader, std::size_t uHeaderByt
             msg.msg_iov[0].iov_len -= left;
         }
     }
-    return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bWriting = false;
+    if (szFailure == nullptr) return true;
+    // A time-out or a cancel before the first byte leaves the pipe as it was;
+    // a message cut short would corrupt every later one, so it breaks the pipe.
+    if (iErrno == 0) {
+        PIPE_LOG(VIDRA::kLogWarn, "[pipe=%s, written=%zu] %s", m_strPipeName.c_str(), uWritten, szFailure);
+        if (uWritten == 0) return false;
+    }
+    m_bWriteBroken = m_bConnected;
+    MarkBrokenLocked();
+    if (m_bWriteBroken) ++m_iInCallback;  // the notice below counts as a listener call
+    return false;
+}
+
+void CPipeLine::CancelWrite() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bWriting) return;
+    ++m_uWriteCancels;
+    if (m_fdWriteWake >= 0) {
+        std::uint64_t one = 1;
+        ssize_t n = ::write(m_fdWriteWake, &one, sizeof one);
+        (void)n;
+    }
+}
+
+void CPipeLine::SetWriteTimeout(DWORD dwMilliseconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dwWriteTimeoutMs = dwMilliseconds;
 }
 
 void CPipeLine::MarkBrokenLocked() {
@@ -494,6 +573,75 @@ void CPipeLine::RequestRead() {
     ServeReads(generation, fd, true);
 }
 
+void CPipeLine::ResetParseFor(std::uint64_t uGeneration) {
+    if (m_uParseGeneration == uGeneration) return;
+    m_uParseGeneration = uGeneration;
+    m_uHeaderGot = 0;
+    m_bInBody = false;
+    m_uBodyGot = 0;
+}
+
+void CPipeLine::BreakFromReadLocked(std::unique_lock<std::mutex>& lock) {
+    const bool notify = m_bConnected;
+    MarkBrokenLocked();
+    if (!notify) return;
+    ++m_iInCallback;
+    lock.unlock();
+    RunListenerCall([this] { DeliverBroken(); });
+    lock.lock();
+    --m_iInCallback;
+}
+
+void CPipeLine::DeliverFrameLocked(std::unique_lock<std::mutex>& lock) {
+    ++m_uFramesRead;
+    if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
+    ++m_iInCallback;
+    lock.unlock();
+    RunListenerCall([this] { DeliverFrame(m_header, m_body); });
+    lock.lock();
+    --m_iInCallback;
+    m_cv.notify_all();
+}
+
+void CPipeLine::DeliverReadable() {
+    std::uint64_t generation;
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // An active reader delivers what is readable by itself.
+        if (!m_bConnected || m_iClosing > 0 || m_bDestroying || m_bReaderActive || m_bAutoRead) return;
+        m_bReaderActive = true;
+        m_readerId = std::this_thread::get_id();
+        generation = m_uGeneration;
+        fd = m_fdConn;
+    }
+    ResetParseFor(generation);
+    std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+    for (;;) {
+        // A deadline of now: only bytes already there are read.
+        const ReadResult result = ReadFrame(fd, true, NowMs());
+        if (result == kBroken) {
+            m_uHeaderGot = 0;
+            m_bInBody = false;
+        }
+        lock.lock();
+        if (m_uGeneration != generation) break;
+        if (result == kBroken) {
+            BreakFromReadLocked(lock);
+            break;
+        }
+        if (result != kFrame) break;
+        DeliverFrameLocked(lock);
+        if (m_uGeneration != generation) break;
+        lock.unlock();
+    }
+    m_bReaderActive = false;
+    // A read asked for meanwhile was left to this reader: the reader thread
+    // takes it over.
+    if (m_iPendingReads > 0 && m_bConnected) StartReaderLocked();
+    m_cv.notify_all();
+}
+
 void CPipeLine::ReaderThreadMain() {
     for (;;) {
         std::uint64_t generation;
@@ -538,12 +686,7 @@ void CPipeLine::ReaderThreadMain() {
 void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
     const std::uint64_t deadline = bInline ? DeadlineAfter(kInlineReadMs) : kNoDeadline;
     std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
-    if (m_uParseGeneration != uGeneration) {
-        m_uParseGeneration = uGeneration;
-        m_uHeaderGot = 0;
-        m_bInBody = false;
-        m_uBodyGot = 0;
-    }
+    ResetParseFor(uGeneration);
     for (;;) {
         ReadResult result = ReadFrame(fd, bInline, deadline);
         if (result == kBroken) {
@@ -553,26 +696,11 @@ void CPipeLine::ServeReads(std::uint64_t uGeneration, int fd, bool bInline) {
         lock.lock();
         if (m_uGeneration != uGeneration) break;  // closed meanwhile
         if (result == kBroken) {
-            bool notify = m_bConnected;
-            MarkBrokenLocked();
-            if (notify) {
-                ++m_iInCallback;
-                lock.unlock();
-                RunListenerCall([this] { DeliverBroken(); });
-                lock.lock();
-                --m_iInCallback;
-            }
+            BreakFromReadLocked(lock);
             break;
         }
         if (result == kFrame) {
-            ++m_uFramesRead;
-            if (!m_bAutoRead && m_iPendingReads > 0) --m_iPendingReads;
-            ++m_iInCallback;
-            lock.unlock();
-            RunListenerCall([this] { DeliverFrame(m_header, m_body); });
-            lock.lock();
-            --m_iInCallback;
-            m_cv.notify_all();
+            DeliverFrameLocked(lock);
             if (m_uGeneration != uGeneration) break;
             if (!m_bAutoRead && m_iPendingReads == 0) break;
         }

@@ -28,6 +28,12 @@
 // allocated for it) or a failed write mark the pipe broken: IsConnect is false,
 // writes fail, pending reads are dropped, and the listener's error slot is
 // called once. Writes never raise SIGPIPE; concurrent writers never interleave.
+// A write waits for room in the socket at most the write bound
+// (SetWriteTimeout, kDefaultWriteTimeoutMs by default), so a peer that reads
+// nothing cannot block a writer for good; CancelWrite (or Close) ends a write
+// that waits at once. A write that ends so before its first byte returns false
+// and leaves the pipe connected; one that ends after part of its message went
+// out breaks the pipe (the rest of the stream would be misframed).
 // A pipe that reads only now and then (a request pipe between requests) may
 // watch for breaks while no read is asked for (EnableBreakWatch): the reader
 // thread then notices the peer's close at once instead of at the next read or
@@ -62,6 +68,8 @@ public:
     enum Mode { PIPE_SERVER = 0, PIPE_CLIENT = 1 };
     static constexpr DWORD kDefaultConnectTimeoutMs = 10000;
     static constexpr int kInlineReadMs = 200;
+    // The decode process's request bound (51 x 50 ms) bounds a write as well.
+    static constexpr DWORD kDefaultWriteTimeoutMs = 2750;
 
     CPipeLine(const std::string& strPipeName, Mode mode);
     virtual ~CPipeLine();
@@ -78,7 +86,14 @@ public:
     Mode GetMode() const { return m_mode; }
     const std::string& GetPipeName() const { return m_strPipeName; }
     const std::string& GetSocketPath() const { return m_strSocketPath; }
+    // Why this pipe can never connect (its folder refused, its socket path
+    // over the system's limit), or "" when it can.
+    std::string RefusedReason() const;
     void SetConnectTimeout(DWORD dwMilliseconds);
+    void SetWriteTimeout(DWORD dwMilliseconds);
+    // A write that waits for the peer right now returns false at once (see
+    // Breaks above); no effect on later writes, and none when no write waits.
+    void CancelWrite();
 
 protected:
     // Framing of the derived pipe.
@@ -96,6 +111,10 @@ protected:
                     std::size_t uBodyBytes);
     // Asks for the next message (see Reads above).
     void RequestRead();
+    // Delivers, on the calling thread, every message that has already
+    // arrived whole, and returns without waiting; does nothing while another
+    // reader is active (it delivers them) or in auto-read mode.
+    void DeliverReadable();
     // From now on every message is delivered on the reader thread; with
     // bConnect the reader thread also connects the pipe first.
     void EnableAutoRead(bool bConnect);
@@ -120,6 +139,12 @@ private:
     bool WatchDueLocked() const;
     void WatchIdle(std::uint64_t uGeneration, int fd);
     ReadResult ReadFrame(int fd, bool bInline, std::uint64_t uDeadline);
+    // Reader steps, m_mutex held in lock (released around the listener call):
+    // a read that broke the connection (marked, told once), a whole message.
+    void BreakFromReadLocked(std::unique_lock<std::mutex>& lock);
+    void DeliverFrameLocked(std::unique_lock<std::mutex>& lock);
+    // A connection of another generation starts with a fresh message.
+    void ResetParseFor(std::uint64_t uGeneration);
     void MarkBrokenLocked();
     void StartReaderLocked();
     void ReaderThreadMain();
@@ -143,7 +168,11 @@ private:
     ino_t m_listenIno = 0;
     int m_fdConn = -1;
     int m_fdWake = -1;  // eventfd: Close wakes blocked Connect and reads
+    int m_fdWriteWake = -1;  // eventfd: CancelWrite wakes a waiting write
     DWORD m_dwConnectTimeoutMs = kDefaultConnectTimeoutMs;
+    DWORD m_dwWriteTimeoutMs = kDefaultWriteTimeoutMs;
+    bool m_bWriting = false;            // a write is under way
+    std::uint64_t m_uWriteCancels = 0;  // bumped by each CancelWrite that found a write
     bool m_bConnected = false;
     int m_iClosing = 0;
     std::uint64_t m_uGeneration = 0;  // bumped by each Close

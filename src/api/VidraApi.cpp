@@ -197,8 +197,10 @@ bool VidraRestart(int type, version /*decode_version*/, bool& bNotLaunched) {
             return true;
         }
         if (type == 0) g_iOrvRestarts.fetch_add(1);
+        pMgr->MarkRestart(true);
         pMgr->UnInit();
         pMgr->Init(strPath, static_cast<version>(g_decodeVersion.load()));
+        pMgr->MarkRestart(false);
     }
     // Wait for the new launch (the mark went down with UnInit), unless the
     // library is being stopped meanwhile.

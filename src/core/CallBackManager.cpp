@@ -112,6 +112,7 @@ void CCallBackManager::Init() {
         m_firstThread = boost::thread(&CCallBackManager::FirstLoop, this, uGeneration);
         m_secondThread = boost::thread(&CCallBackManager::SecondLoop, this, uGeneration);
     }
+    JoinNowThread();
     // Threads of an older generation end at their next check.
     Notify(m_firstWakeLock, m_firstWakeCond);
     Notify(m_secondWakeLock, m_secondWakeCond);
@@ -154,6 +155,56 @@ void CCallBackManager::PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBa
     Notify(m_firstWakeLock, m_firstWakeCond);
 }
 
+void CCallBackManager::PushCallBackMessageNow(CallBackMessage msg, CPlayStreamBase* pStream) {
+    if (m_bRunning.load()) {
+        PushCallBackMessage(msg, pStream);
+        return;
+    }
+    if (msg.enumPlay != PLAY_KIND_STREAM) return;
+    LogPush(__FUNCTION__, InsertPending(m_nowLock, m_nowSet, msg, pStream), false, msg);
+    boost::thread ended;
+    {
+        std::lock_guard<std::mutex> life(m_lifeLock);
+        if (m_bNowThreadRunning) return;  // it takes this one too
+        ended = std::move(m_nowThread);
+        m_bNowThreadRunning = true;
+        m_nowThread = boost::thread(&CCallBackManager::NowLoop, this);
+    }
+    Base::JoinUnlessCurrent(ended, boost::this_thread::get_id());
+}
+
+void CCallBackManager::NowLoop() {
+    auto mark = [this](const void* pObject) { MarkBusy(pObject); };
+    for (;;) {
+        CallBackMessage msg;
+        CPlayStreamBase* pStream = nullptr;
+        CPlayStateCallBack* pCallBack = nullptr;
+        if (TakeFirst(m_nowLock, m_nowSet, msg, pStream, pCallBack, &CPlayStreamBase::m_pPlayStateCallBack, mark)) {
+            if (pCallBack != nullptr) {
+                CBusyMark busy(*this, pStream);
+                VIDRA_CALLBACK_LOG("PopCallBackMessage succ.", msg);
+                pCallBack->OnPlayState(msg.enumStreamState, msg.errCode, msg.picPath);
+            }
+            continue;
+        }
+        std::lock_guard<std::mutex> life(m_lifeLock);
+        std::lock_guard<std::mutex> guard(m_nowLock);
+        if (!m_nowSet.empty()) continue;
+        m_bNowThreadRunning = false;
+        return;
+    }
+}
+
+void CCallBackManager::JoinNowThread() {
+    boost::thread now;
+    {
+        std::lock_guard<std::mutex> life(m_lifeLock);
+        if (m_bNowThreadRunning) return;  // still delivering: the next push or Init joins it
+        now = std::move(m_nowThread);
+    }
+    Base::JoinUnlessCurrent(now, boost::this_thread::get_id());
+}
+
 void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile) {
     if (msg.enumPlay != PLAY_KIND_LOCAL_FILE) return;
     LogPush(__FUNCTION__, InsertPending(m_switchLock, m_switchSet, msg, pLocalFile), true, msg);
@@ -162,6 +213,7 @@ void CCallBackManager::PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPl
 
 void CCallBackManager::RemoveStreamCallBackMessage(CPlayStreamBase* pStream) {
     EraseObject(m_streamLock, m_streamSet, pStream);
+    EraseObject(m_nowLock, m_nowSet, pStream);
     WaitNotBusy(__FUNCTION__, pStream);
 }
 

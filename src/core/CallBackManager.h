@@ -10,10 +10,12 @@
 // out in key order (CallBackMessage.h), not in push order; a message equal in
 // key to a pending one of the same object is refused.
 //
-// Locks: each set has its own lock, held only to insert, to take one entry
-// out, or to remove an object's entries. Each delivery thread has a wake lock,
-// held only to test "stop or pending" and to wait, and by pushes (and Init,
-// UnInit) only for a moment before they notify, outside it. The busy lock guards the list of objects whose callback is running.
+// Locks: each set has its own lock (the now set of PushCallBackMessageNow
+// too), held only to insert, to take one entry out, or to remove an object's
+// entries; the now thread tests its set empty under the life lock. Each
+// delivery thread has a wake lock, held only to test "stop or pending" and to
+// wait, and by pushes (and Init, UnInit) only for a moment before they notify,
+// outside it. The busy lock guards the list of objects whose callback is running.
 // The life lock guards the two thread objects in Init and UnInit and is never
 // held while a thread is joined. The order of these locks, and of the
 // library's locks around them: the Locking section of
@@ -34,7 +36,9 @@
 // Lifecycle: Instance() creates the manager on first use; it is never
 // destroyed. Init starts the two threads; UnInit stops them, joins them and
 // drops what is pending (the pass a thread is in runs to its end). Pushes
-// before Init or after UnInit wait for the next Init. An UnInit called from a
+// before Init or after UnInit wait for the next Init, except those of
+// PushCallBackMessageNow, which a short thread delivers (Init joins it once it
+// has ended; a removal waits for its running callback as for the others). An UnInit called from a
 // client callback (on a delivery thread) does not join that thread: it logs
 // it and leaves the thread to end by itself once the callback has returned.
 #pragma once
@@ -74,6 +78,12 @@ public:
     // dropped without a trace.
     void PushCallBackMessage(CallBackMessage msg, CPlayStreamBase* pStream);
     void PushCallBackMessage(CallBackMessage msg, CPlayLocalFileBase* pLocalFile);
+    // A stream message that must reach the client even while the delivery
+    // threads do not run (before Init, after UnInit): then a short thread of
+    // the manager's own delivers it (and any other such message) and ends;
+    // while they run, the same as PushCallBackMessage. For a start that
+    // fails because the library is not started.
+    void PushCallBackMessageNow(CallBackMessage msg, CPlayStreamBase* pStream);
     // Smooth-switch messages (enumPlay 1) of a record-file object.
     void PushCallBackMessageSmootchSwitch(CallBackMessage msg, CPlayLocalFileBase* pLocalFile);
 
@@ -107,6 +117,11 @@ private:
     void SecondLoop(std::uint64_t uGeneration);
     void PopCallBackMessage();
     void PopCallBackMessageSmootchSwitch();
+    // The short thread of PushCallBackMessageNow: delivers m_nowSet until it
+    // is empty, then ends.
+    void NowLoop();
+    // Joins a short thread that has ended or is ending (not under a lock).
+    void JoinNowThread();
     void MarkBusy(const void* pObject);
     void UnmarkBusy(const void* pObject);
     // szFunction: the removing operation, whose line a give-up warning is.
@@ -121,6 +136,8 @@ private:
     FileSet m_fileSet;
     mutable std::mutex m_switchLock;
     FileSet m_switchSet;
+    mutable std::mutex m_nowLock;
+    StreamSet m_nowSet;
 
     // Guarded by m_firstWakeLock / m_secondWakeLock: the waits of the two
     // delivery threads (the conditions are the sets and the running flag).
@@ -134,6 +151,8 @@ private:
     std::mutex m_lifeLock;
     boost::thread m_firstThread;
     boost::thread m_secondThread;
+    boost::thread m_nowThread;       // PushCallBackMessageNow's short thread
+    bool m_bNowThreadRunning = false;  // it runs and will take what is pushed
 
     // Guarded by m_busyLock: objects whose callback is running, with the
     // delivering thread.

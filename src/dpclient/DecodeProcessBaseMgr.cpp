@@ -2,6 +2,7 @@
 
 #include <boost/bind/bind.hpp>
 
+#include "base/Error.h"
 #include "base/ThreadJoin.h"
 #include "core/CallBackManager.h"
 #include "core/PlayLocalFileBase.h"
@@ -190,6 +191,21 @@ void CDecodeProcessBaseMgr::ForgetPlayFileLocked(const CPlayLocalFileBase* pPlay
 
 // ---- the resource operations (manager mutex, sender present)
 
+void CDecodeProcessBaseMgr::MarkRestart(bool bBegin) {
+    if (bBegin)
+        m_iRestarts.fetch_add(1);
+    else
+        m_iRestarts.fetch_sub(1);
+}
+
+std::uint32_t CDecodeProcessBaseMgr::StartRefusal() const {
+    // Between a restart's UnInit and its Init the manager is not started
+    // either, but a start then waits for the new process like any other.
+    if (!m_bStartedUp.load() && m_iRestarts.load() == 0) return kNotInitialised;
+    if (m_bPipesRefused.load()) return kPipeFolderRefused;
+    return 0;
+}
+
 std::uint32_t CDecodeProcessBaseMgr::ApplyResource(CPlayStreamBase* pPlayBase, std::string strStreamPipeName,
                                                    std::string& pipe_name, int iHandle, std::uint32_t* puGeneration) {
     ORX_Guard guard(m_mutex);
@@ -277,6 +293,7 @@ void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_vers
     // bounded; they end before new ones start.
     JoinStartUpThreads();
     m_bStopping.store(false);
+    m_bStartedUp.store(true);
     ResetEvent(m_hStopEvent);
     {
         ORX_Guard guard(m_mutex);
@@ -285,6 +302,18 @@ void CDecodeProcessBaseMgr::StartUp(const std::string& path, version decode_vers
         if (m_pReceiveMessageFromDP == nullptr) MakeReceiver();
         m_pSendMessageToDP->SetConnectTimeout(CDecodeProcessTimings::uConnectTimeoutMs.load());
         m_pReceiveMessageFromDP->SetConnectTimeout(CDecodeProcessTimings::uConnectTimeoutMs.load());
+        std::string strRefused = m_pSendMessageToDP->PipeRefusedReason();
+        if (strRefused.empty()) strRefused = m_pReceiveMessageFromDP->PipeRefusedReason();
+        m_bPipesRefused.store(!strRefused.empty());
+        if (!strRefused.empty()) {
+            // A process launched now could never connect: launch none, and
+            // let every start hear why at once.
+            LOG_ERROR_CODE(std::string(), kPipeFolderRefused,
+                           "[%s] the decode process's pipes cannot be served: no decode process is launched.",
+                           strRefused.c_str());
+            m_bInitFinished.store(true);
+            return;
+        }
     }
     m_iStartUpThreads.store(3);
     m_threadConnectSend = boost::thread(boost::bind(&CDecodeProcessBaseMgr::ConnectSendPipe, this));
@@ -419,6 +448,7 @@ void CDecodeProcessBaseMgr::ShutDown() {
     // restart must wait for the process that the next Init launches.
     CDecodeProcessRecord::Of(m_iKind).Clear();
     m_bInitFinished.store(false);
+    m_bStartedUp.store(false);
 }
 
 void CDecodeProcessBaseMgr::NoticeProcessLostLocked() {

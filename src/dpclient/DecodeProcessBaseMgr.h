@@ -19,11 +19,14 @@
 //      record's launcher lock and then its process lock (CDecodeProcessRecord:
 //      launcher -> process); and a player's region lock and then its graph
 //      lock (CPlayStreamBase, CPlayLocalFileBase), which the receiver's
-//      get_region takes inside a table's shared lock.
+//      get_region takes inside a table's shared lock; a stream player's
+//      stream-pipe lock (CDecodeProcessStream::m_streamPipeMutex, held only to
+//      copy or replace the pointer).
 //   5. The callback manager's locks (CCallBackManager), taken inside a table's
 //      shared lock by a failure notice or a receiver's handler: a delivery
 //      thread's wake lock, then a pending set's lock, then the busy lock; the
-//      life lock alone.
+//      life lock alone, or before the now set's lock (the short thread's
+//      end test).
 // The stream front's locks (CPlayStreamImpl: start/stop, call, input, then
 // player lock) come before all of these; its player lock is taken alone or
 // innermost of the four and held only around the player's RefusedInput or the
@@ -57,8 +60,9 @@
 // kNoSender and returns its neutral value, leaving the last-error store alone.
 //
 // Lifecycle (Init / UnInit, the same for both kinds; StartUp / ShutDown):
-// StartUp makes a sender and receiver when there are none and starts three
-// start-up threads: one connects the client-to-decode-process pipe, one the
+// StartUp makes a sender and receiver when there are none; when their pipes
+// can never connect it logs why at error and launches nothing (PipesRefused),
+// else it starts three start-up threads: one connects the client-to-decode-process pipe, one the
 // decode-process-to-client pipe (and posts the receiver's first read), one
 // launches the decode process through CAutoLaunch unless the pipes are already
 // connected. The connections are bounded (CDecodeProcessTimings) and ShutDown
@@ -151,6 +155,15 @@ public:
     const std::string& ReceivePipeName() const { return m_strReceivePipeName; }
     // True while a sender exists (between Init and UnInit).
     bool HasSender();
+    // Why no decode resource can be had now, whatever a player waits:
+    // kNotInitialised before the first Init and after UnInit (except between
+    // the UnInit and the Init of a restart, see MarkRestart),
+    // kPipeFolderRefused when the latest Init found the message pipes
+    // unservable (their folder refused, a socket path over the limit) and
+    // launched nothing; else 0. Any thread.
+    std::uint32_t StartRefusal() const;
+    // The watchdog brackets its UnInit and Init with true and false.
+    void MarkRestart(bool bBegin);
 
     // The generation of the decode process that requests reach now. Every
     // ShutDown ends one generation (resource ids start again with the next
@@ -265,6 +278,9 @@ private:
     // Set by ShutDown to cut short the start-up threads and the launcher's wait.
     HANDLE m_hStopEvent;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bPipesRefused{false};
+    std::atomic<bool> m_bStartedUp{false};  // between StartUp and the end of ShutDown
+    std::atomic<int> m_iRestarts{0};        // restarts between their UnInit and Init
     std::atomic<int> m_iStartUpThreads{0};  // start-up threads not yet ended
     // Written under m_mutex (ShutDown), read without it.
     std::atomic<std::uint32_t> m_uGeneration{1};

@@ -133,6 +133,8 @@ public:
     // short from another thread (the pipe stays usable), and the Connect bound.
     bool IsConnect() const { return m_messagePipe->IsConnect(); }
     void CancelConnect() { m_messagePipe->Close(); }
+    // Why the pipe can never connect, "" when it can (CPipeLine::RefusedReason).
+    std::string PipeRefusedReason() const { return m_messagePipe->RefusedReason(); }
     void SetConnectTimeout(DWORD dwMilliseconds) { m_messagePipe->SetConnectTimeout(dwMilliseconds); }
     // Posts one read to the loop.
     void PostRead();

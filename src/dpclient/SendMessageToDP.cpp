@@ -2,7 +2,9 @@
 // CSendMessageToDP. The request operations are in SendMessageToDPRequests.cpp.
 #include "dpclient/SendMessageToDP.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
@@ -84,7 +86,19 @@ bool CSendMessageToDP::Connect() {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_bPipeBroken = false;
     }
-    return m_messagePipe->Connect();
+    if (!m_messagePipe->Connect()) return false;
+    {
+        // Owed replies and late grants belonged to the earlier connection.
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_dequeOwedReplies.clear();
+        m_vecLateGrants.clear();
+        m_setHeldGrants.clear();
+    }
+    // A mark set before this connection (a request that found the pipe not
+    // yet connected, in older code) is no sign that this process is lost.
+    ::ResetEvent(m_hDisconnectToDpEvent);
+    m_uConnectionEpoch.fetch_add(1);
+    return true;
 }
 
 void CSendMessageToDP::OnPipeError() {
@@ -105,6 +119,15 @@ void CSendMessageToDP::SetReplyWaitBound(std::chrono::milliseconds bound) {
 void CSendMessageToDP::SetDisconnected(const char* szFunction) {
     ::SetEvent(m_hDisconnectToDpEvent);
     VIDRA_LOG_AS(szFunction, kLogInfo, std::string(), "Pipe is err. SetEvent(m_hDisconnectToDpEvent)!");
+}
+
+void CSendMessageToDP::EndUnsent(std::uint32_t uCode) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        m_bAwaiting = false;
+        m_iErrorCode = static_cast<std::int32_t>(uCode);
+    }
+    Base::Error::SetLastError(static_cast<Base::Error::ErrorCode>(uCode));
 }
 
 bool CSendMessageToDP::TransRequestNeedReply(const std::string& strRequest, std::uint32_t idResource) {
@@ -132,6 +155,12 @@ void CSendMessageToDP::WaitForReply(std::unique_lock<std::mutex>& lock, std::chr
 bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t idResource,
                                     const std::string& strAwaitedEvent) {
     std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
+    // Replies that arrived since the last exchange answer no request that is
+    // still waiting (a second answer, a late one): they are dropped before
+    // this request goes out, so its read cannot take them. A late grant among
+    // them is given back first.
+    if (m_messagePipe->IsConnect()) m_messagePipe->ReadArrived();
+    GiveBackLateGrants();
     const std::string strLog = CRequestText::SafeLogForm(strRequest);
     VIDRA_LOG_AS(kTransFunction, kLogDebug, std::string(),
                  "idResource=%u,strMessage=%s,TransRequestNeedReply is Called.", idResource, strLog.c_str());
@@ -140,19 +169,27 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         m_bMessageReply = false;
+        m_bOwedOfAwaitedDropped = false;
+        m_bStrayDuringWait = false;
         m_bAwaiting = true;
         m_strAwaitedEvent = strAwaitedEvent;
         waitBound = m_replyWaitBound;
         ullDroppedSeen = m_ullDroppedReplies;
     }
 
+    // The epoch the write belongs to: a request made before the pipe first
+    // connected (the window after a restart launched the process) is refused
+    // at once and marks nothing, so it cannot make the new process look lost.
+    const std::uint64_t uEpoch = m_uConnectionEpoch.load();
+    if (uEpoch == 0) {
+        EndUnsent(kConnectFailed);
+        VIDRA_LOG_CODE_AS(kTransFunction, kLogWarn, std::string(), kConnectFailed,
+                          "[strMessage=%s] the pipe to the decode process is not connected yet, request not sent.",
+                          strLog.c_str());
+        return false;
+    }
     if (!m_messagePipe->TransMessage(strRequest)) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutexReply);
-            m_bAwaiting = false;
-            m_iErrorCode = static_cast<std::int32_t>(kWriteFailed);
-        }
-        Base::Error::SetLastError(kWriteFailed);
+        EndUnsent(kWriteFailed);
         VIDRA_LOG_CODE_AS(kTransFunction, kLogError, std::string(), kWriteFailed,
                           "[strMessage=%s] TransMessage failed,Confirmation of Decoding Process running ",
                           strLog.c_str());
@@ -187,6 +224,17 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
         if (!bReply) {
             m_bReplyResult = false;
             m_iErrorCode = static_cast<std::int32_t>(kNoReply);
+            // Its reply may still come: it is owed, and dropped when it does.
+            // When this wait dropped an owed reply of its own event, that one
+            // was most likely its own (the earlier request was never
+            // answered): nothing more is owed, so one lost reply cannot make
+            // every later request of the event miss its own. A reply of
+            // another event that came during the wait was the answer the
+            // decode process gave (it answers in order): nothing is owed.
+            if (!m_bPipeBroken && !m_bOwedOfAwaitedDropped && !m_bStrayDuringWait) {
+                m_dequeOwedReplies.push_back(strAwaitedEvent);
+                if (m_dequeOwedReplies.size() > kMaxOwedReplies) m_dequeOwedReplies.pop_front();
+            }
         }
         bResult = m_bReplyResult;
         iErrorCode = m_iErrorCode;
@@ -220,27 +268,60 @@ bool CSendMessageToDP::TransRequest(const std::string& strRequest, std::uint32_t
 void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     std::unique_ptr<CReplyBase> reply(CReplyMessageParser::Parse(strText));
     if (!reply) {
+        {
+            // What the decode process gave for the waiting request, if any.
+            std::lock_guard<std::mutex> lock(m_mutexReply);
+            if (m_bAwaiting && !m_bMessageReply) m_bStrayDuringWait = true;
+        }
         SetDisconnected(__FUNCTION__);
         return;
     }
     const std::string strEvent = EventOfReply(*reply);
     bool bTaken = false;
+    bool bOwed = false;
+    std::uint32_t idLateGrant = kNoResource;
     std::string strAwaited;
     {
         std::lock_guard<std::mutex> lock(m_mutexReply);
         if (m_bAwaiting && !m_bMessageReply) strAwaited = m_strAwaitedEvent;
-        if (m_bAwaiting && !m_bMessageReply && strEvent == m_strAwaitedEvent) {
+        // The decode process answers in order: a reply of an event that an
+        // earlier, timed-out request still owes is that request's reply, and
+        // the owed ones before it will not come any more.
+        const auto itOwed = std::find(m_dequeOwedReplies.begin(), m_dequeOwedReplies.end(), strEvent);
+        if (itOwed != m_dequeOwedReplies.end()) {
+            m_dequeOwedReplies.erase(m_dequeOwedReplies.begin(), itOwed + 1);
+            bOwed = true;
+            if (strEvent == strAwaited) m_bOwedOfAwaitedDropped = true;
+            idLateGrant = GrantOf(*reply);
+            if (idLateGrant != kNoResource) m_vecLateGrants.push_back(idLateGrant);
+            ++m_ullDroppedReplies;
+        } else if (m_bAwaiting && !m_bMessageReply && strEvent == m_strAwaitedEvent &&
+                   m_setHeldGrants.count(GrantOf(*reply)) != 0) {
+            // A grant of a resource that is held already (a second answer to
+            // an earlier apply) is no grant for this request.
+            ++m_ullDroppedReplies;
+        } else if (m_bAwaiting && !m_bMessageReply && strEvent == m_strAwaitedEvent) {
+            const std::uint32_t idGrant = GrantOf(*reply);
+            if (idGrant != kNoResource) m_setHeldGrants.insert(idGrant);
             m_bReplyResult = reply->GetResult();
             m_iErrorModule = reply->GetErrorModule();
             m_iErrorCode = reply->GetErrorCode();
             WriteSlots(*reply);
             m_bMessageReply = true;
             bTaken = true;
+            // Every earlier request has had its answer or will have none.
+            m_dequeOwedReplies.clear();
         } else {
+            if (m_bAwaiting && !m_bMessageReply) m_bStrayDuringWait = true;
             ++m_ullDroppedReplies;
         }
     }
     m_condReply.notify_all();
+    if (bOwed) {
+        LOG_INFO(std::string(), "[event=%s,awaited=%s,grant=%d] late reply of a request that timed out, dropped.",
+                 strEvent.c_str(), strAwaited.c_str(), static_cast<std::int32_t>(idLateGrant));
+        return;
+    }
     if (!bTaken) {
         LOG_DEBUG(std::string(), "[event=%s,awaited=%s] reply dropped: it answers no waiting request.",
                   strEvent.c_str(), strAwaited.c_str());
@@ -251,6 +332,33 @@ void CSendMessageToDP::ReceiveMessage(const std::string& strText) {
     } else if (reply->GetType() == CReplyTptmInterface::kType) {
         LOG_INFO(std::string(), "[message=%s] tptm_interface reply.", olog::PeerTextForLog(strText).c_str());
     }
+}
+
+std::uint32_t CSendMessageToDP::GrantOf(const CReplyBase& reply) {
+    if (!reply.GetResult()) return kNoResource;
+    if (reply.GetType() == CReplyApplyResource::kType)
+        return static_cast<const CReplyApplyResource&>(reply).GetResourceId();
+    if (reply.GetType() == CReplyApplyThirdFileResource::kType)
+        return static_cast<const CReplyApplyThirdFileResource&>(reply).GetResourceId();
+    return kNoResource;
+}
+
+void CSendMessageToDP::GiveBackLateGrants() {
+    std::lock_guard<std::recursive_mutex> exchange(m_mutexExchange);
+    if (m_bGivingBack) return;  // the give-back's own requests
+    std::vector<std::uint32_t> vecGrants;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexReply);
+        vecGrants.swap(m_vecLateGrants);
+    }
+    if (vecGrants.empty()) return;
+    m_bGivingBack = true;
+    for (std::uint32_t idGrant : vecGrants) {
+        const bool bFreed = FreeResource(idGrant);
+        LOG_INFO(std::string(), "[idResource=%u,freed=%d] a grant that came after its request timed out is given back.",
+                 idGrant, bFreed ? 1 : 0);
+    }
+    m_bGivingBack = false;
 }
 
 void CSendMessageToDP::WriteSlots(const CReplyBase& reply) {

@@ -6,18 +6,31 @@
 // reply's payload from the reply slots that ReceiveMessage (the pipe's
 // listener) filled. A request ends in one of four ways: true (result 1);
 // false with last error kWriteFailed; false with kNoReply (no reply in time);
-// false with the reply's error_code (result 0). A failed write, and an
+// false with the reply's error_code (result 0); false with kConnectFailed,
+// at once and with nothing sent, while the pipe has not connected yet (the
+// connection epoch is 0). A failed write, and an
 // unanswered request that names a resource, set m_hDisconnectToDpEvent and
 // report STREAM_STATE_DECODE_PROCESS_LOST (with kNoReply) to the resource's
-// play object.
+// play object. A successful Connect clears the event: nothing that happened
+// before the process connected says it is lost.
 //
 // The sender keeps a trace record (LOGINFO) per resource started through it:
 // its trace text begins that resource's log lines and its kind routes failure
 // notices to the right decode process's play-object table.
 //
 // Only a reply whose event is the one awaited answers a request; any other
-// reply, and every reply that arrives while nothing waits, is dropped. So a
-// reply that comes after its request stopped waiting cannot answer the next.
+// reply, and every reply that arrives while nothing waits, is dropped. The
+// replies carry no request id, so three more rules keep a reply to its own
+// request: before a request is written, every reply already readable is
+// dropped (a second answer, a late one); a request that timed out leaves its
+// reply owed, and the decode process answering in order, the next reply of
+// that event is the owed one and is dropped (unless the wait that drops it
+// then times out itself: the owed one was never sent, and nothing more is
+// owed; nor is anything owed when a reply of another event came during the
+// wait, the decode process's answer to it); a late grant of apply_resource / apply_third_file_resource that is
+// dropped so is given back with free_resource before the next request; and
+// an apply reply that grants a resource this connection has granted and not
+// freed since (a second answer) is no answer to a new apply.
 //
 // Threads: request operations on the callers' threads, one exchange at a time
 // (m_mutexExchange; the managers serialise them under their own mutex as
@@ -33,14 +46,18 @@
 // members it uses are being destroyed; then the event is closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/MessagePipeLine.h"
 #include "core/CallBackMessage.h"
@@ -96,8 +113,12 @@ public:
     bool Connect();
     // For the manager's start-up: whether the pipe is connected, a Connect cut
     // short from another thread (the pipe stays usable), and the Connect bound.
-    bool IsConnect() const { return m_messagePipe->IsConnect(); }
+    // Connected only once Connect has counted the connection, so a caller that
+    // saw it connected is never refused as "not connected yet".
+    bool IsConnect() const { return m_uConnectionEpoch.load() != 0 && m_messagePipe->IsConnect(); }
     void CancelConnect() { m_messagePipe->Close(); }
+    // Why the pipe can never connect, "" when it can (CPipeLine::RefusedReason).
+    std::string PipeRefusedReason() const { return m_messagePipe->RefusedReason(); }
     void SetConnectTimeout(DWORD dwMilliseconds) { m_messagePipe->SetConnectTimeout(dwMilliseconds); }
     // Writes the request and waits for its reply (see the header comment).
     // idResource: the resource the request concerns, kNoResource for none.
@@ -279,6 +300,13 @@ private:
     void WaitForReply(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
                       std::uint64_t ullDroppedSeen);
     void WriteSlots(const CReplyBase& reply);
+    // The resource a successful apply reply grants, else kNoResource.
+    static std::uint32_t GrantOf(const CReplyBase& reply);
+    // Sends free_resource for every late grant (m_mutexExchange held or taken).
+    void GiveBackLateGrants();
+    // A request that was not sent: no wait, its code in the reply state and
+    // the last-error store.
+    void EndUnsent(std::uint32_t uCode);
     // Sets the disconnect event; the line carries szFunction, the caller's operation.
     void SetDisconnected(const char* szFunction);
 
@@ -291,6 +319,13 @@ private:
     bool m_bPipeBroken = false;         // the pipe broke since the last Connect
     std::string m_strAwaitedEvent;      // the event its reply carries
     std::uint64_t m_ullDroppedReplies = 0;  // replies taken from the pipe and dropped
+    // The events of replies that timed-out requests still owe, oldest first.
+    static constexpr std::size_t kMaxOwedReplies = 16;
+    std::deque<std::string> m_dequeOwedReplies;
+    bool m_bOwedOfAwaitedDropped = false;     // this wait dropped an owed reply of its event
+    bool m_bStrayDuringWait = false;          // this wait dropped a reply that nobody owed
+    std::vector<std::uint32_t> m_vecLateGrants;  // dropped grants still to give back
+    std::set<std::uint32_t> m_setHeldGrants;     // granted to a request and not freed since
     DpReplySlots m_slots;
     std::chrono::milliseconds m_replyWaitBound{kDefaultReplyWait};
     std::mutex m_mutexReply;
@@ -300,10 +335,15 @@ private:
     // its slots have been read (re-entrant: the operations hold it around
     // TransRequest, which takes it too). Guards no member: it orders exchanges.
     std::recursive_mutex m_mutexExchange;
+    bool m_bGivingBack = false;  // guarded by m_mutexExchange: a give-back runs
 
     // Guarded by m_mutexResourceLogInfo: the trace records.
     std::map<std::uint32_t, LOGINFO> m_mapResourceLogInfo;
     std::mutex m_mutexResourceLogInfo;
+
+    // Atomic, no lock: the number of successful Connects. 0 until the pipe
+    // first connects; requests made then are refused without a mark.
+    std::atomic<std::uint64_t> m_uConnectionEpoch{0};
 
     // Created by the constructor, closed by the destructor; the event itself is thread-safe.
     HANDLE m_hDisconnectToDpEvent = nullptr;

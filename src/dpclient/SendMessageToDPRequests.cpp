@@ -98,10 +98,17 @@ std::uint32_t CSendMessageToDP::Apply(DpRequest enumRequest, const std::string& 
         if (pPipeName != nullptr) *pPipeName = m_slots.strPipeName;
         idResource = m_slots.idResource;
     }
+    // A late grant that this exchange dropped goes back now, not at the next request.
+    GiveBackLateGrants();
     return idResource;
 }
 
-bool CSendMessageToDP::FreeResource(std::uint32_t idResource) { return Exchange(Req(DpRequest::FreeResource, idResource)); }
+bool CSendMessageToDP::FreeResource(std::uint32_t idResource) {
+    if (!Exchange(Req(DpRequest::FreeResource, idResource))) return false;
+    std::lock_guard<std::mutex> lock(m_mutexReply);
+    m_setHeldGrants.erase(idResource);
+    return true;
+}
 
 bool CSendMessageToDP::StartPlay(std::uint32_t idResource, const PlayStreamParam& param) {
     // The stream header, base64 into a 5120-byte text (at most 3837 bytes of header).

@@ -62,6 +62,8 @@ public:
     }
     // Removes every table entry that still names the player (it is going away).
     void ForgetPlayBase(const CPlayStreamBase* pPlayer) const { TMgr::Instance().ForgetPlayBase(pPlayer); }
+    // Why no resource can be had now (CDecodeProcessBaseMgr::StartRefusal).
+    std::uint32_t StartRefusal() const { return TMgr::Instance().StartRefusal(); }
 };
 
 }  // namespace VIDRA

@@ -203,6 +203,12 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
     if (bOwn) LOG_INFO(m_strLogPrefix, "[iHandle=%d] ApplyDecodeResource start.", iHandleArg);
     CheckResource();
     if (m_idResource.load() == kNoResource) {
+        const std::uint32_t uRefusal =
+            m_family == kOwnDevice ? g_orvProxy.StartRefusal() : g_thirdProxy.StartRefusal();
+        if (uRefusal != 0) {
+            Base::Error::SetLastError(uRefusal);
+            return false;
+        }
         const std::uint32_t idResource = ProxyApplyResource(str_dec_data_pipe_name_, iHandleArg);
         if (idResource == 0xFFFFFFFFu) {
             const std::uint32_t uCode = Base::Error::GetLastError();
@@ -210,13 +216,18 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
                 LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply decode resource failed.", iHandleArg);
             else
                 LOG_WARN_CODE(m_strLogPrefix, uCode, "[iHandle=%d] Apply Thirddecode resource failed.", iHandleArg);
+            // Unanswered in time, the request may still be granted: that
+            // late resource (which the sender gives back) would connect to
+            // the outgoing pipe it names. The next request names a new one.
+            if (uCode == kNoReply) RenewStreamPipe();
             return false;
         }
         m_idResource = static_cast<std::int32_t>(idResource);
         dec_data_pipe_.reset();
         dec_data_pipe_.reset(new Base::CStreamPipeLine(str_dec_data_pipe_name_, 1, this));
     }
-    if (!m_pStreamPipe->IsConnect() && !m_pStreamPipe->Connect()) {
+    const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe();
+    if (!pStreamPipe->IsConnect() && !pStreamPipe->Connect()) {
         Base::Error::SetLastError(kConnectFailed);
         if (bOwn)
             LOG_ERROR_CODE(m_strLogPrefix, kConnectFailed, "[iHandle=%d,Pipname=%s] Connect stream pipe failed.",
@@ -242,6 +253,10 @@ bool CDecodeProcessStream::CheckDecodeProcess() {
         bRet = ApplyDecodeResource(iHandleNow);
         ullElapsed = ORX_GetTimeTick64() - ullStart;
         if (bRet || ullElapsed > CDecodeProcessTimings::uResourceWaitMs.load()) break;
+        // No wait can help a library that is not started or whose pipes
+        // cannot be served: the start fails now, with that code.
+        const std::uint32_t uCode = Base::Error::GetLastError();
+        if (uCode == kNotInitialised || uCode == kPipeFolderRefused) break;
         if (bOwn)
             LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "apply decodeprocess resource fail one time");
         else
@@ -270,29 +285,62 @@ bool CDecodeProcessStream::FreeDecodeResource() {
         }
         m_idResource = kNoResource;
     }
-    m_pStreamPipe->Close();
+    StreamPipe()->Close();
     if (dec_data_pipe_ != nullptr) dec_data_pipe_->Close();
     m_receiver.Reset();
     return true;
 }
 
 bool CDecodeProcessStream::TransStreamToDP(int iType, const char* pData, std::uint32_t uLen) {
-    return m_pStreamPipe->TransStream(iType, pData, uLen);
+    const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe();
+    return pStreamPipe != nullptr && pStreamPipe->TransStream(iType, pData, uLen);
+}
+
+std::shared_ptr<Base::CStreamPipeLine> CDecodeProcessStream::StreamPipe() const {
+    std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+    return m_pStreamPipe;
+}
+
+void CDecodeProcessStream::RenewStreamPipe() {
+    const std::string strName = MakeStreamPipeName(m_family);
+    std::shared_ptr<Base::CStreamPipeLine> pNew(new Base::CStreamPipeLine(strName, 0, nullptr));
+    std::shared_ptr<Base::CStreamPipeLine> pOld;
+    {
+        std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+        pOld = std::move(m_pStreamPipe);
+        m_pStreamPipe = std::move(pNew);
+        m_strStreamPipeName = strName;
+    }
+    LOG_INFO(m_strLogPrefix, "[iHandle=%d,Pipname=%s] the next resource request names a new stream pipe.",
+             iHandle.load(), strName.c_str());
+    // An input still writing to the old pipe keeps it until it returns.
 }
 
 // ---- start and stop steps
 
-void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iErrCode) {
+void CDecodeProcessStream::PushStreamState(std::int32_t iState, std::int32_t iErrCode, bool bEvenStopped) {
     CallBackMessage msg;
     msg.enumPlay = PLAY_KIND_STREAM;
     msg.enumStreamState = iState;
     msg.errCode = iErrCode;
     msg.idResource = static_cast<std::uint32_t>(m_idResource.load());
-    CCallBackManager::Instance().PushCallBackMessage(msg, this);
+    if (bEvenStopped)
+        CCallBackManager::Instance().PushCallBackMessageNow(msg, this);
+    else
+        CCallBackManager::Instance().PushCallBackMessage(msg, this);
 }
 
 bool CDecodeProcessStream::PrepareStart(bool bLogNoId) {
     if (!CheckDecodeProcess()) {
+        const std::uint32_t uFinal = Base::Error::GetLastError();
+        if (uFinal == kNotInitialised || uFinal == kPipeFolderRefused) {
+            LOG_WARN_CODE(m_strLogPrefix, uFinal, "[iHandle=%d] no decode resource can be had: the start fails.",
+                          iHandle.load());
+            // Before VidraInit and after VidraUninit the delivery threads do
+            // not run: the client hears this one all the same.
+            PushStreamState(STREAM_STATE_PLAY_START_FAILED, static_cast<std::int32_t>(uFinal), true);
+            return false;
+        }
         Base::Error::SetLastError(kNoDecodeResource);
         if (m_family == kOwnDevice)
             LOG_WARN_CODE(m_strLogPrefix, kNoDecodeResource, "applay decodeprocess resource over and fail");
@@ -314,7 +362,14 @@ bool CDecodeProcessStream::PrepareStart(bool bLogNoId) {
 
 void CDecodeProcessStream::StopRequest() {
     m_bPlay = false;
+    // An input that waits for a decode process that reads nothing returns
+    // now, not at its write bound: the client can join its feeder.
+    EndBlockedInput();
     if (CheckResource()) ProxyStop(static_cast<std::uint32_t>(m_idResource.load()));
+}
+
+void CDecodeProcessStream::EndBlockedInput() {
+    if (const std::shared_ptr<Base::CStreamPipeLine> pStreamPipe = StreamPipe()) pStreamPipe->CancelWrite();
 }
 
 void CDecodeProcessStream::StopClearState() {
@@ -364,6 +419,7 @@ void CDecodeProcessStream::TearDown() {
             dec_data_pipe_.reset();
         }
     }
+    std::lock_guard<std::mutex> lock(m_streamPipeMutex);
     m_pStreamPipe.reset();
     // The pipes of forgotten resources: closed (no delivery after), then
     // deleted here, or, inside a data callback, once it has returned.

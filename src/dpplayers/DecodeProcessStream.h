@@ -15,7 +15,10 @@
 // pipe is named "<family prefix><pid>.<n>": the client's process id and a
 // process-wide counter, both in decimal, so no two players of any two client
 // processes (whose pids may agree in their low bits), nor a player and a
-// resource that a deleted player kept, share a name.
+// resource that a deleted player kept, share a name. A resource request that
+// goes unanswered in time may still be granted later (the sender gives that
+// grant back), so the player's next request names a new outgoing pipe: the
+// late resource cannot connect to the pipe of the resource that follows.
 //
 // A replaced decode process: the manager clears the playing flag of its
 // players (and pushes 502 to each); the next operation that would name the
@@ -24,7 +27,9 @@
 // Threads. The stream front calls the operations from the client's threads:
 // start, stop and the other operations serialised under its own locks,
 // InputStreamData under a separate input lock, so TransStreamToDP may run
-// while another operation waits for a decode-process reply. The incoming pipe
+// while another operation waits for a decode-process reply. A write to the
+// outgoing pipe waits at most the pipe's write bound (2750 ms) for a decode
+// process that reads nothing, and Stop ends such a wait at once. The incoming pipe
 // calls ReceiveStream on its reader thread (CStreamDataReceiver says how the
 // callbacks are guarded; no lock is held while one runs). The request receiver and the sender's failure notice
 // reach the player only through the manager's play-object table, under its
@@ -84,7 +89,10 @@ public:
     void ReceiveStream(std::uint32_t uType, const char* pData, std::uint64_t uSize) override;
 
     Family GetFamily() const { return m_family; }
-    const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
+    std::string GetStreamPipeName() const {
+        std::lock_guard<std::mutex> lock(m_streamPipeMutex);
+        return m_strStreamPipeName;
+    }
     const std::string& GetDecDataPipeName() const { return str_dec_data_pipe_name_; }
     bool IsKeepDecodeResource() const { return m_bKeepDecodeResource.load(); }
     // True while this thread runs one of this player's data callbacks.
@@ -106,6 +114,10 @@ protected:
     bool CheckDecodeProcess();
     bool FreeDecodeResource();
     bool TransStreamToDP(int iType, const char* pData, std::uint32_t uLen);
+    // The outgoing pipe (a reference an input holds while it writes).
+    std::shared_ptr<Base::CStreamPipeLine> StreamPipe() const;
+    // A new outgoing pipe under a new name, for the next resource request.
+    void RenewStreamPipe();
     // The teardown described above; idempotent.
     void TearDown();
     // Empties the reassembly (each Stop and start).
@@ -121,17 +133,25 @@ protected:
     // szFailedEnd ends the family's send-failure line ("." or "..").
     InputStreamResult InputRecordedStream(unsigned char* pData, unsigned int uLen, const std::atomic<bool>& bStopInput,
                                           const char* szFailedEnd);
-    // Pushes a stream play state for this player (enumPlay 0, its idResource).
-    void PushStreamState(std::int32_t iState, std::int32_t iErrCode);
+    // Pushes a stream play state for this player (enumPlay 0, its idResource);
+    // with bEvenStopped it is delivered while the library is stopped too.
+    void PushStreamState(std::int32_t iState, std::int32_t iErrCode, bool bEvenStopped = false);
     // The start's resource step: CheckDecodeProcess; when it gets none within
     // its time, last error kNoDecodeResource, the family's warning, and play state 2
-    // with that code (so the client learns of the failure). A step that ends
-    // without a resource id fails, and with bLogNoId writes "Play fail
-    // kInvalidHandle" (the own-device live player's line). Then a running
-    // stream of the player is stopped and the reassembly emptied.
+    // with that code (so the client learns of the failure). A library that is
+    // not started (kNotInitialised) or whose pipes cannot be served
+    // (kPipeFolderRefused) fails at once, with play state 2 and that code. A
+    // step that ends without a resource id fails, and with bLogNoId writes
+    // "Play fail kInvalidHandle" (the own-device live player's line). Then a
+    // running stream of the player is stopped and the reassembly emptied.
     bool PrepareStart(bool bLogNoId = false);
-    // Stop, first half: playing flag off, "stop" to the decode process.
+    // Stop, first half: playing flag off, a blocked input ended
+    // (EndBlockedInput), "stop" to the decode process.
     void StopRequest();
+    // An InputStreamData that waits in its write to the outgoing pipe (the
+    // decode process reads nothing) returns the input-failed result at once;
+    // a write cut short breaks the outgoing pipe. Any thread but the input's.
+    void EndBlockedInput();
     // Stop, second half: window list, pause, frame, speed, window, thrown B
     // frames, the reassembly (m_regionMutex held exclusively for the list).
     void StopClearState();
@@ -155,8 +175,11 @@ protected:
     const Family m_family;
     // Before the pipes: it must outlive every delivery they make.
     CStreamDataReceiver m_receiver;
+    // Guarded by m_streamPipeMutex (the input reads it beside a start):
+    // replaced only on the start path, after a resource request that went
+    // unanswered (RenewStreamPipe).
     std::string m_strStreamPipeName;
-    std::unique_ptr<Base::CStreamPipeLine> m_pStreamPipe;  // outgoing: player to decode process
+    std::shared_ptr<Base::CStreamPipeLine> m_pStreamPipe;  // outgoing: player to decode process
     std::string str_dec_data_pipe_name_;
     std::unique_ptr<Base::CStreamPipeLine> dec_data_pipe_;  // incoming: decode process to player
     std::atomic<bool> m_bKeepDecodeResource{false};
@@ -173,6 +196,7 @@ private:
     std::vector<std::unique_ptr<Base::CStreamPipeLine>> m_vecRetiredPipes;
     bool m_bTornDown = false;
     mutable std::mutex m_traceMutex;  // guards m_strLogPrefix against InputTrace
+    mutable std::mutex m_streamPipeMutex;
 };
 
 }  // namespace VIDRA

@@ -132,6 +132,7 @@ public:
 
     bool Start(const std::string& strPipeName, Handler handler) {
         SetHandler(std::move(handler));
+        m_bStop = false;  // a stopped responder may start again
         if (!m_channel.Connect(strPipeName)) return false;
         m_thread = std::thread([this] { Run(); });
         return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 
 #include "SenderFixture.h"
@@ -144,14 +145,35 @@ TEST_F(Sender, UnparsableReplySetsTheEventAndTheRequestWaitsOut) {
     EXPECT_TRUE(EventSet());
 }
 
-TEST_F(Sender, WriteFailsBeforeConnectAndAfterThePeerLeft) {
+// Before its pipe has connected (a process that a restart has just
+// launched), a request is refused at once with the connect-failed code and
+// marks nothing: the new process is not lost. Once connected, a write that
+// fails because the peer left marks it lost; the next Connect clears the mark.
+TEST_F(Sender, ARequestBeforeTheConnectionIsRefusedWithoutAMarkAndAFailedWriteMarks) {
     CSendMessageToDP unconnected(vidratest::UniquePipeName("orv.ctod"));
+    VIDRA::LOGINFO info;
+    info.iDeviceType = 0;
+    unconnected.AddLOGINFO(1, info);
+    VIDRA::CPlayObjectTable::Of(0).InsertPlayBase(1, &m_ownPlayer);
+    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(unconnected.Stop(1));
-    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Bu);
-    EXPECT_EQ(::WaitForSingleObject(unconnected.GetDisconnectEvent(), 0), WAIT_OBJECT_0);
-    // An apply request names no resource yet: no notice, but the broken pipe is marked.
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Cu);
     EXPECT_EQ(unconnected.ApplyThirdFileResource("p", 1), 0xFFFFFFFFu);
-    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Bu);
+    EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Cu);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms);
+    EXPECT_EQ(::WaitForSingleObject(unconnected.GetDisconnectEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_ownRecorder.Count() > 0; }, 100ms));
+
+    // The connected sender's peer leaves: the write fails and marks.
+    VIDRA::CPlayObjectTable::Of(0).ErasePlayBase(1);
+    m_peer.Stop();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return !m_pSender->Stop(1) && Base::Error::GetLastError() == 0x0E41001Bu; }));
+    EXPECT_TRUE(EventSet());
+    // A new connection of the same sender starts with no mark.
+    std::future<bool> connected = std::async(std::launch::async, [this] { return m_pSender->Connect(); });
+    ASSERT_TRUE(m_peer.Start(m_strPipe, vidratest::FakeResponder::EchoOk));
+    ASSERT_TRUE(connected.get());
+    EXPECT_FALSE(EventSet());
 }
 
 TEST(EscapeXmlText, ReplacesAngleBracketsOnly) {
@@ -171,12 +193,12 @@ TEST(EscapeXmlText, ReplacesAngleBracketsOnly) {
 // Lines that the sender's shared steps write carry the operation they serve:
 // the exchange's lines TransRequestNeedReply's, the common debug line and the
 // buffer refusal the operation's own.
-TEST(SenderLogLines, SharedStepsWriteUnderTheirOperationsName) {
+TEST_F(Sender, SharedStepsWriteUnderTheirOperationsName) {
     vidratest::LogCapture log;
-    CSendMessageToDP unconnected(vidratest::UniquePipeName("orv.ctod"));
-    unconnected.AddLOGINFO(1, VIDRA::LOGINFO());
-    EXPECT_FALSE(unconnected.Pause(1, true));
-    EXPECT_FALSE(unconnected.SetIVSDataCallBack(1, std::string(600, 'x').c_str(), true));
+    m_pSender->AddLOGINFO(1, VIDRA::LOGINFO());
+    m_peer.Stop();  // the peer has left: the write fails
+    ASSERT_TRUE(vidratest::WaitFor([&] { return !m_pSender->Pause(1, true) && log.Contains("TransMessage failed"); }));
+    EXPECT_FALSE(m_pSender->SetIVSDataCallBack(1, std::string(600, 'x').c_str(), true));
     struct Row {
         const char* szFunction;
         const char* szText;

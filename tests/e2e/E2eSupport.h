@@ -21,8 +21,12 @@
 #include "dpclient/DecodeProcessBaseMgr.h"
 #include "dpclient/DecodeProcessRecord.h"
 #include "dpclient/DecodeProcessTimings.h"
+#include "dpclient/OrvDecodeProcessMgr.h"
+#include "dpclient/ThirdDecodeProcessMgr.h"
 #include "support/MediahostDriver.h"
 #include "support/PipeDir.h"
+#include "support/WaitFor.h"
+#include "vidra/VidraApi.h"
 
 namespace vidratest {
 
@@ -138,6 +142,14 @@ inline std::string BinDir() {
 inline bool Joined(VIDRA::CDecodeProcessBaseMgr& mgr) {
     return mgr.IsConnected() && mgr.IsSendPipeConnected() &&
            VIDRA::CDecodeProcessRecord::Of(mgr.Kind()).ProcessId() != 0;
+}
+
+// VidraInit with version 0, and both decode processes joined.
+inline bool InitBothJoined() {
+    return VIDRA::VidraInit(VIDRA::VERSION_0) && WaitFor([] {
+               return Joined(VIDRA::COrvDecodeProcessMgr::Instance()) &&
+                      Joined(VIDRA::CThirdDecodeProcessMgr::Instance());
+           });
 }
 
 }  // namespace vidratest

@@ -48,11 +48,7 @@ int PeerCount(const char* szKind, const std::string& strEvent) {
 class PlayStreamE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VidraInit(VERSION_0));
-        ASSERT_TRUE(vidratest::WaitFor([] {
-            return vidratest::Joined(COrvDecodeProcessMgr::Instance()) &&
-                   vidratest::Joined(CThirdDecodeProcessMgr::Instance());
-        }));
+        ASSERT_TRUE(vidratest::InitBothJoined());
     }
     void TearDown() override { VidraUninit(); }
 

@@ -230,3 +230,96 @@ TEST_F(SenderPeer, APipeThatBreaksDuringTheWaitEndsTheRequestAtOnce) {
     ASSERT_TRUE(vidratest::WaitFor([&] { return m_recorder.Count() == 1; }));
     EXPECT_EQ(m_recorder.Deliveries()[0].iState, 502);
 }
+
+// A reply answers only its own request, whatever the decode process does
+// with the replies of one event: a second answer is dropped before the next
+// request goes out, and a late one is owed to the request that timed out.
+TEST_F(SenderPeer, AReplyAnswersOnlyItsOwnRequest) {
+    struct Case {
+        const char* szName;
+        const char* szFirstFault;
+        bool bFirstOk;  // the first request has its answer
+    };
+    const Case cases[] = {{"answered twice", "twice", true}, {"answered late", "late", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const std::size_t uMark = m_driver.JournalMark("orv");
+        ASSERT_TRUE(m_driver.SetReply("orv", "get_pic_size", "width", "640"));
+        ASSERT_TRUE(m_driver.SetReply("orv", "get_pic_size", "heigh", "480"));
+        ASSERT_TRUE(m_driver.Fault("orv", "get_pic_size", c.szFirstFault));
+        std::uint32_t uWidth = 0, uHeight = 0;
+        EXPECT_EQ(m_pSender->GetPictureSize(6, uWidth, uHeight), c.bFirstOk);
+        if (c.bFirstOk) {
+            EXPECT_EQ(uWidth, 640u);
+            // Both answers are out before the next request.
+            ASSERT_TRUE(vidratest::WaitFor([&] {
+                int iSent = 0;
+                const std::vector<vidratest::JournalLine> lines = m_driver.Journal("orv");
+                for (std::size_t i = uMark; i < lines.size(); ++i)
+                    if (lines[i].strDir == "send" && lines[i].strChannel == "ctod" &&
+                        lines[i].strText.find("get_pic_size") != std::string::npos)
+                        ++iSent;
+                return iSent == 2;
+            }));
+        } else {
+            EXPECT_EQ(Base::Error::GetLastError(), 0x0E41001Du);
+        }
+        // The next request of the event is refused by the decode process: the
+        // earlier success must not stand in for its answer.
+        ASSERT_TRUE(m_driver.Fault("orv", "get_pic_size", "fail 5"));
+        m_pSender->SetReplyWaitBound(2000ms);
+        uWidth = uHeight = 0;
+        EXPECT_FALSE(m_pSender->GetPictureSize(6, uWidth, uHeight));
+        EXPECT_EQ(Base::Error::GetLastError(), 5u);
+        // And the one after that has its own answer.
+        ASSERT_TRUE(m_driver.SetReply("orv", "get_pic_size", "width", "320"));
+        EXPECT_TRUE(m_pSender->GetPictureSize(6, uWidth, uHeight));
+        EXPECT_EQ(uWidth, 320u);
+        m_pSender->SetReplyWaitBound(150ms);
+        ASSERT_TRUE(m_driver.Ok("orv", "unset get_pic_size"));
+    }
+}
+
+// A grant that comes after its apply request timed out goes to no one else:
+// the next apply has its own grant, and the late one is given back.
+TEST_F(SenderPeer, ALateGrantIsGivenBackAndTheNextApplyHasItsOwn) {
+    const std::string strOut = "\\\\.\\pipe\\client.out." + std::to_string(::getpid());
+    for (const char* szFault : {"late", "twice"}) {
+        SCOPED_TRACE(szFault);
+        ASSERT_TRUE(m_driver.Fault("orv", "apply_resource", szFault));
+        std::string strPipe;
+        const std::uint32_t idFirst = m_pSender->ApplyResource(strOut, strPipe, 1);
+        m_pSender->SetReplyWaitBound(2000ms);
+        const std::uint32_t idSecond = m_pSender->ApplyResource(strOut, strPipe, 2);
+        m_pSender->SetReplyWaitBound(150ms);
+        ASSERT_NE(idSecond, 0xFFFFFFFFu);
+        vidratest::PeerStreamStats stats;
+        if (std::string(szFault) == "late") {
+            EXPECT_EQ(idFirst, 0xFFFFFFFFu);
+            // The peer granted idSecond - 1 to the first request; it is freed.
+            EXPECT_TRUE(vidratest::WaitFor(
+                [&] { return m_driver.Stats("orv", idSecond - 1, stats) && stats.strState == "freed"; }));
+        } else {
+            // Answered twice: the second answer repeats the first grant, which
+            // the second apply must not take for its own.
+            EXPECT_NE(idFirst, 0xFFFFFFFFu);
+            EXPECT_NE(idSecond, idFirst);
+        }
+        ASSERT_TRUE(m_driver.Stats("orv", idSecond, stats));
+        EXPECT_EQ(stats.strState, "granted");
+        EXPECT_TRUE(m_pSender->FreeResource(idSecond));
+        if (idFirst != 0xFFFFFFFFu) {
+            EXPECT_TRUE(m_pSender->FreeResource(idFirst));
+        }
+    }
+}
+
+// A request that is never answered costs its own request, and at most the
+// next one of its event (which cannot tell the other's late answer from its
+// own); the one after that has its answer again.
+TEST_F(SenderPeer, ANeverAnsweredRequestDoesNotSpoilLaterRequestsOfItsEvent) {
+    ASSERT_TRUE(m_driver.Fault("orv", "fast", "noreply"));
+    EXPECT_FALSE(m_pSender->Fast(6));
+    m_pSender->Fast(6);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(m_pSender->Fast(6)) << i;
+}

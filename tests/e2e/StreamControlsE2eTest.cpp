@@ -25,11 +25,7 @@ std::string EventOf(const std::string& strText) {
 class StreamControlsE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VidraInit(VERSION_0));
-        ASSERT_TRUE(vidratest::WaitFor([] {
-            return vidratest::Joined(COrvDecodeProcessMgr::Instance()) &&
-                   vidratest::Joined(CThirdDecodeProcessMgr::Instance());
-        }));
+        ASSERT_TRUE(vidratest::InitBothJoined());
     }
     void TearDown() override { VidraUninit(); }
 };

@@ -710,3 +710,87 @@ TEST_F(PipeTest, ASocketThatALiveServerListensOnIsNotReplaced) {
     EXPECT_TRUE(first.IsConnect());
     EXPECT_FALSE(second.IsConnect());
 }
+
+// A peer that reads nothing cannot hold a writer: the write gives up at its
+// bound, and CancelWrite or Close ends a waiting write at once. A message cut
+// short breaks the pipe (the listener hears it once); the writer's caller
+// learns it from false.
+TEST_F(PipeTest, AWriteToAPeerThatReadsNothingIsBoundedAndCancellable) {
+    const std::string big(16u * 1024u * 1024u, 'w');  // far beyond the socket buffers
+    struct Case {
+        const char* szName;
+        DWORD dwBoundMs;
+        int iEnd;  // 0: the bound ends it, 1: CancelWrite, 2: Close
+    };
+    const Case cases[] = {{"bound", 300, 0}, {"cancel", 20000, 1}, {"close", 20000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        StreamSink sink;
+        CStreamPipeLine writer(std::string("p-frozen-") + c.szName, CPipeLine::PIPE_SERVER, &sink);
+        // A raw peer that connects and never reads.
+        int fd = -1;
+        std::thread t([&] { fd = RawConnect(std::string("p-frozen-") + c.szName); });
+        ASSERT_TRUE(vidratest::WaitFor([&] { return writer.IsConnect(); }));
+        t.join();
+        ASSERT_GE(fd, 0);
+        writer.SetWriteTimeout(c.dwBoundMs);
+        std::atomic<bool> bDone{false};
+        bool bResult = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        std::thread feeder([&] {
+            bResult = writer.TransStream(2, big.data(), big.size());
+            bDone = true;
+        });
+        // Blocked, not failed at once.
+        EXPECT_TRUE(vidratest::StaysFalse([&] { return bDone.load(); }, 150ms));
+        const auto tEnd = std::chrono::steady_clock::now();
+        if (c.iEnd == 1) writer.CancelWrite();
+        if (c.iEnd == 2) writer.Close();
+        ASSERT_TRUE(vidratest::WaitFor([&] { return bDone.load(); }, 5000ms));
+        feeder.join();
+        EXPECT_FALSE(bResult);
+        if (c.iEnd == 0) {
+            EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
+        } else {
+            EXPECT_LT(std::chrono::steady_clock::now() - tEnd, 1000ms);
+        }
+        EXPECT_FALSE(writer.IsConnect());
+        EXPECT_EQ(sink.m_errors.load(), c.iEnd == 2 ? 0 : 1);  // a Close is no break
+        ::close(fd);
+    }
+}
+
+// CancelWrite with no write under way changes nothing: the next write goes out.
+TEST_F(PipeTest, ACancelWithNoWriteUnderWayLeavesLaterWritesAlone) {
+    StreamSink sink;
+    CStreamPipeLine writer("p-cancel-idle", CPipeLine::PIPE_SERVER);
+    CStreamPipeLine reader("p-cancel-idle", CPipeLine::PIPE_CLIENT, &sink);
+    ASSERT_TRUE(writer.Connect());
+    writer.CancelWrite();
+    EXPECT_TRUE(writer.TransStream(2, "abc", 3));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return sink.Count() == 1; }));
+    EXPECT_TRUE(writer.IsConnect());
+}
+
+// ReadArrived hands over every message already there, on the calling thread,
+// and waits for nothing more.
+TEST_F(PipeTest, ReadArrivedDeliversWhatIsThereAndWaitsForNothing) {
+    MessagePair pair("p-arrived");
+    ASSERT_TRUE(pair.serverOk && pair.clientOk);
+    const auto t0 = std::chrono::steady_clock::now();
+    pair.server.ReadArrived();
+    EXPECT_EQ(pair.serverSink.Count(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms);
+    ASSERT_TRUE(pair.client.TransMessage("one"));
+    ASSERT_TRUE(pair.client.TransMessage("two"));
+    ASSERT_TRUE(vidratest::WaitFor([&] {
+        pair.server.ReadArrived();
+        return pair.serverSink.Count() == 2;
+    }));
+    EXPECT_EQ(pair.serverSink.Messages(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(pair.serverSink.ThreadOf(1), std::this_thread::get_id());
+    // A read asked for afterwards still gets the next message.
+    pair.server.Read();
+    ASSERT_TRUE(pair.client.TransMessage("three"));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return pair.serverSink.Count() == 3; }));
+}
