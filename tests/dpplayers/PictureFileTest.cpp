@@ -901,6 +901,9 @@ TEST_F(PictureFile, RecordFileControlsTable) {
          "0,0,1,1"},
         {"13 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1280", "720", false, {"get_pic_size"}, ""},
         {"19 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1920", "1080", true, sizeAndSet, "0,0,19,540"},
+        {"17 pixels wide", false, 0.0f, 0.0f, 0.017f, 0.5f, "1000", "1000", true, sizeAndSet, "0,0,17,500"},
+        {"16 pixels wide", false, 0.0f, 0.0f, 0.016f, 0.5f, "1000", "1000", false, {"get_pic_size"}, ""},
+        {"Ex 16 pixels high", true, 0.0f, 0.0f, 0.5f, 0.016f, "1000", "1000", false, {"get_pic_size"}, ""},
         {"right 1.2", false, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
         {"Ex right 1.2", true, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
         {"left -0.1", false, -0.1f, 0.0f, 1.0f, 1.0f, "1920", "1080", true, sizeAndSet, "-191,0,1920,1080"},
@@ -1042,8 +1045,9 @@ TEST_F(PictureFile, TheRecordFileFrontPlaysAGatewayFileInTheDecodeProcess) {
 // The record-file player's speed steps, pause and Normal as the caller sees
 // them: Slow stops at -7 with its warning, a refused pause leaves the state it
 // was in, Normal ends the pause and frame stepping but keeps the speed level,
-// and a snapshot, pause or speed step while stopped is refused (the
-// snapshot also clears the last path).
+// a new start ends them too and Stop also the level, a start without a
+// resource fails, and a snapshot, pause or speed step while stopped is
+// refused (the snapshot also clears the last path).
 TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
     const std::string strPath = MakeFile(100);
     m_pFile.reset(new CPlayThirdLocalFile(&m_recorder));
@@ -1119,7 +1123,23 @@ TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
     EXPECT_EQ(m_pFile->GetPlaySpeed(), -6);
     SyncJournal("third");
     EXPECT_EQ(Events("third", uMark), (std::vector<std::string>{"normal_play", "refresh"}));
-    // Stop resets the level.
+    // A start without a window on a paused, stepping player plays on from the start.
+    ASSERT_TRUE(m_pFile->Pause(true));
+    ASSERT_TRUE(m_pFile->Frame());
+    ASSERT_TRUE(m_pFile->StartPlayFile(strPath, nullptr, false, 0, "", "", false, 0, 0, 0));
+    EXPECT_FALSE(m_pFile->IsPause());
+    EXPECT_FALSE(m_pFile->IsFrame());
+    // A refused drawing is reported.
+    ASSERT_TRUE(Peer().Fault("third", "draw_graph", "fail 9"));
+    int iGraph = 0;
+    EXPECT_FALSE(m_pFile->DrawGraph(1, iGraph, "<d/>"));
+    // Stop resets the level and the pause.
+    ASSERT_TRUE(m_pFile->Pause(true));
     m_pFile->StopPlay();
     EXPECT_EQ(m_pFile->GetPlaySpeed(), 0);
+    EXPECT_FALSE(m_pFile->IsPause());
+    // No resource granted: the start fails.
+    ASSERT_TRUE(Peer().Fault("third", "apply_third_file_resource", "fail 9"));
+    EXPECT_FALSE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    EXPECT_FALSE(m_pFile->IsPlay());
 }

@@ -552,10 +552,20 @@ TEST_F(StreamControls, FastAndSlowStopAtTheirLimits) {
 
 TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
     CDecodeProcessStream& player = Make(kThird);
+    // A refused pause leaves the player running.
+    ASSERT_TRUE(Refuse(kThird, "pause"));
+    EXPECT_FALSE(player.Pause(true));
+    EXPECT_FALSE(player.IsPause());
     Mark(kThird);
     EXPECT_TRUE(player.Pause(true));
     EXPECT_TRUE(player.Pause(true));
     EXPECT_EQ(std::vector<std::string>{"pause"}, EventsSince(kThird));
+    EXPECT_EQ("1", SentSince(kThird)[0]["pause"]);
+    EXPECT_EQ(std::to_string(player.m_idResource.load()), SentSince(kThird)[0]["resource_id"]);
+    // A refused resume leaves it paused.
+    ASSERT_TRUE(Refuse(kThird, "pause"));
+    EXPECT_FALSE(player.Pause(false));
+    EXPECT_TRUE(player.IsPause());
     // Resuming sends the speed steps again; the level stays.
     player.Pause(false);
     player.Fast(0, 0);
@@ -565,8 +575,9 @@ TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
     EXPECT_TRUE(player.Pause(false));
     EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast"}), EventsSince(kThird));
     EXPECT_EQ(2, player.GetPlaySpeed());
-    // Normal from a paused level 2.
+    // Normal from a paused level 2 in frame stepping.
     player.Pause(true);
+    player.m_bFrame = true;
     Mark(kThird);
     EXPECT_TRUE(player.Normal(false));
     EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast", "slow", "slow", "set_decode_frame_type",
@@ -869,6 +880,8 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         {"17 pixels wide", kOrv, false, {0, 0, 0.17f, 1}, true, 0, sizeAndSet, "0,0,17,50", "0"},
         {"other 17 pixels", kThird, false, {0.1f, 0.2f, 0.27f, 1}, true, 0, sizeAndSet, "10,10,27,50", "51"},
         {"16 pixels high", kThird, false, {0, 0, 1, 0.32f}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"other left equals right", kThird, false, {0.5f, 0, 0.5f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "",
+         ""},
         {"17 pixels high", kOrv, false, {0, 0, 1, 0.34f}, true, 0, sizeAndSet, "0,0,100,17", "0"},
         {"own Ex inverted resets", kOrv, true, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
         {"other Ex inverted is too small", kThird, true, {0.5f, 0, 0.2f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
@@ -928,6 +941,21 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
             EXPECT_EQ(row.szHwnd, sent.back()["hwnd"]);
             EXPECT_EQ(row.bEx ? "3" : "0", sent.back()["region_num"]);
         }
+    }
+}
+
+TEST_F(StreamControls, DisplayRegionsAreRefusedWhileStopped) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        Mark(e);
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(stopped.SetDisplayRegion(0, 0, 1, 1, Wnd(51)));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(stopped.SetDisplayRegionEx(3, 0, 0, 1, 1, Wnd(51), 1));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        EXPECT_TRUE(SentSince(e).empty());
     }
 }
 
