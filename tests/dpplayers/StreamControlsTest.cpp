@@ -607,6 +607,10 @@ TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
 
 TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
     CDecodeProcessStream& player = Make(kOrv);
+    // A refused pause leaves the player running.
+    ASSERT_TRUE(Refuse(kOrv, "pause"));
+    EXPECT_FALSE(player.Pause(true));
+    EXPECT_FALSE(player.IsPause());
     Mark(kOrv);
     EXPECT_TRUE(player.Pause(true));
     EXPECT_TRUE(player.Pause(true));
@@ -618,7 +622,10 @@ TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
     EXPECT_TRUE(player.IsFrame());
     EXPECT_TRUE(player.Frame());
     EXPECT_TRUE(player.IsPause());
+    Mark(kOrv);
     EXPECT_TRUE(player.ReversePlay(true, Wnd(0x66), 0));
+    ASSERT_EQ(1u, SentSince(kOrv).size());
+    EXPECT_EQ("normal_play|<reserve>1</reserve><hwnd>102</hwnd><bFrame>0</bFrame>", RequestOf(SentSince(kOrv)[0]));
     EXPECT_TRUE(player.m_bReversePlay.load());
     EXPECT_FALSE(player.IsPause());
     EXPECT_FALSE(player.IsFrame());
@@ -940,15 +947,23 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
             EXPECT_EQ(row.szRegion, sent.back()["region"]);
             EXPECT_EQ(row.szHwnd, sent.back()["hwnd"]);
             EXPECT_EQ(row.bEx ? "3" : "0", sent.back()["region_num"]);
+            EXPECT_EQ("1", sent.back()["enable"]);
         }
     }
 }
 
-TEST_F(StreamControls, DisplayRegionsAreRefusedWhileStopped) {
+TEST_F(StreamControls, PlaybackStepsAndDisplayRegionsAreRefusedWhileStopped) {
     for (Family e : {kOrv, kThird}) {
         SCOPED_TRACE(NameOf(e));
         CDecodeProcessStream& stopped = MakeStopped(e);
         Mark(e);
+        for (const auto& call : std::vector<std::function<bool()>>{
+                 [&] { return stopped.Pause(true); }, [&] { return stopped.Frame(); },
+                 [&] { return stopped.Normal(false); }, [&] { return stopped.ReversePlay(true, Wnd(0x66), 0); }}) {
+            Base::Error::SetLastError(kSentinel);
+            EXPECT_FALSE(call());
+            EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        }
         Base::Error::SetLastError(kSentinel);
         EXPECT_FALSE(stopped.SetDisplayRegion(0, 0, 1, 1, Wnd(51)));
         EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
@@ -1046,6 +1061,8 @@ TEST_F(StreamControls, DigitalZoomStatesFollowOnlyConfirmedRequests) {
         std::vector<std::int32_t> states = m_pRecorder->States();
         states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(uBefore));
         EXPECT_EQ((std::vector<std::int32_t>{17, 18}), states);
+        const std::vector<vidratest::Delivery> deliveries = m_pRecorder->Deliveries();
+        for (std::size_t i = uBefore; i < deliveries.size(); ++i) EXPECT_EQ(0, deliveries[i].iErrCode);
     }
 }
 
