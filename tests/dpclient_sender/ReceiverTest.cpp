@@ -186,6 +186,11 @@ TEST_F(Receiver, OwnDeviceHandlers) {
          Reply("on_third_file_display_end", 0, 0, 1), HandlerRow::kNone, 0, 0, ""},
         {"third file display end", Request("on_third_file_display_end", 41), Reply("on_third_file_display_end", 1, 0, 0),
          HandlerRow::kFile, 13, 0, ""},
+        // An own-device notice is never taken for the other-vendor record file
+        // that happens to have the same resource number.
+        {"snapshot 102 with a record file's number", Request("sanp_notify", 41, "<picFullPath>g.jpg</picFullPath>"
+                                                                               "<errModule>102</errModule>"),
+         Reply("sanp_notify", 1, 1, E), HandlerRow::kNone, 0, 0, ""},
     };
     std::size_t uOwn = 0, uThird = 0, uFile = 0;
     for (const HandlerRow& row : rows) {

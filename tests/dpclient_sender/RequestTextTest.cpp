@@ -102,6 +102,9 @@ TEST(RequestText, SafeLogFormEmptiesTheKeys) {
     EXPECT_EQ(CRequestText::SafeLogForm(other), other);
     // A cut-off key element loses everything after its tag.
     EXPECT_EQ(CRequestText::SafeLogForm("<streamkey>abc"), "<streamkey>");
+    // Either key alone is emptied too.
+    EXPECT_EQ(CRequestText::SafeLogForm("<a><strvkekvalue>v1</strvkekvalue></a>"), "<a><strvkekvalue></strvkekvalue></a>");
+    EXPECT_EQ(CRequestText::SafeLogForm("<a><streamkey>k1</streamkey></a>"), "<a><streamkey></streamkey></a>");
 }
 
 TEST(RequestCatalog, EveryRowIsUsable) {

@@ -1,6 +1,7 @@
 // The stream players' picture, sound, play-window, pass-through and fisheye
 // operations, and the other-vendor record-file player, against the simulated
-// decode processes: the operation tables walked for both families, the
+// decode processes: every operation of both families against written-out
+// guards, the request text of each operation as the decode process receives it, the
 // snapshot picture that the decode process writes, the fisheye set-up steps,
 // and the record-file player's starts, stop, controls and notices through the
 // real receiver.
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -68,73 +70,350 @@ std::string LastOf(const char* szKind, const std::string& strEvent, std::size_t 
     return strLast;
 }
 
-// Arguments for a generic call of a catalogue row: value-initialised, a
-// pointer to a zeroed object, a window null, a text "{}".
-template <typename T>
-struct ArgOf {
-    static T Get() { return T(); }
+// What one family's operation does: stopped (bChecks: result llStop, uCode
+// stored (0: nothing), the warning szLine ("" none), nothing sent; otherwise
+// the request goes out whatever the state), and playing (the first request
+// the decode process receives, "event|elements after the resource id";
+// nullptr: nothing is sent, and with bAlways the stopped result and code).
+struct PicFamily {
+    bool bChecks;
+    std::int64_t llStop;
+    std::uint32_t uCode;
+    const char* szLine;
+    bool bAlways;
+    const char* szRequest;
 };
-template <typename T>
-struct ArgOf<T*> {
-    static T* Get() {
-        static T t{};
-        return &t;
-    }
-};
-template <>
-struct ArgOf<HWND> {
-    static HWND Get() { return nullptr; }
-};
-template <>
-struct ArgOf<void*> {
-    static void* Get() { return nullptr; }
-};
-template <>
-struct ArgOf<const char*> {
-    static const char* Get() { return "{}"; }
-};
-template <typename C, typename R, typename... A>
-std::int64_t CallWithDefaults(R (C::*pfn)(A...), C& obj) {
-    std::tuple<std::decay_t<A>...> args{ArgOf<std::decay_t<A>>::Get()...};
-    return static_cast<std::int64_t>(std::apply([&](auto&... a) { return (obj.*pfn)(a...); }, args));
+const char* const kWarnLine = "please make sure already play!";
+const char* const kNotPlayLine = "Current is not play[]";
+PicFamily Sends(const char* szRequest) { return {false, 0, 0, "", false, szRequest}; }
+PicFamily Guarded(std::int64_t llStop, const char* szLine, const char* szRequest) {
+    return {true, llStop, kNotPlaying, szLine, false, szRequest};
 }
-template <typename C, typename... A>
-std::int64_t CallWithDefaults(GraphMap (C::*pfn)(A...), C& obj) {
-    std::tuple<std::decay_t<A>...> args{ArgOf<std::decay_t<A>>::Get()...};
-    return static_cast<std::int64_t>(std::apply([&](auto&... a) { return (obj.*pfn)(a...); }, args).size());
+PicFamily Quiet(const char* szRequest) { return {true, 0, 0, "", false, szRequest}; }
+PicFamily Always(std::int64_t llStop, std::uint32_t uCode, const char* szLine) {
+    return {true, llStop, uCode, szLine, true, nullptr};
+}
+// The other-vendor player has no fisheye: refused with its warning.
+PicFamily NoFishEye(const char* szName, std::int64_t llStop = 0) {
+    static std::deque<std::string> lines;  // kept, unmoved, for the table's lifetime
+    lines.push_back(std::string(szName) + " is error, is not support.");
+    return Always(llStop, kNotSupported, lines.back().c_str());
 }
 
 struct StreamRow {
     const char* szName;
-    StreamOpGuard eGuard[2];
-    std::int64_t llStop[2];
-    const char* szRequest[2];
-    std::function<std::int64_t(CPlayStreamBase&)> fnCall;
+    std::function<std::int64_t(CPlayStreamBase&)> fnCall;  // distinct arguments, so a swap shows
+    PicFamily family[2];                                   // own-device, other-vendor
 };
-#define PICTURE_ROW(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)                                    \
-    {#name, {StreamOpGuard::og, StreamOpGuard::tg}, {static_cast<std::int64_t>(os), static_cast<std::int64_t>(ts)}, \
-     {oe, te}, [](CPlayStreamBase& p) { return CallWithDefaults(&CPlayStreamBase::name, p); }},
-const std::vector<StreamRow> kStreamRows = {VIDRA_DP_PICTURE_OPS(PICTURE_ROW)};
-#undef PICTURE_ROW
+std::int64_t N(std::int64_t ll) { return ll; }
 
-template <typename T>
-std::int64_t AsNumber(const T& value) {
-    return static_cast<std::int64_t>(value);
+const std::vector<StreamRow>& StreamRows() {
+    const std::int64_t llNotPlaying = static_cast<std::int64_t>(kNotPlaying);
+    const std::int64_t llNotSupported = static_cast<std::int64_t>(kNotSupported);
+    static const std::vector<StreamRow> rows = {
+        {"SetColorParam",
+         [](CPlayStreamBase& p) {
+             COLOR_PARAM st;
+             st.iRegionNum = 1;
+             st.iBrightness = 2;
+             st.iContrast = 3;
+             st.iSaturation = 4;
+             st.iHue = 5;
+             return N(p.SetColorParam(st));
+         },
+         {Guarded(0, kWarnLine, "set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>"), Sends("set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>")}},
+        {"SetVideoEnhance", [](CPlayStreamBase& p) { return N(p.SetVideoEnhance(3, true)); },
+         {Guarded(0, kWarnLine, "set_video_enhance|<type>3</type><open>1</open>"), Sends("set_video_enhance|<type>3</type><open>1</open>")}},
+        {"SetEnhanceParamConfig",
+         [](CPlayStreamBase& p) {
+             VIE_MODULE_PARAM st;
+             st.modu_flag = 1;
+             st.bright_val = 2;
+             st.contrast_val = 3;
+             st.color_val = 4;
+             st.usm_amount = 5;
+             st.usm_radius = 6;
+             st.usm_threshold = 7;
+             return N(p.SetEnhanceParamConfig(st));
+         },
+         {Guarded(0, kWarnLine, "enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>3</contrast_val><color_val>4</color_val><usm_amount>5</usm_amount><usm_radius>6</usm_radius><usm_threshold>7</usm_threshold>"), Sends("enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>3</contrast_val><color_val>4</color_val><usm_amount>5</usm_amount><usm_radius>6</usm_radius><usm_threshold>7</usm_threshold>")}},
+        {"SetEnhanceRegion",
+         [](CPlayStreamBase& p) {
+             RECT rc{11, 12, 13, 14};
+             return N(p.SetEnhanceRegion(2, rc));
+         },
+         {Guarded(0, kWarnLine, "enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>"), Sends("enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>")}},
+        {"Snapshot", [](CPlayStreamBase& p) { return N(p.Snapshot(SnapshotParam())); },
+         {Guarded(0, kWarnLine, "snapshot|<system_config_save_path></system_config_save_path><group_name></group_name><camera_name></camera_name><custom_filename></custom_filename><picture_type>0</picture_type><smalleagleeye_ability>0</smalleagleeye_ability><region>0,0,0,0</region><snap_mode>0,0,0</snap_mode><fisheye_ability>0</fisheye_ability><fisheye_subport>-1</fisheye_subport>"), Guarded(0, "", "snapshot|<system_config_save_path></system_config_save_path><group_name></group_name><camera_name></camera_name><custom_filename></custom_filename><picture_type>0</picture_type><smalleagleeye_ability>0</smalleagleeye_ability><region>0,0,0,0</region><snap_mode>0,0,0</snap_mode><fisheye_ability>0</fisheye_ability><fisheye_subport>-1</fisheye_subport>")}},
+        {"OpenSound", [](CPlayStreamBase& p) { return N(p.OpenSound(true)); }, {Guarded(0, "", "control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"CloseSound", [](CPlayStreamBase& p) { return N(p.CloseSound(true)); }, {Guarded(0, "", "control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"SetVolume", [](CPlayStreamBase& p) { return N(p.SetVolume(40)); }, {Guarded(0, "", "control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>")}},
+        {"GetVolume", [](CPlayStreamBase& p) { return N(p.GetVolume()); }, {Guarded(0, "", "control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>"), Sends("control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>")}},
+        {"SetRotate", [](CPlayStreamBase& p) { return N(p.SetRotate(2, 90)); },
+         {Guarded(0, kWarnLine, "rotate|<regionnum>2</regionnum><rotateangle>90</rotateangle>"), Guarded(0, kNotPlayLine, "rotate|<regionnum>2</regionnum><rotateangle>90</rotateangle>")}},
+        {"SetStretchPlay",
+         [](CPlayStreamBase& p) {
+             int iResult = 0;
+             return N(p.SetStretchPlay(1, 250, iResult));
+         },
+         {Guarded(0, kWarnLine, "set_stretch|<interface>1</interface><millisecond>250</millisecond>"), Guarded(0, "", "set_stretch|<interface>1</interface><millisecond>250</millisecond>")}},
+        {"SetPlayHandle", [](CPlayStreamBase& p) { return N(p.SetPlayHandle(Wnd(0x36), false)); },
+         {Quiet("set_play_hwnd|<hwnd>54</hwnd>"), Always(0, 0, "")}},
+        {"GetCurPlayTime", [](CPlayStreamBase& p) { return N(p.GetCurPlayTime()); },
+         {Guarded(-1, kWarnLine, "get_osd_ms|"), Guarded(0, kNotPlayLine, "get_osd_ms|")}},
+        {"StartPlayHandle", [](CPlayStreamBase& p) { return N(p.StartPlayHandle(Wnd(0x37))); },
+         {Guarded(0, kWarnLine, "normal_play|<reserve>0</reserve><hwnd>55</hwnd><bFrame>0</bFrame>"), Sends("normal_play|<reserve>0</reserve><hwnd>55</hwnd><bFrame>0</bFrame>")}},
+        {"SetIVSDataCallBack", [](CPlayStreamBase& p) { return N(p.SetIVSDataCallBack("ivs.so", true)); },
+         {Guarded(0, kWarnLine, "set_ivs_data|<dll_path>ivs.so</dll_path><is_open>1</is_open>"), Guarded(0, kNotPlayLine, nullptr)}},
+        {"SetInitVerifySignatureParams",
+         [](CPlayStreamBase& p) {
+             SVAC_X509CertInfo cert;
+             cert.CertificateType = 2;
+             cert.CertificateData = "cert";
+             cert.CertificateSize = 4;
+             cert.CrlType = 3;
+             cert.CrlData = "crl";
+             cert.CrlSize = 5;
+             return N(p.SetInitVerifySignatureParams(cert, "gb-id"));
+         },
+         {Always(0, 0, ""), Sends("set_verify_signature|<CertificateType>2</CertificateType><CertificateSize>4</CertificateSize><CrlType>3</CrlType><CrlSize>5</CrlSize><CertificateData>cert</CertificateData><CrlData>crl</CrlData><stGBID>gb-id</stGBID>")}},
+        {"GetSvacStreamInfo",
+         [](CPlayStreamBase& p) {
+             SVAC_STREAM_INFO info;
+             return N(p.GetSvacStreamInfo(&info));
+         },
+         {Sends(nullptr), Sends("get_svac_stream_info|<enable>1</enable>")}},
+        {"Tptm_Interface",
+         [](CPlayStreamBase& p) {
+             std::string strOut;
+             int iLen = 0;
+             return N(p.Tptm_Interface("{\"a\":1}", 7, strOut, iLen));
+         },
+         {Guarded(0, kWarnLine, "tptm_interface|<funjson>{\"a\":1}</funjson><fun_size>7</fun_size>"), Guarded(0, "", "tptm_interface|<funjson>{\"a\":1}</funjson><fun_size>7</fun_size>")}},
+        {"FishEyeEnable", [](CPlayStreamBase& p) { return N(p.FishEyeEnable()); },
+         {Guarded(0, kWarnLine, "fec|<enable>1</enable>"), NoFishEye("FishEyeEnable")}},
+        {"FishEyeDisable", [](CPlayStreamBase& p) { return N(p.FishEyeDisable()); },
+         {Guarded(0, kWarnLine, "fec|<enable>0</enable>"), NoFishEye("FishEyeDisable")}},
+        {"FishEyeDelPort", [](CPlayStreamBase& p) { return N(p.FishEyeDelPort(3)); },
+         {Guarded(0, kWarnLine, "fec_del_subport|<subport>3</subport>"), NoFishEye("FishEyeDelPort")}},
+        {"FishEyeSetWnd", [](CPlayStreamBase& p) { return N(p.FishEyeSetWnd(5, Wnd(0x38))); },
+         {Guarded(0, kWarnLine, "fec_set_wnd|<subport>5</subport><wnd>56</wnd>"), NoFishEye("FishEyeSetWnd")}},
+        {"FishEyeSetDecodeType", [](CPlayStreamBase& p) { return N(p.FishEyeSetDecodeType(true)); },
+         {Guarded(0, kWarnLine, "fec_set_decode_type|<is_GPU_decode>1</is_GPU_decode>"), NoFishEye("FishEyeSetDecodeType")}},
+        {"FishEyeSetParam",
+         [](CPlayStreamBase& p) {
+             return N(p.FishEyeSetParam(FishEyeCorrectType(3), FishEyePlaceType(2), Wnd(0x3A), 0));
+         },
+         {Guarded(llNotPlaying, kWarnLine, "fec_get_subport|<placetype>2</placetype><correctype>3</correctype>"), NoFishEye("FishEyeSetParam", llNotSupported)}},
+        {"FishEyeSetParamOnly",
+         [](CPlayStreamBase& p) {
+             FishEyeFecParam st;
+             st.nUpDateType = 1;
+             st.nPlaceAndCorrect = 2;
+             return N(p.FishEyeSetParamOnly(6, st));
+         },
+         {Guarded(0, kWarnLine, "fec_set_param|<subport>6</subport><updatetype>1</updatetype><ptzparam>0.000000,0.000000</ptzparam><zoom>0.000000</zoom><widescanoffset>0.000000</widescanoffset><ptzselect>0.000000,0.000000,0.000000,0.000000</ptzselect><ptzcolor>0,0,0,0</ptzcolor><cut>0</cut><radius>0.000000,0.000000,0.000000,0.000000</radius>"), NoFishEye("FishEyeSetParamOnly")}},
+        {"FishEyeDrag",
+         [](CPlayStreamBase& p) {
+             FISHEYEPTZPoint from{0.25f, 0.5f}, to{0.75f, 1.0f};
+             return N(p.FishEyeDrag(1, from, to, 2));
+         },
+         {Always(0, kNotPlaying, ""), NoFishEye("FishEyeDrag")}},
+        {"FishEyeCaptureBySubPort", [](CPlayStreamBase& p) { return N(p.FishEyeCaptureBySubPort(4, 2, "cap.jpg")); },
+         {Guarded(0, kWarnLine, "fec_capture|<subport>4</subport><type>2</type><filename>cap.jpg</filename>"), NoFishEye("FishEyeCaptureBySubPort")}},
+        {"FishEyeSetCurrentPTZPort", [](CPlayStreamBase& p) { return N(p.FishEyeSetCurrentPTZPort(7)); },
+         {Guarded(0, kWarnLine, "fec_set_cur_ptz_port|<subport>7</subport>"), NoFishEye("FishEyeSetCurrentPTZPort")}},
+        {"FishEyeGetCurrentPTZPort",
+         [](CPlayStreamBase& p) {
+             FISHEYEPTZPoint pt{0.25f, 0.75f};
+             unsigned int uSubPort = 8;
+             return N(p.FishEyeGetCurrentPTZPort(pt, uSubPort));
+         },
+         {Guarded(0, kWarnLine, "fec_get_cur_ptz_port|<pos_x>0.250000</pos_x><pos_y>0.750000</pos_y>"), NoFishEye("FishEyeGetCurrentPTZPort")}},
+        {"FishEyeSetPTZOutLineShowMode",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetPTZOutLineShowMode(FishEyeTagFECShowMode(2))); },
+         {Guarded(0, kWarnLine, "fec_set_ptz_outline_show_mode|<show_mode>2</show_mode>"), NoFishEye("FishEyeSetPTZOutLineShowMode")}},
+        {"FishEyeGetViewParam",
+         [](CPlayStreamBase& p) {
+             float f = 0;
+             return N(p.FishEyeGetViewParam(3, FishEyeHRViewParamType(2), &f));
+         },
+         {Guarded(0, kWarnLine, "fec_get_view_param|<subport>3</subport><view_param_type>2</view_param_type>"), NoFishEye("FishEyeGetViewParam")}},
+        {"FishEyeSetViewParam",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetViewParam(3, FishEyeHRViewParamType(2), 1.25f)); },
+         {Guarded(0, kWarnLine, "fec_set_view_param|<subport>3</subport><view_param_type>2</view_param_type><fvalue>1.250000</fvalue>"), NoFishEye("FishEyeSetViewParam")}},
+        {"FishEyeGetSpecialViewParam",
+         [](CPlayStreamBase& p) {
+             float f = 0;
+             return N(p.FishEyeGetSpecialViewParam(3, FishEyeSpecialViewType(4), FishEyeHRViewParamType(2), &f));
+         },
+         {Guarded(0, kWarnLine, "fec_get_special_view_param|<subport>3</subport><special_view_type>4</special_view_type><view_param_type>2</view_param_type>"), NoFishEye("FishEyeGetSpecialViewParam")}},
+        {"FishEyeSet3DModelParam",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSet3DModelParam(3, FishEys3DModelParam(2), 1.75f)); },
+         {Guarded(0, kWarnLine, "fec_set_3d_mode_param|<subport>3</subport><entype>2</entype><fvalue>1.750000</fvalue>"), NoFishEye("FishEyeSet3DModelParam")}},
+        {"FishEyeSetCorrectEffect",
+         [](CPlayStreamBase& p) { return N(p.FishEyeSetCorrectEffect(3, FishEyeCorrectEffect(2), 2.5f)); },
+         {Guarded(0, kWarnLine, "fec_set_correct_effect|<subport>3</subport><correct_effect>2</correct_effect><fvalue>2.500000</fvalue>"), NoFishEye("FishEyeSetCorrectEffect")}},
+        {"FishEyeSetDisplayRegion",
+         [](CPlayStreamBase& p) {
+             RECT rc{21, 22, 23, 24};
+             return N(p.FishEyeSetDisplayRegion(2, 3, 4, &rc, Wnd(0x39), 1));
+         },
+         {Guarded(0, kWarnLine, "fec_set_display_region|<subport>2</subport><ntype>3</ntype><region_num>4</region_num><src_rect><left>21</left><top>22</top><right>23</right><bottom>24</bottom></src_rect><hdestwnd>57</hdestwnd><enable>1</enable>"), NoFishEye("FishEyeSetDisplayRegion")}},
+        {"FishEyePTZ2WindowEx",
+         [](CPlayStreamBase& p) {
+             float fX = 0, fY = 0;
+             return N(p.FishEyePTZ2WindowEx(3, 4, FishEyetagPTZParam{0.125f, 0.25f}, FishEyetagPTZParam{0.375f, 0.5f},
+                                            FishEyetagPTZParam{0.625f, 0.75f}, fX, fY));
+         },
+         {Guarded(0, kWarnLine, "fec_ptz_to_window_ex|<subport_f>3</subport_f><subport_s>4</subport_s><ref_origin><x>0.125000</x><y>0.250000</y></ref_origin><ref_window><x>0.375000</x><y>0.500000</y></ref_window><window><x>0.625000</x><y>0.750000</y></window>"), NoFishEye("FishEyePTZ2WindowEx")}},
+        {"FishEyeScan",
+         [](CPlayStreamBase& p) {
+             float fX = 0, fY = 0;
+             return N(p.FishEyeScan(6, 45.5f, fX, fY, FishEyePlaceType(2)));
+         },
+         {Guarded(0, kWarnLine, "fec_scan|<subport>6</subport><angle>45.500000</angle><placetype>2</placetype>"), NoFishEye("FishEyeScan")}},
+        {"FishEyeGetParam",
+         [](CPlayStreamBase& p) {
+             FishEyeFecParam st;
+             return N(p.FishEyeGetParam(5, st));
+         },
+         {Guarded(0, kWarnLine, "fec_get_param|<subport>5</subport>"), NoFishEye("FishEyeGetParam")}},
+        {"WndResolutionChange", [](CPlayStreamBase& p) { return N(p.WndResolutionChange(640, 480)); },
+         {Always(0, kNotSupported, "WndResolutionChange is error, is not support."),
+          Always(0, kNotSupported, "WndResolutionChange is error, is not support.")}},
+    };
+    return rows;
 }
-inline std::int64_t AsNumber(const GraphMap& map) { return static_cast<std::int64_t>(map.size()); }
 
+// The request as "event|elements after the resource id".
+std::string RequestText(const std::string& strText) {
+    std::string strBody = strText;
+    const std::size_t uId = strBody.find("</resource_id>");
+    strBody = uId == std::string::npos ? strBody.substr(strBody.find("</event>") + 8) : strBody.substr(uId + 14);
+    return Element(strText, "event") + "|" + strBody.substr(0, strBody.rfind("</request>"));
+}
+
+// The other-vendor record-file player's single-request operations: stopped,
+// a guarded one gives llStop, stores kNotPlaying and warns "<name> fail.
+// Current is not play."; an unguarded one sends its request anyway (bFixed:
+// it always gives llStop and sends nothing). Playing, the first request the
+// decode process receives ("event|elements after the resource id"; "" none).
 struct FileRow {
     const char* szName;
+    std::function<std::int64_t(CPlayThirdLocalFile&)> fnCall;  // distinct arguments
     bool bGuarded;
+    bool bFixed;
     std::int64_t llStop;
     const char* szRequest;
-    std::function<std::int64_t(CPlayThirdLocalFile&)> fnCall;
 };
-#define FILE_ROW(ret, name, params, args, guard, stop, request, call)                                 \
-    {#name, std::string(#guard) != "None", AsNumber(stop), request,                \
-     [](CPlayThirdLocalFile& p) { return CallWithDefaults(&CPlayThirdLocalFile::name, p); }},
-const std::vector<FileRow> kFileRows = {VIDRA_THIRD_FILE_OPS(FILE_ROW)};
-#undef FILE_ROW
+const std::vector<FileRow>& FileRows() {
+    const std::int64_t llNotSupported = static_cast<std::int64_t>(kNotSupported);
+    using F = CPlayThirdLocalFile;
+    static const std::vector<FileRow> rows = {
+        {"GetDecoderCompany", [](F& p) { return N(p.GetDecoderCompany()); }, false, true,
+         static_cast<std::int64_t>(DecoderCompany::THIRD), ""},
+        {"FramePreparePlay", [](F& p) { return N(p.FramePreparePlay("/x.dav")); }, false, true, 1, ""},
+        {"FrameGetLocalFileTime", [](F& p) { return N(p.FrameGetLocalFileTime("/x.dav")); }, false, true, 1, ""},
+        {"StartBackPlay", [](F& p) { return N(p.StartBackPlay("/x.dav", Wnd(0x31))); }, false, true, 0, ""},
+        {"Frame", [](F& p) { return N(p.Frame()); }, true, false, 0, "frame|"},
+        {"FrameBack", [](F& p) { return N(p.FrameBack()); }, true, false, 0, "frame_back|"},
+        {"GetFrameRate",
+         [](F& p) {
+             unsigned int u = 0;
+             return N(p.GetFrameRate(u));
+         },
+         true, false, 0, "get_frame_rate|"},
+        {"Normal", [](F& p) { return N(p.Normal()); }, true, false, 0, "normal_play|<reserve>0</reserve><hwnd>67</hwnd><bFrame>0</bFrame>"},
+        {"RefreshPlay", [](F& p) { return N(p.RefreshPlay()); }, true, false, 0, "refresh|"},
+        {"SetPlayPos", [](F& p) { return N(p.SetPlayPos(42)); }, true, false, 0, "set_play_pos|<pos>42</pos>"},
+        {"GetPlayPos", [](F& p) { return N(p.GetPlayPos()); }, true, false, 0, "get_play_pos|"},
+        {"SnapshotByCBFunc", [](F& p) { return N(p.SnapshotByCBFunc("/s.jpg", SnapshotType(1))); }, false, true, 0, ""},
+        {"GetPlayedTime", [](F& p) { return N(p.GetPlayedTime()); }, true, false, 0xFFFFFFFFll, "get_played_time|"},
+        {"GetFileTime", [](F& p) { return N(p.GetFileTime()); }, true, false, 0, "get_file_time|"},
+        {"GetOSDTime", [](F& p) { return N(p.GetOSDTime()); }, true, false, -1, "get_osd|"},
+        {"GetCurPlaySysTime", [](F& p) { return N(p.GetCurPlaySysTime()); }, true, false, -1, "get_osd_ms|"},
+        {"ThrowBFrame", [](F& p) { return N(p.ThrowBFrame(2)); }, true, false, 0, "throw_bframe|<bframe_num>2</bframe_num>"},
+        {"DrawGraph",
+         [](F& p) {
+             int iGraph = 0;
+             return N(p.DrawGraph(5, iGraph, "<d/>"));
+         },
+         false, false, 0, "draw_graph|<region_num>5</region_num><graph_id>0</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><d/>"},
+        {"ModGraph", [](F& p) { return N(p.ModGraph(5, 9, "<m/>", true, false)); }, false, false, 0, "mod_graph|<region_num>5</region_num><graph_id>9</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><m/>"},
+        {"GetGraphList", [](F& p) { return N(static_cast<std::int64_t>(p.GetGraphList(5).size())); }, false, true, 0,
+         ""},
+        {"GetGraphNum", [](F& p) { return N(p.GetGraphNum(5)); }, true, false, -1, "graph_num|<region_num>5</region_num>"},
+        {"RegisterDrawFun", [](F& p) { return N(p.RegisterDrawFun(true, 6, false, Wnd(0x35))); }, true, false, 0, "register_draw|<reg_type>1</reg_type><draw_type>0</draw_type><region_num>6</region_num><hwnd>53</hwnd>"},
+        {"SetDisplayRegion", [](F& p) { return N(p.SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f)); }, true, false, 0, "get_pic_size|"},
+        {"SetDisplayRegionEx",
+         [](F& p) { return N(p.SetDisplayRegionEx(3, 0.0f, 0.0f, 1.0f, 1.0f, Wnd(0x45), 1)); }, true, false, 0, "get_pic_size|"},
+        {"EnterDigitalZoom", [](F& p) { return N(p.EnterDigitalZoom(Wnd(0x46), true)); }, false, false, 0, "enter_digital_zoom|<hwnd>70</hwnd><enable_call>1</enable_call>"},
+        {"LeaveDigtalZoom", [](F& p) { return N(p.LeaveDigtalZoom()); }, false, false, 0, "leave_digital_zoom|"},
+        {"OpenSound", [](F& p) { return N(p.OpenSound(true)); }, true, false, 0, "control_sound|<control_type>0</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"CloseSound", [](F& p) { return N(p.CloseSound(true)); }, true, false, 0, "control_sound|<control_type>1</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"SetVolume", [](F& p) { return N(p.SetVolume(40)); }, true, false, 0, "control_sound|<control_type>2</control_type><volume>40</volume><iShare>1</iShare>"},
+        {"GetVolume", [](F& p) { return N(p.GetVolume()); }, true, false, 0, "control_sound|<control_type>3</control_type><volume>0</volume><iShare>1</iShare>"},
+        {"SetPlayDirection", [](F& p) { return N(p.SetPlayDirection(false)); }, false, true, 0, ""},
+        {"SetPlayedTime", [](F& p) { return N(p.SetPlayedTime(77)); }, true, false, 0, "set_played_time|<played_time>77</played_time>"},
+        {"SetPlayedTimeEx", [](F& p) { return N(p.SetPlayedTimeEx(5500, false, false, false)); }, true, false, 0, "set_play_time_ex|<time>5</time>"},
+        {"SetCurrentFrame", [](F& p) { return N(p.SetCurrentFrame(33)); }, true, false, 0, "set_current_frame|<frame_idx>33</frame_idx>"},
+        {"OpenTemperaryRenader", [](F& p) { return N(p.OpenTemperaryRenader(true)); }, true, false, 0, "render_private_data|<type>32</type><open>1</open>"},
+        {"OpenFireDetcet", [](F& p) { return N(p.OpenFireDetcet(true)); }, true, false, 0, "render_private_data|<type>16</type><open>1</open>"},
+        {"SetShowPrivateDataOnCapture", [](F& p) { return N(p.SetShowPrivateDataOnCapture(16, true)); }, true, false,
+         0, "show_private_data_on_capture|<type>16</type><open>1</open>"},
+        {"OpenRenderPrivateData", [](F& p) { return N(p.OpenRenderPrivateData(8, true)); }, true, false, 0, "render_private_data|<type>8</type><open>1</open>"},
+        {"RenderPrivateData", [](F& p) { return N(p.RenderPrivateData(64, true)); }, true, false, 0, "render_private_data|<type>64</type><open>1</open>"},
+        {"RenderPrivateDataEx", [](F& p) { return N(p.RenderPrivateDataEx(16, 5, true)); }, true, false, 0, "render_private_data_ex|<type>16</type><shape>5</shape><open>1</open>"},
+        {"SetColorParam",
+         [](F& p) {
+             COLOR_PARAM st;
+             st.iRegionNum = 1;
+             st.iBrightness = 2;
+             st.iContrast = 3;
+             st.iSaturation = 4;
+             st.iHue = 5;
+             return N(p.SetColorParam(st));
+         },
+         true, false, 0, "set_color_param|<region_num>1</region_num><brightness>2</brightness><contrast>3</contrast><saturation>4</saturation><hue>5</hue>"},
+        {"SetVideoEnhance", [](F& p) { return N(p.SetVideoEnhance(3, true)); }, true, false, 0, "set_video_enhance|<type>3</type><open>1</open>"},
+        {"SetEnhanceParamConfig",
+         [](F& p) {
+             VIE_MODULE_PARAM st;
+             st.modu_flag = 1;
+             st.bright_val = 2;
+             st.usm_threshold = 7;
+             return N(p.SetEnhanceParamConfig(st));
+         },
+         true, false, 0, "enhance_param_config|<modu_flag>1</modu_flag><bright_val>2</bright_val><contrast_val>0</contrast_val><color_val>0</color_val><usm_amount>0</usm_amount><usm_radius>0</usm_radius><usm_threshold>7</usm_threshold>"},
+        {"SetEnhanceRegion",
+         [](F& p) {
+             RECT rc{11, 12, 13, 14};
+             return N(p.SetEnhanceRegion(2, rc));
+         },
+         true, false, 0, "enhance_region|<rect_num>2</rect_num><shape>11,12,13,14</shape>"},
+        {"GetPictureSize",
+         [](F& p) {
+             unsigned int uWidth = 0, uHeight = 0;
+             return N(p.GetPictureSize(uWidth, uHeight));
+         },
+         true, false, 0, "get_pic_size|"},
+        {"SetRotate", [](F& p) { return N(p.SetRotate(2, 90)); }, false, true, llNotSupported, ""},
+        {"SetStretchPlay", [](F& p) { return N(p.SetStretchPlay(1, 250)); }, false, true, llNotSupported, ""},
+        {"SetInstanceType", [](F& p) { return N(p.SetInstanceType(1, 30)); }, false, true, 0, ""},
+        {"SetFirstFrameTime", [](F& p) { return N(p.SetFirstFrameTime(5)); }, false, true, llNotSupported, ""},
+        {"WndResolutionChange", [](F& p) { return N(p.WndResolutionChange(640, 480)); }, true, false,
+         static_cast<std::int64_t>(kNotPlaying), ""},
+        {"Tptm_Interface",
+         [](F& p) {
+             std::string strOut;
+             int iLen = 0;
+             return N(p.Tptm_Interface("{}", 2, strOut, iLen));
+         },
+         false, true, llNotSupported, ""},
+    };
+    return rows;
+}
 
 // A BMP file's size and the colour of one pixel (0xRRGGBB); false when it
 // is no 24-bit BMP.
@@ -231,52 +510,56 @@ TEST_F(PictureFile, StoppedStreamPlayersFollowTheirGuardsAndSendNothing) {
     for (int f = 0; f < 2; ++f) {
         const std::size_t uMark = Peer().JournalMark(kKinds[f]);
         std::vector<std::string> vecExpected;
-        for (const StreamRow& row : kStreamRows) {
+        for (const StreamRow& row : StreamRows()) {
             SCOPED_TRACE(std::string(kKinds[f]) + " " + row.szName);
-            const StreamOpGuard eGuard = row.eGuard[f];
+            const PicFamily& fam = row.family[f];
+            vidratest::LogCapture log;
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
-            if (eGuard == StreamOpGuard::None) {
-                if (row.szRequest[f][0] != '\0') vecExpected.push_back(row.szRequest[f]);
+            if (!fam.bChecks) {
+                if (fam.szRequest != nullptr) vecExpected.push_back(fam.szRequest);
                 continue;
             }
-            EXPECT_EQ(llResult, row.llStop[f]);
-            const std::uint32_t uCode = Base::Error::GetLastError();
-            switch (eGuard) {
-                case StreamOpGuard::Quiet:
-                case StreamOpGuard::Never: EXPECT_EQ(uCode, kSentinel); break;
-                case StreamOpGuard::Unsupported: EXPECT_EQ(uCode, kNotSupported); break;
-                default: EXPECT_EQ(uCode, kNotPlaying);
-            }
+            EXPECT_EQ(llResult, fam.llStop);
+            EXPECT_EQ(Base::Error::GetLastError(), fam.uCode != 0 ? fam.uCode : kSentinel);
+            int iWarnings = 0;
+            for (const vidratest::LogLine& l : log.Lines())
+                if (l.level == 4) {
+                    ++iWarnings;
+                    EXPECT_NE(l.text.find(fam.szLine), std::string::npos) << l.text;
+                }
+            EXPECT_EQ(iWarnings, *fam.szLine != '\0' ? 1 : 0);
         }
         SyncJournal(kKinds[f]);
-        std::vector<std::string> vecEvents = Events(kKinds[f], uMark);
-        vecEvents.pop_back();  // the journal's own "refresh"
-        EXPECT_EQ(vecEvents, vecExpected) << kKinds[f];
+        std::vector<std::string> vecSent;
+        for (const std::string& s : Requests(kKinds[f], uMark)) vecSent.push_back(RequestText(s));
+        vecSent.pop_back();  // the journal's own "refresh"
+        EXPECT_EQ(vecSent, vecExpected) << kKinds[f];
     }
 }
 
-TEST_F(PictureFile, PlayingStreamPlayersSendTheRequestOfEachRow) {
+TEST_F(PictureFile, PlayingStreamPlayersSendEachOperationWithItsArguments) {
     PlayStreams();
     for (int f = 0; f < 2; ++f) {
-        for (const StreamRow& row : kStreamRows) {
+        for (const StreamRow& row : StreamRows()) {
             SCOPED_TRACE(std::string(kKinds[f]) + " " + row.szName);
+            const PicFamily& fam = row.family[f];
             const std::size_t uMark = Peer().JournalMark(kKinds[f]);
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
             const std::uint32_t uCode = Base::Error::GetLastError();
             SyncJournal(kKinds[f]);
-            std::vector<std::string> vecEvents = Events(kKinds[f], uMark);
-            vecEvents.pop_back();
-            if (row.szRequest[f][0] == '\0') {
-                EXPECT_TRUE(vecEvents.empty());
-                if (row.eGuard[f] == StreamOpGuard::Unsupported) {
-                    EXPECT_EQ(llResult, row.llStop[f]);
-                    EXPECT_EQ(uCode, kNotSupported);
+            std::vector<std::string> vecSent = Requests(kKinds[f], uMark);
+            vecSent.pop_back();
+            if (fam.szRequest == nullptr) {
+                EXPECT_TRUE(vecSent.empty());
+                if (fam.bAlways) {
+                    EXPECT_EQ(llResult, fam.llStop);
+                    EXPECT_EQ(uCode, fam.uCode != 0 ? fam.uCode : kSentinel);
                 }
             } else {
-                ASSERT_FALSE(vecEvents.empty());
-                EXPECT_EQ(vecEvents.front(), row.szRequest[f]);
+                ASSERT_FALSE(vecSent.empty());
+                EXPECT_EQ(RequestText(vecSent.front()), fam.szRequest);
             }
         }
     }
@@ -538,12 +821,16 @@ TEST_F(PictureFile, RecordFileControlsTable) {
     // names itself in its warning and sends nothing.
     std::size_t uMark = Peer().JournalMark("third");
     std::vector<std::string> vecExpected;
-    for (const FileRow& row : kFileRows) {
+    for (const FileRow& row : FileRows()) {
         SCOPED_TRACE(row.szName);
+        vidratest::LogCapture log;
         Base::Error::SetLastError(kSentinel);
         const std::int64_t llResult = row.fnCall(*m_pFile);
+        if (row.bFixed) {
+            EXPECT_EQ(llResult, row.llStop);
+        }
         if (!row.bGuarded) {
-            if (row.szRequest[0] != '\0') vecExpected.push_back(row.szRequest);
+            if (*row.szRequest != '\0') vecExpected.push_back(row.szRequest);
             continue;
         }
         EXPECT_EQ(llResult, row.llStop);
@@ -553,20 +840,28 @@ TEST_F(PictureFile, RecordFileControlsTable) {
                                  "Current is not play."));
     }
     SyncJournal("third");
-    std::vector<std::string> vecEvents = Events("third", uMark);
+    std::vector<std::string> vecEvents;
+    for (const std::string& s : Requests("third", uMark)) vecEvents.push_back(RequestText(s));
     vecEvents.pop_back();
     EXPECT_EQ(vecEvents, vecExpected);
-    // Playing: each row with a request sends it.
+    // Playing: each row sends its request with its arguments, or nothing.
     ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
-    for (const FileRow& row : kFileRows) {
-        if (row.szRequest[0] == '\0') continue;
+    for (const FileRow& row : FileRows()) {
         SCOPED_TRACE(row.szName);
         uMark = Peer().JournalMark("third");
-        row.fnCall(*m_pFile);
+        const std::int64_t llResult = row.fnCall(*m_pFile);
+        if (row.bFixed) {
+            EXPECT_EQ(llResult, row.llStop);
+        }
         SyncJournal("third");
-        vecEvents = Events("third", uMark);
-        ASSERT_GE(vecEvents.size(), 2u);
-        EXPECT_EQ(vecEvents.front(), row.szRequest);
+        std::vector<std::string> vecSent = Requests("third", uMark);
+        vecSent.pop_back();
+        if (*row.szRequest == '\0') {
+            EXPECT_TRUE(vecSent.empty());
+        } else {
+            ASSERT_FALSE(vecSent.empty());
+            EXPECT_EQ(RequestText(vecSent.front()), row.szRequest);
+        }
     }
     // Speed limits, pause dedupe, seconds of SetPlayedTimeEx, region size.
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(m_pFile->Fast());
@@ -606,6 +901,9 @@ TEST_F(PictureFile, RecordFileControlsTable) {
          "0,0,1,1"},
         {"13 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1280", "720", false, {"get_pic_size"}, ""},
         {"19 pixels wide", false, 0.0f, 0.0f, 0.01f, 0.5f, "1920", "1080", true, sizeAndSet, "0,0,19,540"},
+        {"17 pixels wide", false, 0.0f, 0.0f, 0.017f, 0.5f, "1000", "1000", true, sizeAndSet, "0,0,17,500"},
+        {"16 pixels wide", false, 0.0f, 0.0f, 0.016f, 0.5f, "1000", "1000", false, {"get_pic_size"}, ""},
+        {"Ex 16 pixels high", true, 0.0f, 0.0f, 0.5f, 0.016f, "1000", "1000", false, {"get_pic_size"}, ""},
         {"right 1.2", false, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
         {"Ex right 1.2", true, 0.0f, 0.0f, 1.2f, 1.0f, "1920", "1080", true, sizeAndSet, "0,0,2304,1080"},
         {"left -0.1", false, -0.1f, 0.0f, 1.0f, 1.0f, "1920", "1080", true, sizeAndSet, "-191,0,1920,1080"},
@@ -742,4 +1040,106 @@ TEST_F(PictureFile, TheRecordFileFrontPlaysAGatewayFileInTheDecodeProcess) {
     SyncJournal("third");
     std::vector<std::string> vecEvents = Events("third", uMark);
     EXPECT_EQ(vecEvents, (std::vector<std::string>{"free_resource", "refresh"}));
+}
+
+// The record-file player's speed steps, pause and Normal as the caller sees
+// them: Slow stops at -7 with its warning, a refused pause leaves the state it
+// was in, Normal ends the pause and frame stepping but keeps the speed level,
+// a new start ends them too and Stop also the level, a start without a
+// resource fails, and a snapshot, pause or speed step while stopped is
+// refused (the snapshot also clears the last path).
+TEST_F(PictureFile, RecordFileSlowLimitPauseFailureNormalAndStoppedSnapshot) {
+    const std::string strPath = MakeFile(100);
+    m_pFile.reset(new CPlayThirdLocalFile(&m_recorder));
+    // A snapshot while stopped: refused, nothing sent, the old path gone.
+    ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    SnapshotParam param;
+    param.system_config_save_path = m_strDir;
+    param.custom_filename = "before";
+    ASSERT_TRUE(m_pFile->Snapshot(param));
+    ASSERT_EQ(m_pFile->GetLastSnapshotPath(), m_strDir + "/before.jpg");
+    m_pFile->StopPlay();
+    std::size_t uMark = Peer().JournalMark("third");
+    {
+        vidratest::LogCapture log;
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(m_pFile->Snapshot(param));
+        EXPECT_EQ(Base::Error::GetLastError(), kNotPlaying);
+        EXPECT_TRUE(log.Contains("] Snapshot fail. Current is not play."));
+    }
+    EXPECT_EQ(m_pFile->GetLastSnapshotPath(), "");
+    // Pause, Slow and Fast while stopped: refused the same way.
+    for (const auto& call : std::vector<std::function<bool()>>{[&] { return m_pFile->Pause(true); },
+                                                              [&] { return m_pFile->Slow(); },
+                                                              [&] { return m_pFile->Fast(); }}) {
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(call());
+        EXPECT_EQ(Base::Error::GetLastError(), kNotPlaying);
+    }
+    SyncJournal("third");
+    EXPECT_EQ(Events("third", uMark), std::vector<std::string>{"refresh"});
+
+    ASSERT_TRUE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    // Slow: seven steps down, the eighth is refused with its warning.
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(m_pFile->Slow());
+        EXPECT_EQ(m_pFile->GetPlaySpeed(), -i);
+    }
+    uMark = Peer().JournalMark("third");
+    {
+        vidratest::LogCapture log;
+        EXPECT_FALSE(m_pFile->Slow());
+        EXPECT_EQ(Base::Error::GetLastError(), kSpeedOutOfRange);
+        EXPECT_TRUE(log.Contains("m_iPlaySpeed=-7,rangeSpeed=7] Slow is error.play speed is out limit."));
+    }
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -7);
+    // A refused step keeps the level.
+    ASSERT_TRUE(Peer().Fault("third", "fast", "fail 9"));
+    EXPECT_FALSE(m_pFile->Fast());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -7);
+    ASSERT_TRUE(m_pFile->Fast());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -6);
+    // A refused pause leaves the player running; a refused resume leaves it paused.
+    ASSERT_TRUE(Peer().Fault("third", "pause", "fail 9"));
+    EXPECT_FALSE(m_pFile->Pause(true));
+    EXPECT_FALSE(m_pFile->IsPause());
+    ASSERT_TRUE(m_pFile->Pause(true));
+    EXPECT_TRUE(m_pFile->IsPause());
+    ASSERT_TRUE(Peer().Fault("third", "pause", "fail 9"));
+    EXPECT_FALSE(m_pFile->Pause(false));
+    EXPECT_TRUE(m_pFile->IsPause());
+    // Normal: pause and frame stepping end, the speed level stays; a refused
+    // Normal changes neither.
+    ASSERT_TRUE(m_pFile->Frame());
+    ASSERT_TRUE(m_pFile->IsFrame());
+    ASSERT_TRUE(Peer().Fault("third", "normal_play", "fail 9"));
+    EXPECT_FALSE(m_pFile->Normal());
+    EXPECT_TRUE(m_pFile->IsPause());
+    EXPECT_TRUE(m_pFile->IsFrame());
+    uMark = Peer().JournalMark("third");
+    ASSERT_TRUE(m_pFile->Normal());
+    EXPECT_FALSE(m_pFile->IsPause());
+    EXPECT_FALSE(m_pFile->IsFrame());
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), -6);
+    SyncJournal("third");
+    EXPECT_EQ(Events("third", uMark), (std::vector<std::string>{"normal_play", "refresh"}));
+    // A start without a window on a paused, stepping player plays on from the start.
+    ASSERT_TRUE(m_pFile->Pause(true));
+    ASSERT_TRUE(m_pFile->Frame());
+    ASSERT_TRUE(m_pFile->StartPlayFile(strPath, nullptr, false, 0, "", "", false, 0, 0, 0));
+    EXPECT_FALSE(m_pFile->IsPause());
+    EXPECT_FALSE(m_pFile->IsFrame());
+    // A refused drawing is reported.
+    ASSERT_TRUE(Peer().Fault("third", "draw_graph", "fail 9"));
+    int iGraph = 0;
+    EXPECT_FALSE(m_pFile->DrawGraph(1, iGraph, "<d/>"));
+    // Stop resets the level and the pause.
+    ASSERT_TRUE(m_pFile->Pause(true));
+    m_pFile->StopPlay();
+    EXPECT_EQ(m_pFile->GetPlaySpeed(), 0);
+    EXPECT_FALSE(m_pFile->IsPause());
+    // No resource granted: the start fails.
+    ASSERT_TRUE(Peer().Fault("third", "apply_third_file_resource", "fail 9"));
+    EXPECT_FALSE(m_pFile->FrameStartPlay(strPath, Wnd(0x43)));
+    EXPECT_FALSE(m_pFile->IsPlay());
 }

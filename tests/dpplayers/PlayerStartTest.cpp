@@ -336,8 +336,15 @@ TEST_F(Players, StopKeepsTheResourceAndTheRecordedPlayerRefusesInputUntilItStart
         const std::size_t uMark = Peer().JournalMark(szKind);
         Make(eKind);
         ASSERT_TRUE(Play());
+        // Stop also ends pausing, frame stepping and the speed level.
+        m_pPlayer->m_bPause = true;
+        m_pPlayer->m_bFrame = true;
+        m_pPlayer->m_iPlaySpeed = 3;
         m_pPlayer->Stop();
         EXPECT_FALSE(m_pPlayer->IsPlay());
+        EXPECT_FALSE(m_pPlayer->IsPause());
+        EXPECT_FALSE(m_pPlayer->IsFrame());
+        EXPECT_EQ(m_pPlayer->GetPlaySpeed(), 0);
         EXPECT_EQ(Input("x"), INPUT_STREAM_FAILED);
         ASSERT_TRUE(Play());
         EXPECT_EQ(Input("x"), INPUT_STREAM_ACCEPTED);

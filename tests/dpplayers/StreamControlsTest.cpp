@@ -1,7 +1,7 @@
 // The stream controls of the two decode-process families against the
-// simulated decode processes, with the peer's journal as the oracle: the
-// regular rows of both tables walked from the tables themselves (stopped,
-// refused, confirmed), the other-vendor refusals, and tables of cases for the
+// simulated decode processes, with the peer's journal as the oracle: every
+// forwarding operation of both families (stopped, the request with its
+// arguments, refused), the other-vendor refusals, and tables of cases for the
 // logic written by hand (speed steps, frame types, regions and display
 // windows, private-data sequences).
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdFileStream.h"
 #include "dpplayers/StreamControlSteps.h"
-#include "dpplayers/StreamControlTables.h"
 #include "e2e/E2eSupport.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
@@ -59,13 +58,6 @@ struct Sent {
     std::string strText;
     std::string operator[](const char* szTag) const { return Element(strText, szTag); }
 };
-
-// Calls a member with value-initialised arguments (null pointers, zeros, empty texts).
-template <typename C, typename R, typename... A>
-R CallWithDefaults(C& obj, R (C::*pMember)(A...)) {
-    std::tuple<std::decay_t<A>...> args{};
-    return std::apply([&](auto&... a) -> R { return (obj.*pMember)(a...); }, args);
-}
 
 class StreamControls : public ::testing::Test {
 protected:
@@ -154,51 +146,127 @@ protected:
     std::size_t m_uMark = 0;
 };
 
-// ---- the regular rows, walked from the family tables
+// ---- the forwarding operations, one row each, expectations written out
 
-struct ControlRow {
-    const char* szName;
-    std::string strGuard;
-    // Calls the operation with default arguments; true when the result is the
-    // guard value (void: always).
-    std::function<bool(CDecodeProcessStream&)> callIsGuardValue;
-    // Calls it; true when the result is the failure value for that reply code.
-    std::function<bool(CDecodeProcessStream&, std::uint32_t)> callIsFailValue;
+// What a family's operation does while the player does not play.
+enum class Stopped {
+    kGuard,  // result llStop, kNotPlaying stored, the own-device player warns; nothing sent
+    kQuiet,  // result llStop, nothing stored, written or sent
+    kEagle,  // kGuard, and also while playing without the small-eagle-eye ability
+    kSends,  // no check: the request goes out whatever the state
 };
+struct Forward {
+    Stopped eStopped;
+    std::int64_t llStop;     // the result while stopped (kGuard, kQuiet, kEagle)
+    std::int64_t llRefused;  // the result when the decode process refuses with kRefusal
+    const char* szRequest;   // what reaches the decode process: the event, then every
+                             // element after the resource id, in order
+};
+struct ForwardRow {
+    const char* szName;
+    std::function<std::int64_t(CPlayStreamBase&)> call;  // distinct arguments, so a swap shows
+    Forward own, other;  // other.szRequest nullptr: the other-vendor player has no such call here
+};
+std::int64_t N(std::int64_t ll) { return ll; }
 
-// Whether call() gives value() (a void call: it ran).
-template <typename R, typename Call, typename Value>
-bool ResultIs(Call call, Value value) {
-    if constexpr (std::is_void_v<R>) {
-        call();
-        return true;
-    } else {
-        return call() == static_cast<R>(value());
-    }
+const std::vector<ForwardRow>& ForwardRows() {
+    constexpr std::int64_t kRefused = static_cast<std::int64_t>(0x0E4100C7);
+    constexpr std::int64_t kAllOnes32 = 0xFFFFFFFFll;
+    const Forward kNone{Stopped::kSends, 0, 0, nullptr};
+    static const std::vector<ForwardRow> rows = {
+        {"SetSmallEagleEyeMode", [](CPlayStreamBase& p) { return N(p.SetSmallEagleEyeMode(3)); },
+         {Stopped::kEagle, 0, 0, "small_engle_eye|<mode>3</mode>"}, kNone},
+        {"SetSmallEagleEyeRotate",
+         [](CPlayStreamBase& p) {
+             SRTRANSFERPARAM st;
+             st.axis_x = 1.5f;
+             st.axis_y = 2.5f;
+             st.axis_z = 3.5f;
+             st.value = 4.5f;
+             st.transform_count = 6;
+             return N(p.SetSmallEagleEyeRotate(st));
+         },
+         {Stopped::kEagle, 0, 0, "eagle_rotate|<transform_count>6</transform_count><axis_x>1.500000</axis_x><axis_y>2.500000</axis_y><axis_z>3.500000</axis_z><value>4.500000</value>"}, kNone},
+        {"AddToSyncGroup", [](CPlayStreamBase& p) { return N(p.AddToSyncGroup(5)); }, {Stopped::kSends, 0, 0, "sync_control|<is_sync>1</is_sync><groupindex>5</groupindex>"},
+         kNone},
+        {"QuitSyncGroup", [](CPlayStreamBase& p) { return N(p.QuitSyncGroup()); }, {Stopped::kSends, 0, 0, "sync_control|<is_sync>0</is_sync><groupindex>-1</groupindex>"}, kNone},
+        {"SetSupplementaryTimeZone", [](CPlayStreamBase& p) { return N(p.SetSupplementaryTimeZone(-4)); },
+         {Stopped::kSends, 0, kRefused, "set_supplementary_timezone|<timezone>-4</timezone>"}, kNone},
+        {"SetStreamStartTime",
+         [](CPlayStreamBase& p) { return N(p.SetStreamStartTime(2, 1234567890123ll, "abc", true)); },
+         {Stopped::kSends, 0, 0, "set_stream_start_time|<iType>2</iType><tmStartTime>1234567890123</tmStartTime><strParam>abc</strParam><bRepeatGOP>1</bRepeatGOP>"}, {Stopped::kSends, 0, 0, "set_stream_start_time|<iType>2</iType><tmStartTime>1234567890123</tmStartTime><strParam>abc</strParam><bRepeatGOP>1</bRepeatGOP>"}},
+        {"GetOSDTime", [](CPlayStreamBase& p) { return N(p.GetOSDTime()); }, {Stopped::kGuard, -1, -1, "get_osd|"},
+         {Stopped::kGuard, -1, -1, "get_osd|"}},
+        {"GetPlayedTime", [](CPlayStreamBase& p) { return N(p.GetPlayedTime()); },
+         {Stopped::kGuard, 0, kAllOnes32, "get_played_time|"}, {Stopped::kGuard, 0, kAllOnes32, "get_played_time|"}},
+        {"SetPlayedTime", [](CPlayStreamBase& p) { return N(p.SetPlayedTime(77)); }, {Stopped::kGuard, 0, 0, "set_played_time|<played_time>77</played_time>"},
+         {Stopped::kGuard, 0, 0, "set_played_time|<played_time>77</played_time>"}},
+        {"IsPlayStreamCompleted", [](CPlayStreamBase& p) { return N(p.IsPlayStreamCompleted()); },
+         {Stopped::kGuard, 1, 0, "play_completed|"}, {Stopped::kGuard, 1, 0, "play_completed|"}},
+        {"ClearBuf", [](CPlayStreamBase& p) { return p.ClearBuf(2), N(0); }, {Stopped::kGuard, 0, 0, "clear_buffer|<iType>2</iType>"},
+         {Stopped::kGuard, 0, 0, "clear_buffer|<iType>2</iType>"}},
+        {"GetRemainBuffer", [](CPlayStreamBase& p) { return N(static_cast<std::int64_t>(p.GetRemainBuffer())); },
+         {Stopped::kGuard, -1, -1, "buffer_remain|"}, {Stopped::kGuard, -1, -1, "buffer_remain|"}},
+        {"GetBufferValue",
+         [](CPlayStreamBase& p) {
+             std::uint64_t ull = 0;
+             return N(p.GetBufferValue(3, ull));
+         },
+         {Stopped::kGuard, 0, 0, "buffer_value|<buffer_type>3</buffer_type>"}, {Stopped::kGuard, 0, 0, "buffer_value|<buffer_type>3</buffer_type>"}},
+        {"SetDisplayBuf", [](CPlayStreamBase& p) { return N(p.SetDisplayBuf(15)); }, {Stopped::kGuard, 0, 0, "set_display_buffer|<buffer_size>15</buffer_size>"},
+         {Stopped::kGuard, 0, 0, "set_display_buffer|<buffer_size>15</buffer_size>"}},
+        {"RefreshPlay", [](CPlayStreamBase& p) { return N(p.RefreshPlay()); }, {Stopped::kGuard, 0, 0, "refresh|"},
+         {Stopped::kGuard, 0, 0, "refresh|"}},
+        {"SetDisplayLostFrames", [](CPlayStreamBase& p) { return N(p.SetDisplayLostFrames(1, 12, 3)); },
+         {Stopped::kGuard, 0, 0, "dis_lost_frames|<mode_type>1</mode_type><dis_frame_rate>12</dis_frame_rate><flag>3</flag>"}, kNone},
+        {"SetDecodeThreadNum", [](CPlayStreamBase& p) { return N(p.SetDecodeThreadNum(4)); },
+         {Stopped::kGuard, 0, 0, "decode_thread_num|<threads>4</threads>"}, kNone},
+        {"SetThrowErrStreamFlag", [](CPlayStreamBase& p) { return p.SetThrowErrStreamFlag(1), N(0); },
+         {Stopped::kQuiet, 0, 0, "set_throw_errStream_flag|<isthrow>1</isthrow><hwnd>0</hwnd>"}, {Stopped::kQuiet, 0, 0, "set_throw_errStream_flag|<isthrow>1</isthrow><hwnd>0</hwnd>"}},
+        {"SetDecodeFrameType", [](CPlayStreamBase& p) { return N(p.SetDecodeFrameType(2)); },
+         {Stopped::kGuard, 0, 0, "set_decode_frame_type|<type>2</type>"}, {Stopped::kSends, 0, 0, "set_decode_frame_type|<type>2</type>"}},
+        {"RegisterDrawFun", [](CPlayStreamBase& p) { return N(p.RegisterDrawFun(true, 6, false, Wnd(0x35))); },
+         {Stopped::kGuard, 0, 0, "register_draw|<reg_type>1</reg_type><draw_type>0</draw_type><region_num>6</region_num><hwnd>53</hwnd>"}, {Stopped::kGuard, 0, 0, "register_draw|<reg_type>1</reg_type><draw_type>0</draw_type><region_num>6</region_num><hwnd>53</hwnd>"}},
+        {"ModGraph", [](CPlayStreamBase& p) { return N(p.ModGraph(6, 9, "<g/>", true)); },
+         {Stopped::kGuard, 0, 0, "mod_graph|<region_num>6</region_num><graph_id>9</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><g/>"}, {Stopped::kQuiet, 0, 0, "mod_graph|<region_num>6</region_num><graph_id>9</graph_id><add_graph>1</add_graph><spec_ch>0</spec_ch><g/>"}},
+        {"GetGraphNum", [](CPlayStreamBase& p) { return N(p.GetGraphNum(6)); }, {Stopped::kGuard, -1, -1, "graph_num|<region_num>6</region_num>"},
+         {Stopped::kQuiet, -1, -1, "graph_num|<region_num>6</region_num>"}},
+        {"OpenPOS", [](CPlayStreamBase& p) { return N(p.OpenPOS()); }, {Stopped::kGuard, 0, 0, "render_private_data|<type>4</type><open>1</open>"},
+         {Stopped::kSends, 0, 0, "render_private_data|<type>4</type><open>1</open>"}},
+        {"ClosePOS", [](CPlayStreamBase& p) { return N(p.ClosePOS()); }, {Stopped::kGuard, 0, 0, "render_private_data|<type>4</type><open>0</open>"},
+         {Stopped::kSends, 0, 0, "render_private_data|<type>4</type><open>0</open>"}},
+        {"SetShowPrivateDataOnCapture", [](CPlayStreamBase& p) { return N(p.SetShowPrivateDataOnCapture(16, true)); },
+         {Stopped::kGuard, 0, 0, "show_private_data_on_capture|<type>16</type><open>1</open>"}, {Stopped::kSends, 0, 0, "show_private_data_on_capture|<type>16</type><open>1</open>"}},
+        {"CloseTemperaryRenader", [](CPlayStreamBase& p) { return N(p.CloseTemperaryRenader()); },
+         {Stopped::kGuard, 0, 0, "render_private_data|<type>32</type><open>0</open>"}, {Stopped::kSends, 0, 0, "render_private_data|<type>32</type><open>0</open>"}},
+        {"OpenIVS", [](CPlayStreamBase& p) { return N(p.OpenIVS()); }, {Stopped::kGuard, 0, 0, "render_private_data|<type>2</type><open>1</open>"},
+         {Stopped::kSends, 0, 0, "render_private_data|<type>2</type><open>1</open>"}},
+        {"CloseIVS", [](CPlayStreamBase& p) { return N(p.CloseIVS()); }, {Stopped::kGuard, 0, 0, "render_private_data|<type>2</type><open>0</open>"},
+         {Stopped::kSends, 0, 0, "render_private_data|<type>2</type><open>0</open>"}},
+        {"OpenSmartAnalyze", [](CPlayStreamBase& p) { return N(p.OpenSmartAnalyze()); }, {Stopped::kGuard, 0, 0, "render_private_data|<type>1</type><open>1</open>"},
+         {Stopped::kSends, 0, 0, "render_private_data|<type>1</type><open>1</open>"}},
+        {"CloseSmartAnalyze", [](CPlayStreamBase& p) { return N(p.CloseSmartAnalyze()); },
+         {Stopped::kGuard, 0, 0, "render_private_data|<type>1</type><open>0</open>"}, {Stopped::kSends, 0, 0, "render_private_data|<type>1</type><open>0</open>"}},
+        {"OpenPictureRender", [](CPlayStreamBase& p) { return N(p.OpenPictureRender()); },
+         {Stopped::kGuard, 0, 0, "render_private_data|<type>8</type><open>1</open>"}, {Stopped::kSends, 0, 0, "render_private_data|<type>8</type><open>1</open>"}},
+        {"ClosePictureRender", [](CPlayStreamBase& p) { return N(p.ClosePictureRender()); },
+         {Stopped::kGuard, 0, 0, "render_private_data|<type>8</type><open>0</open>"}, {Stopped::kSends, 0, 0, "render_private_data|<type>8</type><open>0</open>"}},
+        {"RenderPrivateData", [](CPlayStreamBase& p) { return N(p.RenderPrivateData(64, true)); },
+         {Stopped::kGuard, 0, 0, "render_private_data|<type>64</type><open>1</open>"}, {Stopped::kSends, 0, 0, "render_private_data|<type>64</type><open>1</open>"}},
+        {"RenderPrivateDataEx", [](CPlayStreamBase& p) { return N(p.RenderPrivateDataEx(16, 5, true)); },
+         {Stopped::kGuard, 0, 0, "render_private_data_ex|<type>16</type><shape>5</shape><open>1</open>"}, {Stopped::kSends, 0, 0, "render_private_data_ex|<type>16</type><shape>5</shape><open>1</open>"}},
+    };
+    return rows;
 }
 
-#define REPLY_CODE static_cast<int>(uReplyCode)
-#define VIDRA_TEST_CONTROL_ROW(Cls, ret, name, params, guard, call, guardValue, failValue)                 \
-    {#name, #guard,                                                                                        \
-     [](CDecodeProcessStream& p) {                                                                         \
-         return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
-                              [] { return guardValue; });                                                  \
-     },                                                                                                    \
-     [](CDecodeProcessStream& p, [[maybe_unused]] std::uint32_t uReplyCode) {                              \
-         return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
-                              [&] { return failValue; });                                                  \
-     }},
-#define VIDRA_TEST_ORV_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayORVStreamBase, __VA_ARGS__)
-#define VIDRA_TEST_THIRD_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayThirdStreamBase, __VA_ARGS__)
-const std::vector<ControlRow>& Rows(Family e) {
-    static const std::vector<ControlRow> orv = {VIDRA_ORV_STREAM_CONTROLS(VIDRA_TEST_ORV_ROW)};
-    static const std::vector<ControlRow> third = {VIDRA_THIRD_STREAM_CONTROLS(VIDRA_TEST_THIRD_ROW)};
-    return e == kOrv ? orv : third;
+// The request as "event|elements after the resource id".
+std::string RequestOf(const Sent& s) {
+    std::string strBody = s.strText;
+    const std::size_t uId = strBody.find("</resource_id>");
+    strBody = uId == std::string::npos ? strBody.substr(strBody.find("</event>") + 8) : strBody.substr(uId + 14);
+    const std::size_t uEnd = strBody.rfind("</request>");
+    return s.strEvent + "|" + strBody.substr(0, uEnd);
 }
-#undef VIDRA_TEST_THIRD_ROW
-#undef VIDRA_TEST_ORV_ROW
-#undef VIDRA_TEST_CONTROL_ROW
-#undef REPLY_CODE
 
 int CountGuardLines(const vidratest::LogCapture& log) {
     int iCount = 0;
@@ -207,37 +275,48 @@ int CountGuardLines(const vidratest::LogCapture& log) {
     return iCount;
 }
 
-TEST_F(StreamControls, EveryRegularRowGuardsForwardsAndPassesTheRefusalOn) {
+TEST_F(StreamControls, EveryForwardingOperationGuardsSendsItsArgumentsAndPassesTheRefusalOn) {
     for (Family e : {kOrv, kThird}) {
-        SCOPED_TRACE(NameOf(e));
-        ASSERT_FALSE(Rows(e).empty());
-        CDecodeProcessStream& stopped = MakeStopped(e);
-        for (const ControlRow& row : Rows(e)) {
-            SCOPED_TRACE(row.szName);
+        for (const ForwardRow& row : ForwardRows()) {
+            const Forward& f = e == kOrv ? row.own : row.other;
+            if (f.szRequest == nullptr) continue;
+            SCOPED_TRACE(testing::Message() << NameOf(e) << " " << row.szName);
+            // Stopped.
+            CPlayStreamBase& stopped = MakeStopped(e);
             Mark(e);
             vidratest::LogCapture log;
             Base::Error::SetLastError(kSentinel);
-            EXPECT_TRUE(row.callIsGuardValue(stopped) || row.strGuard == "NONE");
-            if (row.strGuard == "NONE") {
-                EXPECT_EQ(1u, SentSince(e).size()) << "sent whatever the state";
-                continue;
+            const std::int64_t llStopped = row.call(stopped);
+            if (f.eStopped == Stopped::kSends) {
+                ASSERT_EQ(1u, SentSince(e).size()) << "sent whatever the state";
+                EXPECT_EQ(f.szRequest, RequestOf(SentSince(e)[0]));
+            } else {
+                EXPECT_EQ(f.llStop, llStopped);
+                EXPECT_TRUE(SentSince(e).empty());
+                const bool bQuiet = f.eStopped == Stopped::kQuiet;
+                EXPECT_EQ(bQuiet ? kSentinel : kNotPlaying, Base::Error::GetLastError());
+                EXPECT_EQ(e == kOrv && !bQuiet ? 1 : 0, CountGuardLines(log));
             }
-            EXPECT_TRUE(SentSince(e).empty());
-            const bool bQuiet = row.strGuard == "QUIET";
-            EXPECT_EQ(bQuiet ? kSentinel : kNotPlaying, Base::Error::GetLastError());
-            EXPECT_EQ(e == kOrv && !bQuiet ? 1 : 0, CountGuardLines(log));
-        }
-        CDecodeProcessStream& playing = Make(e);
-        for (const ControlRow& row : Rows(e)) {
-            SCOPED_TRACE(row.szName);
+            // Playing: the request with every argument, in order.
+            CPlayStreamBase& playing = Make(e);
             Mark(e);
-            row.callIsGuardValue(playing);
-            EXPECT_EQ(1u, SentSince(e).size()) << "one request while playing";
+            row.call(playing);
+            std::vector<Sent> sent = SentSince(e);
+            ASSERT_EQ(1u, sent.size()) << "one request while playing";
+            EXPECT_EQ(f.szRequest, RequestOf(sent[0]));
+            // Refused: the manager's failure value.
             ASSERT_TRUE(Peer().Fault(PeerKind(e), "*", kRefuse));
             Mark(e);
-            EXPECT_TRUE(row.callIsFailValue(playing, kRefusal)) << "the manager's failure value";
+            EXPECT_EQ(f.llRefused, row.call(playing));
             EXPECT_EQ(1u, SentSince(e).size());
             ASSERT_TRUE(Peer().Ok(PeerKind(e), "clear"));
+            // Eagle eye: playing without the ability is refused like not playing.
+            if (f.eStopped == Stopped::kEagle) {
+                CPlayStreamBase& plain = Make(e, true, false);
+                Mark(e);
+                EXPECT_EQ(f.llStop, row.call(plain));
+                EXPECT_TRUE(SentSince(e).empty());
+            }
         }
     }
 }
@@ -245,30 +324,50 @@ TEST_F(StreamControls, EveryRegularRowGuardsForwardsAndPassesTheRefusalOn) {
 TEST_F(StreamControls, TheOtherVendorRefusalsSendNothingAndStoreTheirCode) {
     struct Row {
         const char* szName;
-        std::uint32_t uCode;
-        bool bLine;
-        std::function<bool(CPlayThirdStreamBase&)> callIsResult;
+        std::uint32_t uCode;  // 0: nothing stored
+        bool bLine;           // "<name> is error, is not support."
+        std::int64_t llResult;
+        std::function<std::int64_t(CPlayStreamBase&)> call;
     };
-#define VIDRA_DP_REFUSAL_CODE_TEST(code) VIDRA_DP_REFUSAL_CODE_##code
-#define VIDRA_TEST_REFUSAL_ROW(ret, name, params, code, line, result)                                            \
-    {#name, VIDRA_DP_REFUSAL_CODE_TEST(code), VIDRA_DP_REFUSAL_LINE_##line, [](CPlayThirdStreamBase& p) {        \
-         return CallWithDefaults(p, &CPlayThirdStreamBase::name) == static_cast<ret>(result);                    \
-     }},
-    const std::vector<Row> rows = {VIDRA_THIRD_STREAM_REFUSALS(VIDRA_TEST_REFUSAL_ROW)};
-#undef VIDRA_TEST_REFUSAL_ROW
-#undef VIDRA_DP_REFUSAL_CODE_TEST
+    const std::int64_t llNotSupported = static_cast<std::int64_t>(kNotSupported);
+    const std::vector<Row> rows = {
+        {"SetSmallEagleEyeMode", kNotSupported, false, 0, [](CPlayStreamBase& p) { return N(p.SetSmallEagleEyeMode(1)); }},
+        {"SetSmallEagleEyeRotate", kNotSupported, false, 0,
+         [](CPlayStreamBase& p) {
+             SRTRANSFERPARAM st;
+             return N(p.SetSmallEagleEyeRotate(st));
+         }},
+        {"AddToSyncGroup", kNotSupported, true, 0, [](CPlayStreamBase& p) { return N(p.AddToSyncGroup(2)); }},
+        {"QuitSyncGroup", kNotSupported, true, 0, [](CPlayStreamBase& p) { return N(p.QuitSyncGroup()); }},
+        {"SetSupplementaryTimeZone", kNotSupported, true, llNotSupported,
+         [](CPlayStreamBase& p) { return N(p.SetSupplementaryTimeZone(3)); }},
+        {"GetSupplementaryTimeZone", kNotSupported, true, llNotSupported,
+         [](CPlayStreamBase& p) {
+             int iZone = 0;
+             return N(p.GetSupplementaryTimeZone(&iZone));
+         }},
+        {"SetDisplayLostFrames", 0, false, 0, [](CPlayStreamBase& p) { return N(p.SetDisplayLostFrames(1, 2, 3)); }},
+        {"SetDecodeThreadNum", 0, false, 0, [](CPlayStreamBase& p) { return N(p.SetDecodeThreadNum(2)); }},
+        {"SetCustomHighSpeed", 0, false, 0, [](CPlayStreamBase& p) { return N(p.SetCustomHighSpeed(64)); }},
+        {"GetFasterSpeed", 0, false, -1, [](CPlayStreamBase& p) { return N(p.GetFasterSpeed()); }},
+        {"GetSlowerSpeed", 0, false, -1, [](CPlayStreamBase& p) { return N(p.GetSlowerSpeed()); }},
+        {"GetCustomSpeedValue", 0, false, -1, [](CPlayStreamBase& p) { return N(p.GetCustomSpeedValue()); }},
+        {"IsTopSpeed", 0, false, 0, [](CPlayStreamBase& p) { return N(p.IsTopSpeed()); }},
+    };
     for (bool bPlay : {false, true}) {
         Make(kThird, bPlay);
         for (const Row& row : rows) {
-            SCOPED_TRACE(row.szName);
+            SCOPED_TRACE(testing::Message() << row.szName << (bPlay ? " playing" : " stopped"));
             Mark(kThird);
             vidratest::LogCapture log;
             Base::Error::SetLastError(kSentinel);
-            EXPECT_TRUE(row.callIsResult(*m_pThird));
+            EXPECT_EQ(row.llResult, row.call(*m_pThird));
             EXPECT_EQ(row.uCode != 0 ? row.uCode : kSentinel, Base::Error::GetLastError());
             int iLines = 0;
             for (const vidratest::LogLine& l : log.Lines())
-                if (l.text.find(std::string(row.szName) + " is error, is not support.") != std::string::npos) ++iLines;
+                if (l.level == 4 && l.text.find(std::string(bPlay ? "[iHandle=32] " : "[iHandle=-1] ") + row.szName +
+                                                " is error, is not support.") != std::string::npos)
+                    ++iLines;
             EXPECT_EQ(row.bLine ? 1 : 0, iLines);
             EXPECT_TRUE(SentSince(kThird).empty());
         }
@@ -280,7 +379,6 @@ TEST_F(StreamControls, TheOtherVendorRefusalsSendNothingAndStoreTheirCode) {
     EXPECT_TRUE(m_pThird->m_bRefusedInput.load());
     EXPECT_TRUE(SentSince(kThird).empty());
 }
-
 TEST_F(StreamControls, QueriesWriteTheirOutValuesOnlyWhereTheyShould) {
     for (Family e : {kOrv, kThird}) {
         SCOPED_TRACE(NameOf(e));
@@ -411,8 +509,10 @@ TEST_F(StreamControls, SetSpeedToStepsToTheLevelAndReportsWhatIsMissing) {
         // Not playing: 0 and kNotPlaying, also in pErr.
         CDecodeProcessStream& stopped = MakeStopped(e);
         int iErr = 0;
+        Base::Error::SetLastError(kSentinel);
         EXPECT_EQ(0, stopped.SetSpeedTo(2, 0, 0, &iErr));
         EXPECT_EQ(static_cast<int>(kNotPlaying), iErr);
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
     }
 }
 
@@ -452,10 +552,20 @@ TEST_F(StreamControls, FastAndSlowStopAtTheirLimits) {
 
 TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
     CDecodeProcessStream& player = Make(kThird);
+    // A refused pause leaves the player running.
+    ASSERT_TRUE(Refuse(kThird, "pause"));
+    EXPECT_FALSE(player.Pause(true));
+    EXPECT_FALSE(player.IsPause());
     Mark(kThird);
     EXPECT_TRUE(player.Pause(true));
     EXPECT_TRUE(player.Pause(true));
     EXPECT_EQ(std::vector<std::string>{"pause"}, EventsSince(kThird));
+    EXPECT_EQ("1", SentSince(kThird)[0]["pause"]);
+    EXPECT_EQ(std::to_string(player.m_idResource.load()), SentSince(kThird)[0]["resource_id"]);
+    // A refused resume leaves it paused.
+    ASSERT_TRUE(Refuse(kThird, "pause"));
+    EXPECT_FALSE(player.Pause(false));
+    EXPECT_TRUE(player.IsPause());
     // Resuming sends the speed steps again; the level stays.
     player.Pause(false);
     player.Fast(0, 0);
@@ -465,8 +575,9 @@ TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
     EXPECT_TRUE(player.Pause(false));
     EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast"}), EventsSince(kThird));
     EXPECT_EQ(2, player.GetPlaySpeed());
-    // Normal from a paused level 2.
+    // Normal from a paused level 2 in frame stepping.
     player.Pause(true);
+    player.m_bFrame = true;
     Mark(kThird);
     EXPECT_TRUE(player.Normal(false));
     EXPECT_EQ((std::vector<std::string>{"pause", "fast", "fast", "slow", "slow", "set_decode_frame_type",
@@ -496,6 +607,10 @@ TEST_F(StreamControls, OtherVendorPauseNormalAndReverseSequences) {
 
 TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
     CDecodeProcessStream& player = Make(kOrv);
+    // A refused pause leaves the player running.
+    ASSERT_TRUE(Refuse(kOrv, "pause"));
+    EXPECT_FALSE(player.Pause(true));
+    EXPECT_FALSE(player.IsPause());
     Mark(kOrv);
     EXPECT_TRUE(player.Pause(true));
     EXPECT_TRUE(player.Pause(true));
@@ -507,7 +622,10 @@ TEST_F(StreamControls, OwnDevicePauseFrameNormalAndReverse) {
     EXPECT_TRUE(player.IsFrame());
     EXPECT_TRUE(player.Frame());
     EXPECT_TRUE(player.IsPause());
+    Mark(kOrv);
     EXPECT_TRUE(player.ReversePlay(true, Wnd(0x66), 0));
+    ASSERT_EQ(1u, SentSince(kOrv).size());
+    EXPECT_EQ("normal_play|<reserve>1</reserve><hwnd>102</hwnd><bFrame>0</bFrame>", RequestOf(SentSince(kOrv)[0]));
     EXPECT_TRUE(player.m_bReversePlay.load());
     EXPECT_FALSE(player.IsPause());
     EXPECT_FALSE(player.IsFrame());
@@ -609,6 +727,7 @@ TEST_F(StreamControls, UserDefinedDecodeTypeBoundsAndThrownFrames) {
         {kOrv, 1, 3, false, {}},
         {kThird, 1, 3, false, {}},
         {kOrv, 2, -1, true, {"set_decode_frame_type"}},
+        {kThird, 0, -1, true, {"set_decode_frame_type"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << NameOf(row.e) << " " << row.iType << "," << row.iThrow);
@@ -768,6 +887,9 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
         {"17 pixels wide", kOrv, false, {0, 0, 0.17f, 1}, true, 0, sizeAndSet, "0,0,17,50", "0"},
         {"other 17 pixels", kThird, false, {0.1f, 0.2f, 0.27f, 1}, true, 0, sizeAndSet, "10,10,27,50", "51"},
         {"16 pixels high", kThird, false, {0, 0, 1, 0.32f}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
+        {"other left equals right", kThird, false, {0.5f, 0, 0.5f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "",
+         ""},
+        {"17 pixels high", kOrv, false, {0, 0, 1, 0.34f}, true, 0, sizeAndSet, "0,0,100,17", "0"},
         {"own Ex inverted resets", kOrv, true, {0.5f, 0, 0.2f, 1}, true, 0, {"set_display_region"}, "0,0,1,1", "51"},
         {"other Ex inverted is too small", kThird, true, {0.5f, 0, 0.2f, 1}, false, kRegionTooSmall, {"get_pic_size"}, "", ""},
         {"own Ex pixels", kOrv, true, {0.25f, 0.5f, 0.75f, 1}, true, 0, sizeAndSet, "25,25,75,50", "51"},
@@ -825,7 +947,30 @@ TEST_F(StreamControls, DisplayRegionArithmeticPerFamily) {
             EXPECT_EQ(row.szRegion, sent.back()["region"]);
             EXPECT_EQ(row.szHwnd, sent.back()["hwnd"]);
             EXPECT_EQ(row.bEx ? "3" : "0", sent.back()["region_num"]);
+            EXPECT_EQ("1", sent.back()["enable"]);
         }
+    }
+}
+
+TEST_F(StreamControls, PlaybackStepsAndDisplayRegionsAreRefusedWhileStopped) {
+    for (Family e : {kOrv, kThird}) {
+        SCOPED_TRACE(NameOf(e));
+        CDecodeProcessStream& stopped = MakeStopped(e);
+        Mark(e);
+        for (const auto& call : std::vector<std::function<bool()>>{
+                 [&] { return stopped.Pause(true); }, [&] { return stopped.Frame(); },
+                 [&] { return stopped.Normal(false); }, [&] { return stopped.ReversePlay(true, Wnd(0x66), 0); }}) {
+            Base::Error::SetLastError(kSentinel);
+            EXPECT_FALSE(call());
+            EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        }
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(stopped.SetDisplayRegion(0, 0, 1, 1, Wnd(51)));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        Base::Error::SetLastError(kSentinel);
+        EXPECT_FALSE(stopped.SetDisplayRegionEx(3, 0, 0, 1, 1, Wnd(51), 1));
+        EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
+        EXPECT_TRUE(SentSince(e).empty());
     }
 }
 
@@ -916,6 +1061,50 @@ TEST_F(StreamControls, DigitalZoomStatesFollowOnlyConfirmedRequests) {
         std::vector<std::int32_t> states = m_pRecorder->States();
         states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(uBefore));
         EXPECT_EQ((std::vector<std::int32_t>{17, 18}), states);
+        const std::vector<vidratest::Delivery> deliveries = m_pRecorder->Deliveries();
+        for (std::size_t i = uBefore; i < deliveries.size(); ++i) EXPECT_EQ(0, deliveries[i].iErrCode);
+    }
+}
+
+// ---- data callbacks
+
+TEST_F(StreamControls, DataCallbacksSwitchTheirKindInTheDecodeProcess) {
+    struct Row {
+        const char* szCase;
+        Family e;
+        std::function<bool(CPlayStreamBase&)> call;
+        const char* szRequest;  // "event|elements after the resource id"
+    };
+    const DecDataCallBackFunc dec = [](const char*, int, FRAME_INFO*, void*) {};
+    const DisplayYUVCallBackFunc yuv = [](DISPLAY_INFO_YUV*) {};
+    const AdditionDataCallBackFunc add = [](ADDITION_INFO*, void*) {};
+    const AudioDataVolumeCallBackFunc vol = [](int, OUT_PUT_DB_INFO*, void*) {};
+    const std::vector<Row> rows = {
+        {"own decoded on", kOrv, [&](CPlayStreamBase& p) { return p.SetDecDataCallBack(dec, nullptr); }, "set_dec_data|<enable>1</enable>"},
+        {"own decoded off", kOrv, [&](CPlayStreamBase& p) { return p.SetDecDataCallBack(nullptr, nullptr); }, "set_dec_data|<enable>0</enable>"},
+        {"own yuv split", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, true, nullptr); }, "set_display_data|<enable>1</enable><issplit>1</issplit>"},
+        {"own yuv whole", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, false, nullptr); }, "set_display_data|<enable>1</enable><issplit>0</issplit>"},
+        {"own yuv off", kOrv, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(nullptr, true, nullptr); }, "set_display_data|<enable>0</enable><issplit>0</issplit>"},
+        {"other yuv off", kThird, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(nullptr, true, nullptr); },
+         "set_display_data|<enable>0</enable><issplit>1</issplit>"},
+        {"other yuv split", kThird, [&](CPlayStreamBase& p) { return p.SetDisplayCallBackYUV(yuv, true, nullptr); },
+         "set_display_data|<enable>1</enable><issplit>1</issplit>"},
+        {"own addition", kOrv, [&](CPlayStreamBase& p) { return p.SetAdditionDataCallBack(3, add, nullptr); }, "set_addition_data|<enable>1</enable><type>3</type>"},
+        {"other addition off", kThird,
+         [&](CPlayStreamBase& p) { return p.SetAdditionDataCallBack(5, nullptr, nullptr); }, "set_addition_data|<enable>0</enable><type>5</type>"},
+        {"own volume", kOrv,
+         [&](CPlayStreamBase& p) { return p.RegisterAudioDataVolumeCallBack(1, vol, nullptr, 2, nullptr); }, "register_audio_data_volume|<enable>1</enable><mode>2</mode>"},
+        {"other volume off", kThird,
+         [&](CPlayStreamBase& p) { return p.RegisterAudioDataVolumeCallBack(1, nullptr, nullptr, 4, nullptr); }, "register_audio_data_volume|<enable>0</enable><mode>4</mode>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szCase);
+        CPlayStreamBase& player = Make(row.e);
+        Mark(row.e);
+        EXPECT_TRUE(row.call(player));
+        const std::vector<Sent> sent = SentSince(row.e);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(row.szRequest, RequestOf(sent[0]));
     }
 }
 
