@@ -52,12 +52,12 @@
 
 #include "base/NonThreadSafe.h"
 #include "base/StreamPipeLine.h"
-#include "dpplayers/DecodeProcessStreamSlots.h"
+#include "core/PlayStreamBase.h"
 #include "dpplayers/StreamDataReceiver.h"
 
 namespace VIDRA {
 
-class CDecodeProcessStream : public CDecodeProcessStreamSlots,
+class CDecodeProcessStream : public CPlayStreamBase,
                              public Base::CStreamPipeLine::CListener,
                              public Base::CNonThreadSafe {
 public:

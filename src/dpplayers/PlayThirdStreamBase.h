@@ -15,8 +15,6 @@
 // not delivered. The stream controls are in ThirdStreamControls.cpp: the
 // regular ones and the fixed refusals from VIDRA_THIRD_STREAM_CONTROLS and
 // VIDRA_THIRD_STREAM_REFUSALS (StreamControlTables.h), the others below.
-// Every other slot keeps its neutral body until its own change gives it the
-// real one.
 //
 // Threads, locks and destruction: see CDecodeProcessStream.
 #pragma once
