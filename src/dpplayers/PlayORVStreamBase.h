@@ -9,10 +9,10 @@
 // resource, the pipes, KeepDecodeResource and DelMessageFromMap. The stream
 // controls (speed and direction, times, buffers, decoding settings, decode
 // frame type, regions, overlays, display windows, private data) are in
-// OrvStreamControls.cpp: the regular ones from VIDRA_ORV_STREAM_CONTROLS
+// PlayORVStreamBaseControls.cpp: the regular ones from VIDRA_ORV_STREAM_CONTROLS
 // (StreamControlTables.h), the others below. The picture, snapshot, sound,
 // play-window, pass-through and fisheye operations are those of
-// StreamPictureOps.h (OrvStreamPictureOps.cpp).
+// StreamPictureOps.h (PlayORVStreamBasePictureOps.cpp).
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.

@@ -7,12 +7,12 @@
 //
 // Implemented here: GetDecoderCompany / SetDecoderCompany, the picture,
 // snapshot, sound, play-window and pass-through operations of
-// StreamPictureOps.h and its fisheye refusals (ThirdStreamPictureOps.cpp),
+// StreamPictureOps.h and its fisheye refusals (PlayThirdStreamBasePictureOps.cpp),
 // and through
 // CDecodeProcessStream the four data-callback registrations, the resource,
 // the pipes, KeepDecodeResource and DelMessageFromMap. The decode process's
 // YUV frames and additional information are switched on when registered but
-// not delivered. The stream controls are in ThirdStreamControls.cpp: the
+// not delivered. The stream controls are in PlayThirdStreamBaseControls.cpp: the
 // regular ones and the fixed refusals from VIDRA_THIRD_STREAM_CONTROLS and
 // VIDRA_THIRD_STREAM_REFUSALS (StreamControlTables.h), the others below.
 //

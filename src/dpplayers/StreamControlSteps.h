@@ -2,8 +2,8 @@
 // decode-process families share: the playing guard, the speed arithmetic,
 // the region texts and their outline, the display-region arithmetic, the
 // extra display windows, the decode-frame-type choice by speed level and the
-// private-data sequences. The families' own operations (OrvStreamControls.cpp,
-// ThirdStreamControls.cpp) call them with the player; where the families
+// private-data sequences. The families' own operations (PlayORVStreamBaseControls.cpp,
+// PlayThirdStreamBaseControls.cpp) call them with the player; where the families
 // differ the step asks the player's family.
 //
 // Threads: the client's threads, serialised by the stream front. The region

@@ -2,7 +2,7 @@
 // decode-process families, one table per family: the operations that are a
 // playing check, one proxy call and its result, and the fixed refusals of the
 // other-vendor player. The players define these slots from the tables
-// (OrvStreamControls.cpp, ThirdStreamControls.cpp) and the tests walk the same
+// (PlayORVStreamBaseControls.cpp, PlayThirdStreamBaseControls.cpp) and the tests walk the same
 // rows against the simulated decode process.
 //
 // Forwarding rows:
