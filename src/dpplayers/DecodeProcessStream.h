@@ -87,6 +87,9 @@ public:
     const std::string& GetStreamPipeName() const { return m_strStreamPipeName; }
     const std::string& GetDecDataPipeName() const { return str_dec_data_pipe_name_; }
     bool IsKeepDecodeResource() const { return m_bKeepDecodeResource.load(); }
+    // Whether the running stream was started with the small-eagle-eye
+    // ability (only own-device streams have it); the EagleEye guard asks.
+    virtual bool HasSmallEagleEye() const { return false; }
     // True while this thread runs one of this player's data callbacks.
     bool InDataCallBack() const { return m_receiver.InDeliveryOnThisThread(); }
 

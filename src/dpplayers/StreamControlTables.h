@@ -1,31 +1,13 @@
 // StreamControlTables.h — the regular stream controls of the two
-// decode-process families, one table per family: the operations that are a
-// playing check, one proxy call and its result, and the fixed refusals of the
-// other-vendor player. The players define these slots from the tables
-// (PlayORVStreamBaseControls.cpp, PlayThirdStreamBaseControls.cpp) and the tests walk the same
-// rows against the simulated decode process.
-//
-// Forwarding rows:
-//   X(result, name, (parameters), guard, proxy call, guard value, failure value)
-// guard, when the player does not play:
-//   GUARD  the family's playing guard: the own-device player warns
-//          "[iHandle=%d] please make sure already play!", the other-vendor
-//          player writes nothing; both store kNotPlaying; the guard value is
-//          returned and nothing is sent;
-//   QUIET  the guard value is returned, nothing is stored, written or sent;
-//   EAGLE  GUARD, and the same also while playing a stream that was started
-//          without the small-eagle-eye ability;
-//   NONE   no check: the request goes out whatever the state.
-// proxy call: the call on the family's proxy, `id` standing for the player's
-// idResource; its result is the operation's (a void call: nothing).
-// failure value: what the manager gives when the decode process refuses
-// (REPLY_CODE: the error code of the refusing reply); the players do not use it.
-//
-// Refusal rows (other-vendor player; parameters unnamed, none is read):
-//   X(result, name, (parameters), code, line, result value)
-// code is stored as the last error (NOCODE: nothing is stored); with LINE the
-// warning "[iHandle=%d] <name> is error, is not support." carries it; nothing
-// is sent and nothing changes.
+// decode-process families (speed-independent settings, times, buffers,
+// decoding settings, sync groups, the small eagle eye, shapes and the
+// private-data switches): the operations that are a guard, one proxy call and
+// its result, or, for a family whose decode process lacks them, a fixed
+// refusal. One row per operation with a column group per family, in the row
+// shape and with the guards of OperationGuard.h. The players define these
+// slots from the rows (PlayORVStreamBaseControls.cpp,
+// PlayThirdStreamBaseControls.cpp); the controls with logic of their own are
+// written out there.
 //
 // Only types and expressions; no state.
 #pragma once
@@ -38,83 +20,107 @@
 #include "vidra/WinTypes.h"
 
 // clang-format off
-#define VIDRA_ORV_STREAM_CONTROLS(X) \
-    X(bool, SetSmallEagleEyeMode, (int iMode), EAGLE, SetSmallEagleEyeMode(id, iMode), false, false) \
-    X(bool, SetSmallEagleEyeRotate, (::VIDRA::SRTRANSFERPARAM& stParam), EAGLE, SetSmallEagleEyeRotate(id, stParam), false, false) \
-    X(bool, AddToSyncGroup, (int iGroup), NONE, AddToSyncGroup(id, static_cast<UINT>(iGroup)), false, false) \
-    X(bool, QuitSyncGroup, (), NONE, QuitSyncGroup(id), false, false) \
-    X(int, SetSupplementaryTimeZone, (int iTimeZone), NONE, SetSupplementaryTimeZone(id, iTimeZone), 0, REPLY_CODE) \
-    X(int, SetStreamStartTime, (int iType, std::int64_t llTime, std::string strParam, bool bFlag), NONE, SetStreamStartTime(id, iType, llTime, strParam, bFlag), 0, 0) \
-    X(std::int64_t, GetOSDTime, (), GUARD, GetOSDTime(id), -1, -1) \
-    X(std::uint32_t, GetPlayedTime, (), GUARD, GetPlayedTime(id), 0u, 0xFFFFFFFFu) \
-    X(bool, SetPlayedTime, (unsigned int uTime), GUARD, SetPlayedTime(id, uTime), false, false) \
-    X(bool, IsPlayStreamCompleted, (), GUARD, IsPlayStreamCompleted(id), true, false) \
-    X(void, ClearBuf, (int iType), GUARD, ClearBuffer(id, static_cast<UINT>(iType)), void(), void()) \
-    X(std::uint64_t, GetRemainBuffer, (), GUARD, GetRemainBuffer(id), ~0ull, ~0ull) \
-    X(bool, GetBufferValue, (int iType, std::uint64_t& ullValue), GUARD, GetBufferValue(id, iType, ullValue), false, false) \
-    X(bool, SetDisplayBuf, (unsigned int uSize), GUARD, SetDisplayBuffer(id, uSize), false, false) \
-    X(bool, RefreshPlay, (), GUARD, Refresh(id), false, false) \
-    X(bool, SetDisplayLostFrames, (int iModeType, int iDisFrameRate, int iFlag), GUARD, SetDisplayLostFrames(id, iModeType, iDisFrameRate, iFlag), false, false) \
-    X(bool, SetDecodeThreadNum, (unsigned int uThreads), GUARD, SetDecodeThreadNum(id, uThreads), false, false) \
-    X(void, SetThrowErrStreamFlag, (int iFlag), QUIET, SetThrowErrStreamFlag(id, iFlag), void(), void()) \
-    X(bool, SetDecodeFrameType, (int iType), GUARD, SetDecodeFrameType(id, iType), false, false) \
-    X(bool, RegisterDrawFun, (bool bRegister, unsigned int uRegionNum, bool bDraw, HWND hWnd), GUARD, RegisterDraw(id, bRegister, bDraw, uRegionNum, hWnd), false, false) \
-    X(bool, ModGraph, (unsigned int uRegionNum, int iGraphId, const std::string& strXml, bool bAddGraph), GUARD, ModGraph(id, ::VIDRA::GraphParamOf(uRegionNum, iGraphId, bAddGraph), strXml), false, false) \
-    X(int, GetGraphNum, (unsigned int uRegionNum), GUARD, GetGraphNum(id, uRegionNum), -1, -1) \
-    X(bool, OpenPOS, (), GUARD, RenderPrivateData(id, 4, true), false, false) \
-    X(bool, ClosePOS, (), GUARD, RenderPrivateData(id, 4, false), false, false) \
-    X(bool, SetShowPrivateDataOnCapture, (int iType, bool bShow), GUARD, SetShowPrivateDataOnCapture(id, iType, bShow), false, false) \
-    X(bool, CloseTemperaryRenader, (), GUARD, RenderPrivateData(id, 32, false), false, false) \
-    X(bool, OpenIVS, (), GUARD, RenderPrivateData(id, 2, true), false, false) \
-    X(bool, CloseIVS, (), GUARD, RenderPrivateData(id, 2, false), false, false) \
-    X(bool, OpenSmartAnalyze, (), GUARD, RenderPrivateData(id, 1, true), false, false) \
-    X(bool, CloseSmartAnalyze, (), GUARD, RenderPrivateData(id, 1, false), false, false) \
-    X(bool, OpenPictureRender, (), GUARD, RenderPrivateData(id, 8, true), false, false) \
-    X(bool, ClosePictureRender, (), GUARD, RenderPrivateData(id, 8, false), false, false) \
-    X(bool, RenderPrivateData, (int iType, bool bOpen), GUARD, RenderPrivateData(id, iType, bOpen), false, false) \
-    X(bool, RenderPrivateDataEx, (int iType, int iSubType, bool bOpen), GUARD, RenderPrivateDataEx(id, iType, iSubType, bOpen), false, false)
-
-#define VIDRA_THIRD_STREAM_CONTROLS(X) \
-    X(int, SetStreamStartTime, (int iType, std::int64_t llTime, std::string strParam, bool bFlag), NONE, SetStreamStartTime(id, iType, llTime, strParam, bFlag), 0, 0) \
-    X(std::int64_t, GetOSDTime, (), GUARD, GetOSDTime(id), -1, -1) \
-    X(std::uint32_t, GetPlayedTime, (), GUARD, GetPlayedTime(id), 0u, 0xFFFFFFFFu) \
-    X(bool, SetPlayedTime, (unsigned int uTime), GUARD, SetPlayedTime(id, uTime), false, false) \
-    X(bool, IsPlayStreamCompleted, (), GUARD, IsPlayStreamCompleted(id), true, false) \
-    X(void, ClearBuf, (int iType), GUARD, ClearBuffer(id, static_cast<UINT>(iType)), void(), void()) \
-    X(std::uint64_t, GetRemainBuffer, (), GUARD, GetRemainBuffer(id), ~0ull, ~0ull) \
-    X(bool, GetBufferValue, (int iType, std::uint64_t& ullValue), GUARD, GetBufferValue(id, iType, ullValue), false, false) \
-    X(bool, SetDisplayBuf, (unsigned int uSize), GUARD, SetDisplayBuffer(id, uSize), false, false) \
-    X(bool, RefreshPlay, (), GUARD, Refresh(id), false, false) \
-    X(void, SetThrowErrStreamFlag, (int iFlag), QUIET, SetThrowErrStreamFlag(id, iFlag), void(), void()) \
-    X(bool, SetDecodeFrameType, (int iType), NONE, SetDecodeFrameType(id, iType), false, false) \
-    X(bool, RegisterDrawFun, (bool bRegister, unsigned int uRegionNum, bool bDraw, HWND hWnd), GUARD, RegisterDraw(id, bRegister, bDraw, uRegionNum, hWnd != nullptr ? hWnd : m_hPlayWnd), false, false) \
-    X(bool, ModGraph, (unsigned int uRegionNum, int iGraphId, const std::string& strXml, bool bAddGraph), QUIET, ModGraph(id, ::VIDRA::GraphParamOf(uRegionNum, iGraphId, bAddGraph), strXml), false, false) \
-    X(int, GetGraphNum, (unsigned int uRegionNum), QUIET, GetGraphNum(id, uRegionNum), -1, -1) \
-    X(bool, OpenPOS, (), NONE, RenderPrivateData(id, 4, true), false, false) \
-    X(bool, ClosePOS, (), NONE, RenderPrivateData(id, 4, false), false, false) \
-    X(bool, SetShowPrivateDataOnCapture, (int iType, bool bShow), NONE, SetShowPrivateDataOnCapture(id, iType, bShow), false, false) \
-    X(bool, CloseTemperaryRenader, (), NONE, RenderPrivateData(id, 32, false), false, false) \
-    X(bool, OpenIVS, (), NONE, RenderPrivateData(id, 2, true), false, false) \
-    X(bool, CloseIVS, (), NONE, RenderPrivateData(id, 2, false), false, false) \
-    X(bool, OpenSmartAnalyze, (), NONE, RenderPrivateData(id, 1, true), false, false) \
-    X(bool, CloseSmartAnalyze, (), NONE, RenderPrivateData(id, 1, false), false, false) \
-    X(bool, OpenPictureRender, (), NONE, RenderPrivateData(id, 8, true), false, false) \
-    X(bool, ClosePictureRender, (), NONE, RenderPrivateData(id, 8, false), false, false) \
-    X(bool, RenderPrivateData, (int iType, bool bOpen), NONE, RenderPrivateData(id, iType, bOpen), false, false) \
-    X(bool, RenderPrivateDataEx, (int iType, int iSubType, bool bOpen), NONE, RenderPrivateDataEx(id, iType, iSubType, bOpen), false, false)
-
-#define VIDRA_THIRD_STREAM_REFUSALS(X) \
-    X(bool, SetSmallEagleEyeMode, (int), kNotSupported, NOLINE, false) \
-    X(bool, SetSmallEagleEyeRotate, (::VIDRA::SRTRANSFERPARAM&), kNotSupported, NOLINE, false) \
-    X(bool, AddToSyncGroup, (int), kNotSupported, LINE, false) \
-    X(bool, QuitSyncGroup, (), kNotSupported, LINE, false) \
-    X(int, SetSupplementaryTimeZone, (int), kNotSupported, LINE, static_cast<int>(::VIDRA::kNotSupported)) \
-    X(int, GetSupplementaryTimeZone, (int*), kNotSupported, LINE, static_cast<int>(::VIDRA::kNotSupported)) \
-    X(bool, SetDisplayLostFrames, (int, int, int), NOCODE, NOLINE, false) \
-    X(bool, SetDecodeThreadNum, (unsigned int), NOCODE, NOLINE, false) \
-    X(bool, SetCustomHighSpeed, (int), NOCODE, NOLINE, false) \
-    X(int, GetFasterSpeed, (), NOCODE, NOLINE, -1) \
-    X(int, GetSlowerSpeed, (), NOCODE, NOLINE, -1) \
-    X(int, GetCustomSpeedValue, (), NOCODE, NOLINE, -1) \
-    X(bool, IsTopSpeed, (), NOCODE, NOLINE, false)
+#define VIDRA_DP_STREAM_CONTROLS(X) \
+    X(bool, SetSmallEagleEyeMode, (int iMode), (iMode), \
+      EagleEye, false, "small_engle_eye", g_proxy.SetSmallEagleEyeMode(idResource, iMode), \
+      UnsupportedSilent, false, "", false) \
+    X(bool, SetSmallEagleEyeRotate, (::VIDRA::SRTRANSFERPARAM& stParam), (stParam), \
+      EagleEye, false, "eagle_rotate", g_proxy.SetSmallEagleEyeRotate(idResource, stParam), \
+      UnsupportedSilent, false, "", false) \
+    X(bool, AddToSyncGroup, (int iGroup), (iGroup), \
+      None, false, "sync_control", g_proxy.AddToSyncGroup(idResource, static_cast<UINT>(iGroup)), \
+      Unsupported, false, "", false) \
+    X(bool, QuitSyncGroup, (), (), \
+      None, false, "sync_control", g_proxy.QuitSyncGroup(idResource), \
+      Unsupported, false, "", false) \
+    X(int, SetSupplementaryTimeZone, (int iTimeZone), (iTimeZone), \
+      None, 0, "set_supplementary_timezone", g_proxy.SetSupplementaryTimeZone(idResource, iTimeZone), \
+      Unsupported, static_cast<int>(::VIDRA::kNotSupported), "", static_cast<int>(::VIDRA::kNotSupported)) \
+    X(int, SetStreamStartTime, (int iType, std::int64_t llTime, std::string strParam, bool bFlag), (iType, llTime, strParam, bFlag), \
+      None, 0, "set_stream_start_time", g_proxy.SetStreamStartTime(idResource, iType, llTime, strParam, bFlag), \
+      None, 0, "set_stream_start_time", g_proxy.SetStreamStartTime(idResource, iType, llTime, strParam, bFlag)) \
+    X(std::int64_t, GetOSDTime, (), (), \
+      Playing, -1, "get_osd", g_proxy.GetOSDTime(idResource), \
+      Playing, -1, "get_osd", g_proxy.GetOSDTime(idResource)) \
+    X(std::uint32_t, GetPlayedTime, (), (), \
+      Playing, 0u, "get_played_time", g_proxy.GetPlayedTime(idResource), \
+      Playing, 0u, "get_played_time", g_proxy.GetPlayedTime(idResource)) \
+    X(bool, SetPlayedTime, (unsigned int uTime), (uTime), \
+      Playing, false, "set_played_time", g_proxy.SetPlayedTime(idResource, uTime), \
+      Playing, false, "set_played_time", g_proxy.SetPlayedTime(idResource, uTime)) \
+    X(bool, IsPlayStreamCompleted, (), (), \
+      Playing, true, "play_completed", g_proxy.IsPlayStreamCompleted(idResource), \
+      Playing, true, "play_completed", g_proxy.IsPlayStreamCompleted(idResource)) \
+    X(void, ClearBuf, (int iType), (iType), \
+      Playing, void(), "clear_buffer", g_proxy.ClearBuffer(idResource, static_cast<UINT>(iType)), \
+      Playing, void(), "clear_buffer", g_proxy.ClearBuffer(idResource, static_cast<UINT>(iType))) \
+    X(std::uint64_t, GetRemainBuffer, (), (), \
+      Playing, ~0ull, "buffer_remain", g_proxy.GetRemainBuffer(idResource), \
+      Playing, ~0ull, "buffer_remain", g_proxy.GetRemainBuffer(idResource)) \
+    X(bool, GetBufferValue, (int iType, std::uint64_t& ullValue), (iType, ullValue), \
+      Playing, false, "buffer_value", g_proxy.GetBufferValue(idResource, iType, ullValue), \
+      Playing, false, "buffer_value", g_proxy.GetBufferValue(idResource, iType, ullValue)) \
+    X(bool, SetDisplayBuf, (unsigned int uSize), (uSize), \
+      Playing, false, "set_display_buffer", g_proxy.SetDisplayBuffer(idResource, uSize), \
+      Playing, false, "set_display_buffer", g_proxy.SetDisplayBuffer(idResource, uSize)) \
+    X(bool, RefreshPlay, (), (), \
+      Playing, false, "refresh", g_proxy.Refresh(idResource), \
+      Playing, false, "refresh", g_proxy.Refresh(idResource)) \
+    X(bool, SetDisplayLostFrames, (int iModeType, int iDisFrameRate, int iFlag), (iModeType, iDisFrameRate, iFlag), \
+      Playing, false, "dis_lost_frames", g_proxy.SetDisplayLostFrames(idResource, iModeType, iDisFrameRate, iFlag), \
+      Absent, false, "", false) \
+    X(bool, SetDecodeThreadNum, (unsigned int uThreads), (uThreads), \
+      Playing, false, "decode_thread_num", g_proxy.SetDecodeThreadNum(idResource, uThreads), \
+      Absent, false, "", false) \
+    X(void, SetThrowErrStreamFlag, (int iFlag), (iFlag), \
+      PlayingQuiet, void(), "set_throw_errStream_flag", g_proxy.SetThrowErrStreamFlag(idResource, iFlag), \
+      PlayingQuiet, void(), "set_throw_errStream_flag", g_proxy.SetThrowErrStreamFlag(idResource, iFlag)) \
+    X(bool, SetDecodeFrameType, (int iType), (iType), \
+      Playing, false, "set_decode_frame_type", g_proxy.SetDecodeFrameType(idResource, iType), \
+      None, false, "set_decode_frame_type", g_proxy.SetDecodeFrameType(idResource, iType)) \
+    X(bool, RegisterDrawFun, (bool bRegister, unsigned int uRegionNum, bool bDraw, HWND hWnd), (bRegister, uRegionNum, bDraw, hWnd), \
+      Playing, false, "register_draw", g_proxy.RegisterDraw(idResource, bRegister, bDraw, uRegionNum, hWnd), \
+      Playing, false, "register_draw", g_proxy.RegisterDraw(idResource, bRegister, bDraw, uRegionNum, hWnd != nullptr ? hWnd : m_hPlayWnd)) \
+    X(bool, ModGraph, (unsigned int uRegionNum, int iGraphId, const std::string& strXml, bool bAddGraph), (uRegionNum, iGraphId, strXml, bAddGraph), \
+      Playing, false, "mod_graph", g_proxy.ModGraph(idResource, ::VIDRA::GraphParamOf(uRegionNum, iGraphId, bAddGraph), strXml), \
+      PlayingQuiet, false, "mod_graph", g_proxy.ModGraph(idResource, ::VIDRA::GraphParamOf(uRegionNum, iGraphId, bAddGraph), strXml)) \
+    X(int, GetGraphNum, (unsigned int uRegionNum), (uRegionNum), \
+      Playing, -1, "graph_num", g_proxy.GetGraphNum(idResource, uRegionNum), \
+      PlayingQuiet, -1, "graph_num", g_proxy.GetGraphNum(idResource, uRegionNum)) \
+    X(bool, OpenPOS, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 4, true), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 4, true)) \
+    X(bool, ClosePOS, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 4, false), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 4, false)) \
+    X(bool, SetShowPrivateDataOnCapture, (int iType, bool bShow), (iType, bShow), \
+      Playing, false, "show_private_data_on_capture", g_proxy.SetShowPrivateDataOnCapture(idResource, iType, bShow), \
+      None, false, "show_private_data_on_capture", g_proxy.SetShowPrivateDataOnCapture(idResource, iType, bShow)) \
+    X(bool, CloseTemperaryRenader, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 32, false), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 32, false)) \
+    X(bool, OpenIVS, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 2, true), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 2, true)) \
+    X(bool, CloseIVS, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 2, false), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 2, false)) \
+    X(bool, OpenSmartAnalyze, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 1, true), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 1, true)) \
+    X(bool, CloseSmartAnalyze, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 1, false), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 1, false)) \
+    X(bool, OpenPictureRender, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 8, true), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 8, true)) \
+    X(bool, ClosePictureRender, (), (), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 8, false), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, 8, false)) \
+    X(bool, RenderPrivateData, (int iType, bool bOpen), (iType, bOpen), \
+      Playing, false, "render_private_data", g_proxy.RenderPrivateData(idResource, iType, bOpen), \
+      None, false, "render_private_data", g_proxy.RenderPrivateData(idResource, iType, bOpen)) \
+    X(bool, RenderPrivateDataEx, (int iType, int iSubType, bool bOpen), (iType, iSubType, bOpen), \
+      Playing, false, "render_private_data_ex", g_proxy.RenderPrivateDataEx(idResource, iType, iSubType, bOpen), \
+      None, false, "render_private_data_ex", g_proxy.RenderPrivateDataEx(idResource, iType, iSubType, bOpen))
 // clang-format on

@@ -106,13 +106,13 @@ std::int64_t CallWithDefaults(GraphMap (C::*pfn)(A...), C& obj) {
 
 struct StreamRow {
     const char* szName;
-    StreamOpGuard eGuard[2];
+    OpGuard eGuard[2];
     std::int64_t llStop[2];
     const char* szRequest[2];
     std::function<std::int64_t(CPlayStreamBase&)> fnCall;
 };
 #define PICTURE_ROW(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)                                    \
-    {#name, {StreamOpGuard::og, StreamOpGuard::tg}, {static_cast<std::int64_t>(os), static_cast<std::int64_t>(ts)}, \
+    {#name, {OpGuard::og, OpGuard::tg}, {static_cast<std::int64_t>(os), static_cast<std::int64_t>(ts)}, \
      {oe, te}, [](CPlayStreamBase& p) { return CallWithDefaults(&CPlayStreamBase::name, p); }},
 const std::vector<StreamRow> kStreamRows = {VIDRA_DP_PICTURE_OPS(PICTURE_ROW)};
 #undef PICTURE_ROW
@@ -233,19 +233,19 @@ TEST_F(PictureFile, StoppedStreamPlayersFollowTheirGuardsAndSendNothing) {
         std::vector<std::string> vecExpected;
         for (const StreamRow& row : kStreamRows) {
             SCOPED_TRACE(std::string(kKinds[f]) + " " + row.szName);
-            const StreamOpGuard eGuard = row.eGuard[f];
+            const OpGuard eGuard = row.eGuard[f];
             Base::Error::SetLastError(kSentinel);
             const std::int64_t llResult = row.fnCall(*Player(f));
-            if (eGuard == StreamOpGuard::None) {
+            if (eGuard == OpGuard::None) {
                 if (row.szRequest[f][0] != '\0') vecExpected.push_back(row.szRequest[f]);
                 continue;
             }
             EXPECT_EQ(llResult, row.llStop[f]);
             const std::uint32_t uCode = Base::Error::GetLastError();
             switch (eGuard) {
-                case StreamOpGuard::Quiet:
-                case StreamOpGuard::Never: EXPECT_EQ(uCode, kSentinel); break;
-                case StreamOpGuard::Unsupported: EXPECT_EQ(uCode, kNotSupported); break;
+                case OpGuard::PlayingQuiet:
+                case OpGuard::Absent: EXPECT_EQ(uCode, kSentinel); break;
+                case OpGuard::Unsupported: EXPECT_EQ(uCode, kNotSupported); break;
                 default: EXPECT_EQ(uCode, kNotPlaying);
             }
         }
@@ -270,7 +270,7 @@ TEST_F(PictureFile, PlayingStreamPlayersSendTheRequestOfEachRow) {
             vecEvents.pop_back();
             if (row.szRequest[f][0] == '\0') {
                 EXPECT_TRUE(vecEvents.empty());
-                if (row.eGuard[f] == StreamOpGuard::Unsupported) {
+                if (row.eGuard[f] == OpGuard::Unsupported) {
                     EXPECT_EQ(llResult, row.llStop[f]);
                     EXPECT_EQ(uCode, kNotSupported);
                 }

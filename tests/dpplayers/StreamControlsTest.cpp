@@ -6,6 +6,7 @@
 // windows, private-data sequences).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -177,28 +178,52 @@ bool ResultIs(Call call, Value value) {
     }
 }
 
-#define REPLY_CODE static_cast<int>(uReplyCode)
-#define VIDRA_TEST_CONTROL_ROW(Cls, ret, name, params, guard, call, guardValue, failValue)                 \
+// What the manager gives when the decode process refuses the request: the
+// guard's value, except for the rows whose refusing reply gives another.
+template <typename R, typename Stop>
+auto FailValueOf(const std::string& strName, std::uint32_t uReplyCode, Stop stop) {
+    if constexpr (std::is_void_v<R>) {
+        return;
+    } else {
+        if (strName == "GetPlayedTime") return static_cast<R>(0xFFFFFFFFu);
+        if (strName == "IsPlayStreamCompleted") return static_cast<R>(false);
+        if (strName == "SetSupplementaryTimeZone") return static_cast<R>(static_cast<int>(uReplyCode));
+        return static_cast<R>(stop());
+    }
+}
+
+#define VIDRA_TEST_CONTROL_ROW(Cls, ret, name, guard, stop)                                                 \
     {#name, #guard,                                                                                        \
      [](CDecodeProcessStream& p) {                                                                         \
          return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
-                              [] { return guardValue; });                                                  \
+                              [] { return stop; });                                                        \
      },                                                                                                    \
      [](CDecodeProcessStream& p, [[maybe_unused]] std::uint32_t uReplyCode) {                              \
          return ResultIs<ret>([&] { return CallWithDefaults(static_cast<Cls&>(p), &Cls::name); },          \
-                              [&] { return failValue; });                                                  \
+                              [&] { return FailValueOf<ret>(#name, uReplyCode, [] { return stop; }); });   \
      }},
-#define VIDRA_TEST_ORV_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayORVStreamBase, __VA_ARGS__)
-#define VIDRA_TEST_THIRD_ROW(...) VIDRA_TEST_CONTROL_ROW(CPlayThirdStreamBase, __VA_ARGS__)
+#define VIDRA_TEST_ORV_ROW(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
+    VIDRA_TEST_CONTROL_ROW(CPlayORVStreamBase, ret, name, og, os)
+#define VIDRA_TEST_THIRD_ROW(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
+    VIDRA_TEST_CONTROL_ROW(CPlayThirdStreamBase, ret, name, tg, ts)
+// The rows that forward; the fixed refusals are walked below.
+std::vector<ControlRow> Forwarding(std::vector<ControlRow> vecRows) {
+    vecRows.erase(std::remove_if(vecRows.begin(), vecRows.end(),
+                                 [](const ControlRow& row) {
+                                     return row.strGuard == "Unsupported" || row.strGuard == "UnsupportedSilent" ||
+                                            row.strGuard == "Absent";
+                                 }),
+                  vecRows.end());
+    return vecRows;
+}
 const std::vector<ControlRow>& Rows(Family e) {
-    static const std::vector<ControlRow> orv = {VIDRA_ORV_STREAM_CONTROLS(VIDRA_TEST_ORV_ROW)};
-    static const std::vector<ControlRow> third = {VIDRA_THIRD_STREAM_CONTROLS(VIDRA_TEST_THIRD_ROW)};
+    static const std::vector<ControlRow> orv = Forwarding({VIDRA_DP_STREAM_CONTROLS(VIDRA_TEST_ORV_ROW)});
+    static const std::vector<ControlRow> third = Forwarding({VIDRA_DP_STREAM_CONTROLS(VIDRA_TEST_THIRD_ROW)});
     return e == kOrv ? orv : third;
 }
 #undef VIDRA_TEST_THIRD_ROW
 #undef VIDRA_TEST_ORV_ROW
 #undef VIDRA_TEST_CONTROL_ROW
-#undef REPLY_CODE
 
 int CountGuardLines(const vidratest::LogCapture& log) {
     int iCount = 0;
@@ -217,13 +242,13 @@ TEST_F(StreamControls, EveryRegularRowGuardsForwardsAndPassesTheRefusalOn) {
             Mark(e);
             vidratest::LogCapture log;
             Base::Error::SetLastError(kSentinel);
-            EXPECT_TRUE(row.callIsGuardValue(stopped) || row.strGuard == "NONE");
-            if (row.strGuard == "NONE") {
+            EXPECT_TRUE(row.callIsGuardValue(stopped) || row.strGuard == "None");
+            if (row.strGuard == "None") {
                 EXPECT_EQ(1u, SentSince(e).size()) << "sent whatever the state";
                 continue;
             }
             EXPECT_TRUE(SentSince(e).empty());
-            const bool bQuiet = row.strGuard == "QUIET";
+            const bool bQuiet = row.strGuard == "PlayingQuiet";
             EXPECT_EQ(bQuiet ? kSentinel : kNotPlaying, Base::Error::GetLastError());
             EXPECT_EQ(e == kOrv && !bQuiet ? 1 : 0, CountGuardLines(log));
         }
@@ -249,14 +274,25 @@ TEST_F(StreamControls, TheOtherVendorRefusalsSendNothingAndStoreTheirCode) {
         bool bLine;
         std::function<bool(CPlayThirdStreamBase&)> callIsResult;
     };
-#define VIDRA_DP_REFUSAL_CODE_TEST(code) VIDRA_DP_REFUSAL_CODE_##code
-#define VIDRA_TEST_REFUSAL_ROW(ret, name, params, code, line, result)                                            \
-    {#name, VIDRA_DP_REFUSAL_CODE_TEST(code), VIDRA_DP_REFUSAL_LINE_##line, [](CPlayThirdStreamBase& p) {        \
-         return CallWithDefaults(p, &CPlayThirdStreamBase::name) == static_cast<ret>(result);                    \
-     }},
-    const std::vector<Row> rows = {VIDRA_THIRD_STREAM_REFUSALS(VIDRA_TEST_REFUSAL_ROW)};
-#undef VIDRA_TEST_REFUSAL_ROW
-#undef VIDRA_DP_REFUSAL_CODE_TEST
+#define REFUSAL(name, code, line, result)                                                              \
+    {#name, code, line,                                                                                \
+     [](CPlayThirdStreamBase& p) { return CallWithDefaults(p, &CPlayThirdStreamBase::name) == (result); }}
+    const std::vector<Row> rows = {
+        REFUSAL(SetSmallEagleEyeMode, kNotSupported, false, false),
+        REFUSAL(SetSmallEagleEyeRotate, kNotSupported, false, false),
+        REFUSAL(AddToSyncGroup, kNotSupported, true, false),
+        REFUSAL(QuitSyncGroup, kNotSupported, true, false),
+        REFUSAL(SetSupplementaryTimeZone, kNotSupported, true, static_cast<int>(kNotSupported)),
+        REFUSAL(GetSupplementaryTimeZone, kNotSupported, true, static_cast<int>(kNotSupported)),
+        REFUSAL(SetDisplayLostFrames, 0u, false, false),
+        REFUSAL(SetDecodeThreadNum, 0u, false, false),
+        REFUSAL(SetCustomHighSpeed, 0u, false, false),
+        REFUSAL(GetFasterSpeed, 0u, false, -1),
+        REFUSAL(GetSlowerSpeed, 0u, false, -1),
+        REFUSAL(GetCustomSpeedValue, 0u, false, -1),
+        REFUSAL(IsTopSpeed, 0u, false, false),
+    };
+#undef REFUSAL
     for (bool bPlay : {false, true}) {
         Make(kThird, bPlay);
         for (const Row& row : rows) {
