@@ -1,5 +1,5 @@
 // OperationGuard.h — the one vocabulary of the guards that the rows of the
-// decode-process players' operation tables (StreamControlTables.h,
+// decode-process players' operation tables (StreamControlOps.h,
 // StreamPictureOps.h, ThirdLocalFileOps.h) name, the one place that checks
 // them, and the row shape of the two stream tables.
 //
@@ -28,7 +28,7 @@
 // A stream operation that its guard lets on also needs a resource of the
 // current decode process (CDecodeProcessStream::CheckResource).
 //
-// Stream rows (StreamControlTables.h, StreamPictureOps.h), one per operation:
+// Stream rows (StreamControlOps.h, StreamPictureOps.h), one per operation:
 //   X(ret, name, (params), (args), own guard, own stop value, own request, own call,
 //     third guard, third stop value, third request, third call)
 // The request is the event that the call sends ("" none; the first one when

@@ -10,7 +10,7 @@
 // controls (speed and direction, times, buffers, decoding settings, decode
 // frame type, regions, overlays, display windows, private data) are in
 // PlayORVStreamBaseControls.cpp: the regular ones from VIDRA_DP_STREAM_CONTROLS
-// (StreamControlTables.h), the others below. The picture, snapshot, sound,
+// (StreamControlOps.h), the others below. The picture, snapshot, sound,
 // play-window, pass-through and fisheye operations are those of
 // StreamPictureOps.h (PlayORVStreamBasePictureOps.cpp).
 //
@@ -24,7 +24,7 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlTables.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "orx/Orx.h"
 

@@ -5,8 +5,8 @@
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayORVStreamBase.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamControlSteps.h"
-#include "dpplayers/StreamControlTables.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"
 

@@ -14,7 +14,7 @@
 // YUV frames and additional information are switched on when registered but
 // not delivered. The stream controls are in PlayThirdStreamBaseControls.cpp: the
 // regular ones and the fixed refusals from VIDRA_DP_STREAM_CONTROLS
-// (StreamControlTables.h), the others below.
+// (StreamControlOps.h), the others below.
 //
 // Threads, locks and destruction: see CDecodeProcessStream.
 #pragma once
@@ -24,7 +24,7 @@
 
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlTables.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 

@@ -6,8 +6,8 @@
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayThirdStreamBase.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamControlSteps.h"
-#include "dpplayers/StreamControlTables.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"
 
