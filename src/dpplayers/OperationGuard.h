@@ -5,7 +5,8 @@
 //
 // A guard decides, before an operation sends anything, whether it goes on;
 // when it stops the operation, it stores a code and writes a line as below,
-// the operation returns its row's stop value and sends nothing:
+// the operation returns its row's stop value, sends nothing and writes no
+// out-argument:
 //   None               no test;
 //   Playing            not playing: kNotPlaying stored; an own-device player
 //                      warns "[iHandle=%d] please make sure already play!";
