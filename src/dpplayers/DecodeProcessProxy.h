@@ -5,8 +5,10 @@
 // makes one manager call; it keeps nothing. Most forwarders follow one rule:
 // the manager operation's name, idResource first, the manager's own arguments
 // after it, passed on unchanged, the manager's result returned unchanged. Those
-// are the rows of VIDRA_ORV_PROXY_FORWARDS; the forwarders that adapt
-// arguments or results are written out below the table.
+// that both proxies have are the rows of VIDRA_DP_PROXY_SHARED_FORWARDS
+// (DecodeProcessProxyCommon.h), those only this one has the rows of
+// VIDRA_ORV_PROXY_FORWARDS; the forwarders that adapt arguments or results
+// are written out below the table.
 //
 // Threads: any; forwarders are reentrant and run on the caller's thread. The
 // manager serialises the requests to its decode process under its own mutex.
@@ -30,49 +32,12 @@ class CPlayStreamBase;
 
 // X(result, name, (parameters), (manager call arguments))
 #define VIDRA_ORV_PROXY_FORWARDS(X)                                                                                \
-    X(bool, Pause, (UINT idResource, bool bPause), (idResource, bPause))                                           \
-    X(bool, NormalPlay, (UINT idResource, bool bReserve, HWND hWnd, bool bFrame),                                  \
-      (idResource, bReserve, hWnd, bFrame))                                                                        \
-    X(bool, Fast, (UINT idResource), (idResource))                                                                 \
-    X(bool, Slow, (UINT idResource), (idResource))                                                                 \
-    X(bool, Frame, (UINT idResource), (idResource))                                                                \
-    X(bool, Snapshot, (UINT idResource, PictureFileInfo & picture, const SnapshotParam& param),                    \
-      (picture, idResource, param))                                                                                \
-    X(bool, SetDecodeFrameType, (UINT idResource, int iType), (idResource, iType))                                 \
     X(bool, SetDecodeEngineEx, (UINT idResource, int iDecodeType), (idResource, iDecodeType))                      \
     X(bool, SetDisplayLostFrames, (UINT idResource, int nModeType, int nDisFrameRate, int bFlag),                  \
       (idResource, nModeType, nDisFrameRate, bFlag))                                                               \
     X(bool, SetDecodeThreadNum, (UINT idResource, UINT nThreads), (idResource, nThreads))                          \
-    X(bool, SetDecDataCallBack, (UINT idResource, bool bEnable), (idResource, bEnable))                            \
-    X(bool, SetDisplayCallBackYUV, (UINT idResource, bool bEnable, int bSplit), (idResource, bEnable, bSplit))     \
-    X(bool, SetAdditionDataCallBack, (UINT idResource, int iType, bool bEnable), (idResource, iType, bEnable))     \
     X(int, SetSupplementaryTimeZone, (UINT idResource, int iTimeZone), (idResource, iTimeZone))                    \
     X(int, GetSupplementaryTimeZone, (UINT idResource, int& iTimeZone), (idResource, iTimeZone))                   \
-    X(std::int64_t, GetOSDTime, (UINT idResource), (idResource))                                                   \
-    X(UINT, GetPlayedTime, (UINT idResource), (idResource))                                                        \
-    X(bool, SetPlayedTime, (UINT idResource, UINT uPlayedTime), (idResource, uPlayedTime))                         \
-    X(bool, IsPlayStreamCompleted, (UINT idResource), (idResource))                                                \
-    X(bool, ClearBuffer, (UINT idResource, UINT uBufferType), (idResource, uBufferType))                           \
-    X(std::uint64_t, GetRemainBuffer, (UINT idResource), (idResource))                                             \
-    X(bool, GetBufferValue, (UINT idResource, int iBufferType, std::uint64_t& uValue),                             \
-      (idResource, iBufferType, uValue))                                                                           \
-    X(bool, ThrowBFrameNum, (UINT idResource, UINT uBFrameNum), (idResource, uBFrameNum))                          \
-    X(bool, SetDisplayBuffer, (UINT idResource, UINT uBufferSize), (idResource, uBufferSize))                      \
-    X(bool, Refresh, (UINT idResource), (idResource))                                                              \
-    X(bool, GetPictureSize, (UINT idResource, UINT & uWidth, UINT & uHeight), (idResource, uWidth, uHeight))       \
-    X(bool, GetFrameRate, (UINT idResource, UINT & uFrameRate), (idResource, uFrameRate))                          \
-    X(bool, RegisterDraw, (UINT idResource, int iRegType, int iDrawType, UINT uRegionNum, HWND hWnd),              \
-      (idResource, iRegType, iDrawType, uRegionNum, hWnd))                                                         \
-    X(bool, DrawGraph, (UINT idResource, GraphParam & graph, const std::string& strGraph),                         \
-      (idResource, graph, strGraph))                                                                               \
-    X(bool, ModGraph, (UINT idResource, GraphParam graph, const std::string& strGraph),                            \
-      (idResource, graph, strGraph))                                                                               \
-    X(UINT, GetGraphNum, (UINT idResource, UINT uRegionNum), (idResource, uRegionNum))                             \
-    X(bool, EnterDigitalZoom, (UINT idResource, HWND hDestWnd, bool bCall), (idResource, hDestWnd, bCall))         \
-    X(bool, LeaveDigitalZoom, (UINT idResource), (idResource))                                                     \
-    X(bool, RenderPrivateData, (UINT idResource, int iType, bool bOpen), (idResource, iType, bOpen))               \
-    X(bool, RenderPrivateDataEx, (UINT idResource, int iType, int iSubType, bool bOpen),                           \
-      (idResource, iType, iSubType, bOpen))                                                                        \
     X(bool, SetSmallEagleEyeMode, (UINT idResource, int iMode), (idResource, iMode))                               \
     X(bool, SetSmallEagleEyeRotate, (UINT idResource, const SRTRANSFERPARAM& param), (idResource, param))          \
     X(int, SetStreamStartTime, (UINT idResource, int iType, std::int64_t tmStartTime, std::string strParam,        \
@@ -87,10 +52,6 @@ class CPlayStreamBase;
       (idResource, uSubPort, param))                                                                               \
     X(int, FishEyeGetParam, (UINT idResource, FishEyeFecParam & param, UINT uSubPort),                             \
       (idResource, param, uSubPort))                                                                               \
-    X(bool, SetColorParam, (UINT idResource, const COLOR_PARAM& param), (idResource, param))                       \
-    X(bool, SetVideoEnhance, (UINT idResource, int iType, bool bEnable), (idResource, iType, bEnable))             \
-    X(bool, SetEnhanceParamConfig, (UINT idResource, const VIE_MODULE_PARAM& param), (idResource, param))          \
-    X(bool, SetEnhanceRegion, (UINT idResource, int lRectNum, const RECT& rect), (idResource, lRectNum, rect))     \
     X(bool, FishEyeSetCurrentPTZPort, (UINT idResource, UINT uSubPort), (idResource, uSubPort))                    \
     X(bool, FishEyeGetCurrentPTZPort, (UINT idResource, float fX, float fY, UINT& uSubPort),                       \
       (idResource, fX, fY, uSubPort))                                                                              \
@@ -116,23 +77,10 @@ class CPlayStreamBase;
     X(bool, FishEyeScan, (UINT idResource, float& fX, float& fY, UINT uSubPort, float fAngle, int iPlaceType),     \
       (idResource, fX, fY, uSubPort, fAngle, iPlaceType))                                                          \
     X(void, RefusedInput, (UINT idResource, bool bRefused), (idResource, bRefused))                                \
-    X(bool, SetShowPrivateDataOnCapture, (UINT idResource, int iType, bool bShow), (idResource, iType, bShow))     \
-    X(bool, SetThrowErrStreamFlag, (UINT idResource, int iThrow), (idResource, iThrow))                            \
     X(bool, SetPlayHandle, (UINT idResource, HWND hWnd), (idResource, hWnd))                                       \
     X(std::int64_t, GetCurPlayTime, (UINT idResource), (idResource))                                               \
-    X(bool, Rotate, (UINT idResource, int iRegionNum, int iAngle), (idResource, iRegionNum, iAngle))               \
     X(bool, SetIVSDataCallBack, (UINT idResource, const char* szDllPath, bool bOpen),                              \
-      (idResource, szDllPath, bOpen))                                                                              \
-    X(bool, SetStretchPlay, (UINT idResource, int iInterface, int iMillisecond, int& iValue),                      \
-      (idResource, iInterface, iMillisecond, iValue))                                                              \
-    X(bool, RegisterAudioDataVolumeCallBack, (UINT idResource, bool bEnable, UINT uMode),                          \
-      (idResource, bEnable, uMode))                                                                                \
-    X(bool, Tptm_Interface, (UINT idResource, const char* szJson, int iJsonLen, std::string& strResult,            \
-                             int& iResultLen),                                                                     \
-      (idResource, szJson, iJsonLen, strResult, iResultLen))
-
-#define VIDRA_DP_PROXY_FORWARD(MGR, R, Name, Params, Args) \
-    R Name Params const { return MGR::Instance().Name Args; }
+      (idResource, szDllPath, bOpen))
 
 class CDecodeProcessProxy : public CDecodeProcessProxyCommon<COrvDecodeProcessMgr> {
 public:
@@ -140,8 +88,8 @@ public:
     VIDRA_ORV_PROXY_FORWARDS(VIDRA_ORV_PROXY_FORWARD)
 #undef VIDRA_ORV_PROXY_FORWARD
 
-    // The adapted forwarders; sound, display region, stop and the resource
-    // steps come from CDecodeProcessProxyCommon.
+    // The adapted forwarders; the shared rows, sound, display region, stop and
+    // the resource steps come from CDecodeProcessProxyCommon.
     bool AddToSyncGroup(UINT idResource, UINT uGroup) const;
     // Leaves with group 0xFFFFFFFF.
     bool QuitSyncGroup(UINT idResource) const;

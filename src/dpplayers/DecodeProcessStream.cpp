@@ -34,7 +34,7 @@ std::string CDecodeProcessStream::MakeStreamPipeName(Family family) {
 }
 
 CDecodeProcessStream::CDecodeProcessStream(Family family, CPlayStateCallBack* pCallBack, bool bDecode)
-    : CDecodeProcessStreamSlots(pCallBack, bDecode),
+    : CPlayStreamBase(pCallBack, bDecode),
       m_family(family),
       m_receiver(family == kOwnDevice ? CStreamDataReceiver::kOwnDevice : CStreamDataReceiver::kOtherVendor, *this),
       m_strStreamPipeName(MakeStreamPipeName(family)),

@@ -57,12 +57,12 @@
 
 #include "base/NonThreadSafe.h"
 #include "base/StreamPipeLine.h"
-#include "dpplayers/DecodeProcessStreamSlots.h"
+#include "core/PlayStreamBase.h"
 #include "dpplayers/StreamDataReceiver.h"
 
 namespace VIDRA {
 
-class CDecodeProcessStream : public CDecodeProcessStreamSlots,
+class CDecodeProcessStream : public CPlayStreamBase,
                              public Base::CStreamPipeLine::CListener,
                              public Base::CNonThreadSafe {
 public:
@@ -95,6 +95,9 @@ public:
     }
     const std::string& GetDecDataPipeName() const { return str_dec_data_pipe_name_; }
     bool IsKeepDecodeResource() const { return m_bKeepDecodeResource.load(); }
+    // Whether the running stream was started with the small-eagle-eye
+    // ability (only own-device streams have it); the EagleEye guard asks.
+    virtual bool HasSmallEagleEye() const { return false; }
     // True while this thread runs one of this player's data callbacks.
     bool InDataCallBack() const { return m_receiver.InDeliveryOnThisThread(); }
 

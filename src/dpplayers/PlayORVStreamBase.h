@@ -9,10 +9,10 @@
 // resource, the pipes, KeepDecodeResource and DelMessageFromMap. The stream
 // controls (speed and direction, times, buffers, decoding settings, decode
 // frame type, regions, overlays, display windows, private data) are in
-// OrvStreamControls.cpp: the regular ones from VIDRA_ORV_STREAM_CONTROLS
-// (StreamControlTables.h), the others below. The picture, snapshot, sound,
+// PlayORVStreamBaseControls.cpp: the regular ones from VIDRA_DP_STREAM_CONTROLS
+// (StreamControlOps.h), the others below. The picture, snapshot, sound,
 // play-window, pass-through and fisheye operations are those of
-// StreamPictureOps.h (OrvStreamPictureOps.cpp).
+// StreamPictureOps.h (PlayORVStreamBasePictureOps.cpp).
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.
@@ -24,7 +24,7 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlTables.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "orx/Orx.h"
 
@@ -45,9 +45,7 @@ public:
     virtual bool OpenFireDetcet();
     virtual bool CloseFireDetcet();
 
-#define VIDRA_ORV_CONTROL_DECLARE(ret, name, params, ...) ret name params override;
-    VIDRA_ORV_STREAM_CONTROLS(VIDRA_ORV_CONTROL_DECLARE)
-#undef VIDRA_ORV_CONTROL_DECLARE
+    VIDRA_DP_STREAM_CONTROLS(VIDRA_DP_OP_DECLARE)
     bool Pause(bool bPause) override;
     bool Fast(int iDecodeType, int iThrowFrame) override;
     bool Slow(int iDecodeType, int iThrowFrame) override;
@@ -89,9 +87,10 @@ public:
     static bool stGeneralInterface(int iType, int iParm1, int iParm2);
 
     bool IsSmallEagleEye() const { return m_bSmallEagleEye.load(); }
+    bool HasSmallEagleEye() const override { return m_bSmallEagleEye.load(); }
 
     // Picture, sound, play window, pass-through and fisheye (StreamPictureOps.h).
-    VIDRA_DP_PICTURE_OPS(VIDRA_DP_PICTURE_DECLARE)
+    VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DECLARE)
 
     // The sub-port that the last FishEyeSetParam obtained.
     std::uint32_t GetFishEyeSubPort() const { return m_uSubPort; }

@@ -9,6 +9,7 @@
 #include "core/SlotMacros.h"
 #include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/OperationGuard.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 #include "dpplayers/ThirdLocalFileOps.h"
 #include "olog/WriteLogLine.h"
@@ -116,30 +117,19 @@ bool CPlayThirdLocalFile::FreeDecodeResource() {
 
 void CPlayThirdLocalFile::StopSnap() { g_proxy.StopSnap(static_cast<UINT>(iPlayHandle.load())); }
 
-bool CPlayThirdLocalFile::Playing(const char* szName, bool bSizeWording) const {
-    if (IsPlay()) return true;
-    Base::Error::SetLastError(kNotPlaying);
-    if (bSizeWording)
-        VIDRA_LOG_CODE_AS(szName, kLogWarn, m_strLogPrefix, kNotPlaying, "[iHandle=%d] %s. Current is not play.",
-                          iHandle.load(), szName);
-    else
-        VIDRA_LOG_CODE_AS(szName, kLogWarn, m_strLogPrefix, kNotPlaying, "[iHandle=%d] %s fail. Current is not play.",
-                          iHandle.load(), szName);
-    return false;
+bool CPlayThirdLocalFile::Admit(OpGuard eGuard, const char* szName) const {
+    return AdmitOp(eGuard, {IsPlay(), false, false, m_strLogPrefix, iHandle.load()}, szName);
 }
 
 // ---- the regular operations
 
-#define VIDRA_THIRD_FILE_GUARD_None(name) true
-#define VIDRA_THIRD_FILE_GUARD_Play(name) Playing(name)
-#define VIDRA_THIRD_FILE_GUARD_Size(name) Playing(name, true)
 #define VIDRA_THIRD_FILE_DEFINE(ret, name, params, args, guard, stop, request, call) \
     ret CPlayThirdLocalFile::name params {                                          \
         ::VIDRA::IgnoreSlotArgs args; /* a row whose call leaves some out */        \
         if ((request)[0] != '\0' && !CheckResource()) return (stop);                \
         const UINT idResource = static_cast<UINT>(iPlayHandle.load());              \
         static_cast<void>(idResource);                                              \
-        if (!VIDRA_THIRD_FILE_GUARD_##guard(#name)) return (stop);                  \
+        if (!Admit(::VIDRA::OpGuard::guard, #name)) return (stop);                  \
         return (call);                                                              \
     }
 VIDRA_THIRD_FILE_OPS(VIDRA_THIRD_FILE_DEFINE)
@@ -206,7 +196,7 @@ bool CPlayThirdLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) 
 
 void CPlayThirdLocalFile::StopPlay() {
     CheckResource();
-    if (!Playing("StopPlay")) return;
+    if (!Admit(OpGuard::PlayingFailLine, "StopPlay")) return;
     CloseSound(false);
     g_proxy.Stop(static_cast<UINT>(iPlayHandle.load()));
     m_bPlay = false;
@@ -220,7 +210,7 @@ void CPlayThirdLocalFile::StopPlay() {
 // ---- controls
 
 bool CPlayThirdLocalFile::Pause(bool bPause) {
-    if (!Playing("Pause") || !CheckResource()) return false;
+    if (!Admit(OpGuard::PlayingFailLine, "Pause") || !CheckResource()) return false;
     if (m_bPause.load() == bPause) return true;
     const bool bDone = g_proxy.Pause(static_cast<UINT>(iPlayHandle.load()), bPause);
     m_bPause = bDone ? bPause : !bPause;
@@ -228,7 +218,7 @@ bool CPlayThirdLocalFile::Pause(bool bPause) {
 }
 
 bool CPlayThirdLocalFile::Fast() {
-    if (!Playing("Fast") || !CheckResource()) return false;
+    if (!Admit(OpGuard::PlayingFailLine, "Fast") || !CheckResource()) return false;
     if (m_iPlaySpeed.load() >= kTopSpeed) {
         Base::Error::SetLastError(kSpeedOutOfRange);
         LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
@@ -242,7 +232,7 @@ bool CPlayThirdLocalFile::Fast() {
 }
 
 bool CPlayThirdLocalFile::Slow() {
-    if (!Playing("Slow") || !CheckResource()) return false;
+    if (!Admit(OpGuard::PlayingFailLine, "Slow") || !CheckResource()) return false;
     if (m_iPlaySpeed.load() <= -kTopSpeed) {
         Base::Error::SetLastError(kSpeedOutOfRange);
         LOG_WARN_CODE(m_strLogPrefix, kSpeedOutOfRange,
@@ -257,7 +247,7 @@ bool CPlayThirdLocalFile::Slow() {
 
 bool CPlayThirdLocalFile::Snapshot(const SnapshotParam& stParam) {
     m_strLastSnapshotPath.clear();
-    if (!Playing("Snapshot") || !CheckResource()) return false;
+    if (!Admit(OpGuard::PlayingFailLine, "Snapshot") || !CheckResource()) return false;
     PictureFileInfo stPicture;
     if (!g_proxy.Snapshot(static_cast<UINT>(iPlayHandle.load()), stPicture, stParam)) {
         LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d] Third Snapshot fail.",

@@ -36,6 +36,7 @@
 #include <string>
 
 #include "core/PlayLocalFileBase.h"
+#include "dpplayers/OperationGuard.h"
 
 namespace VIDRA {
 
@@ -87,8 +88,8 @@ private:
                                         HWND hWnd, int iEnable);
     bool OpenOverlay(std::size_t uOverlay, bool bEnable);
     int StoreInstanceType(int iType, int iValue);
-    // The guard of the operations that need a playing file.
-    bool Playing(const char* szName, bool bSizeWording = false) const;
+    // An operation's guard (OperationGuard.h) for this player.
+    bool Admit(OpGuard eGuard, const char* szName) const;
 
     const std::string m_strStreamPipeName;
     std::atomic<std::uint32_t> m_uThrowBFrameNum{0};

@@ -7,16 +7,14 @@
 //
 // Implemented here: GetDecoderCompany / SetDecoderCompany, the picture,
 // snapshot, sound, play-window and pass-through operations of
-// StreamPictureOps.h and its fisheye refusals (ThirdStreamPictureOps.cpp),
+// StreamPictureOps.h and its fisheye refusals (PlayThirdStreamBasePictureOps.cpp),
 // and through
 // CDecodeProcessStream the four data-callback registrations, the resource,
 // the pipes, KeepDecodeResource and DelMessageFromMap. The decode process's
 // YUV frames and additional information are switched on when registered but
-// not delivered. The stream controls are in ThirdStreamControls.cpp: the
-// regular ones and the fixed refusals from VIDRA_THIRD_STREAM_CONTROLS and
-// VIDRA_THIRD_STREAM_REFUSALS (StreamControlTables.h), the others below.
-// Every other slot keeps its neutral body until its own change gives it the
-// real one.
+// not delivered. The stream controls are in PlayThirdStreamBaseControls.cpp: the
+// regular ones and the fixed refusals from VIDRA_DP_STREAM_CONTROLS
+// (StreamControlOps.h), the others below.
 //
 // Threads, locks and destruction: see CDecodeProcessStream.
 #pragma once
@@ -26,7 +24,7 @@
 
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlTables.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamPictureOps.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 
@@ -49,10 +47,15 @@ public:
     virtual bool OpenFireDetcet();
     virtual bool CloseFireDetcet();
 
-#define VIDRA_THIRD_CONTROL_DECLARE(ret, name, params, ...) ret name params override;
-    VIDRA_THIRD_STREAM_CONTROLS(VIDRA_THIRD_CONTROL_DECLARE)
-    VIDRA_THIRD_STREAM_REFUSALS(VIDRA_THIRD_CONTROL_DECLARE)
-#undef VIDRA_THIRD_CONTROL_DECLARE
+    VIDRA_DP_STREAM_CONTROLS(VIDRA_DP_OP_DECLARE)
+    // Refused: kNotSupported and the not-supported warning.
+    int GetSupplementaryTimeZone(int* pTimeZone) override;
+    // Refused without a code or a line: false, or -1 for the speed levels.
+    bool SetCustomHighSpeed(int iSpeed) override;
+    int GetFasterSpeed() override;
+    int GetSlowerSpeed() override;
+    int GetCustomSpeedValue() override;
+    bool IsTopSpeed() override;
     bool Pause(bool bPause) override;
     bool Fast(int iDecodeType, int iThrowFrame) override;
     bool Slow(int iDecodeType, int iThrowFrame) override;
@@ -85,7 +88,7 @@ public:
     std::int32_t GetHeadType() const { return m_head_type_.load(); }
 
     // Picture, sound, play window, pass-through; fisheye refused (StreamPictureOps.h).
-    VIDRA_DP_PICTURE_OPS(VIDRA_DP_PICTURE_DECLARE)
+    VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DECLARE)
 
 protected:
     // The start steps both other-vendor players share, after the decoding

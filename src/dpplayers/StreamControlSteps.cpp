@@ -35,30 +35,11 @@ int ClampedInt(const std::string& strNumber) {
 
 }  // namespace
 
-bool PlayGuard(CDecodeProcessStream& player, const char* szFunction) {
-    return (player.IsPlay() || PlayGuardFailed(player, szFunction)) && player.CheckResource();
-}
-
-bool PlayGuardFailed(CDecodeProcessStream& player, const char* szFunction) {
-    if (IsOwn(player))
-        VIDRA_LOG_CODE_AS(szFunction, kLogWarn, player.m_strLogPrefix, kNotPlaying,
-                          "[iHandle=%d] please make sure already play!", player.iHandle.load());
-    Base::Error::SetLastError(kNotPlaying);
-    return false;
-}
-
-void RefuseOperation(CDecodeProcessStream& player, const char* szFunction, std::uint32_t uCode, bool bLine) {
-    if (uCode != 0) Base::Error::SetLastError(uCode);
-    if (bLine)
-        VIDRA_LOG_CODE_AS(szFunction, kLogWarn, player.m_strLogPrefix, uCode, "[iHandle=%d] %s is error, is not support.",
-                          player.iHandle.load(), szFunction);
-}
-
 // ---- speed
 
 bool StepSpeed(CDecodeProcessStream& player, bool bFaster, int iDecodeType, int iThrowFrame) {
     const char* szName = bFaster ? "Fast" : "Slow";
-    if (!PlayGuard(player, szName)) return false;
+    if (!AdmitStreamOp(player, OpGuard::Playing, szName)) return false;
     const int iLevel = player.m_iPlaySpeed.load();
     if (bFaster ? iLevel >= kSpeedRange : iLevel <= -kSpeedRange) {
         Base::Error::SetLastError(kSpeedOutOfRange);
@@ -196,7 +177,7 @@ bool UserDefinedDecodeTypeOf(CDecodeProcessStream& player, int iDecodeType, int 
 }
 
 bool ThrowBFrameOf(CDecodeProcessStream& player, unsigned uNum) {
-    if (!PlayGuard(player, "ThrowBFrame")) return false;
+    if (!AdmitStreamOp(player, OpGuard::Playing, "ThrowBFrame")) return false;
     const UINT id = ResourceOf(player);
     if (!ViaProxy(player, [&](const auto& proxy) { return proxy.ThrowBFrameNum(id, uNum); })) return false;
     player.m_uThrowBFrameNum = uNum;
@@ -206,7 +187,7 @@ bool ThrowBFrameOf(CDecodeProcessStream& player, unsigned uNum) {
 // ---- pictures
 
 bool PictureSizeOf(CDecodeProcessStream& player, unsigned& uWidth, unsigned& uHeight) {
-    if (!PlayGuard(player, "GetPictureSize")) {
+    if (!AdmitStreamOp(player, OpGuard::Playing, "GetPictureSize")) {
         uWidth = 0;
         uHeight = 0;
         return false;
@@ -216,7 +197,7 @@ bool PictureSizeOf(CDecodeProcessStream& player, unsigned& uWidth, unsigned& uHe
 }
 
 bool FrameRateOf(CDecodeProcessStream& player, unsigned& uRate) {
-    if (!PlayGuard(player, "GetFrameRate")) {
+    if (!AdmitStreamOp(player, OpGuard::Playing, "GetFrameRate")) {
         uRate = 0xFFFFFFFFu;
         return false;
     }
@@ -339,7 +320,7 @@ bool DisplayOnAnotherWindowOf(CDecodeProcessStream& player, std::uint32_t uRegio
         Base::Error::SetLastError(kInvalidParam);
         return false;
     }
-    if (!IsOwn(player) && !PlayGuard(player, "DisplayOnAnotherWindow")) return false;
+    if (!IsOwn(player) && !AdmitStreamOp(player, OpGuard::Playing, "DisplayOnAnotherWindow")) return false;
     if (!player.CheckResource()) return false;
     const UINT id = ResourceOf(player);
     auto send = [&](bool bOn) {

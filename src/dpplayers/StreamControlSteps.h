@@ -1,10 +1,11 @@
 // StreamControlSteps.h — the steps of the stream controls that both
-// decode-process families share: the playing guard, the speed arithmetic,
-// the region texts and their outline, the display-region arithmetic, the
-// extra display windows, the decode-frame-type choice by speed level and the
-// private-data sequences. The families' own operations (OrvStreamControls.cpp,
-// ThirdStreamControls.cpp) call them with the player; where the families
-// differ the step asks the player's family.
+// decode-process families share: the speed arithmetic, the region texts and
+// their outline, the display-region arithmetic, the extra display windows,
+// the decode-frame-type choice by speed level and the private-data sequences.
+// The families' written-out operations (PlayORVStreamBaseControls.cpp,
+// PlayThirdStreamBaseControls.cpp) call them with the player; where the
+// families differ the step asks the player's family. Every guard is one of
+// OperationGuard.h.
 //
 // Threads: the client's threads, serialised by the stream front. The region
 // map and the window list are read under m_regionMutex held shared and changed
@@ -20,6 +21,7 @@
 #include "core/GraphParam.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/OperationGuard.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/WinTypes.h"
@@ -44,27 +46,6 @@ auto ViaProxy(const CDecodeProcessStream& player, F&& f) {
 }
 
 inline UINT ResourceOf(const CDecodeProcessStream& player) { return static_cast<UINT>(player.m_idResource.load()); }
-
-// The playing guard: true while the player plays a resource of the current
-// decode process; otherwise kNotPlaying is stored (a stale resource is
-// forgotten, CDecodeProcessStream::CheckResource) and, when it does not play,
-// the own-device player writes "[iHandle=%d] please make sure already play!"
-// under szFunction's name.
-bool PlayGuard(CDecodeProcessStream& player, const char* szFunction);
-// The guard's failure half (for guards with a further condition): always false.
-bool PlayGuardFailed(CDecodeProcessStream& player, const char* szFunction);
-// A fixed refusal: uCode (0: none) into the last-error store, with bLine the
-// warning "[iHandle=%d] <name> is error, is not support.".
-void RefuseOperation(CDecodeProcessStream& player, const char* szFunction, std::uint32_t uCode, bool bLine);
-
-// The guard kinds of StreamControlTables.h.
-#define VIDRA_DP_GUARD_GUARD(fn) ::VIDRA::PlayGuard(*this, fn)
-#define VIDRA_DP_GUARD_QUIET(fn) (IsPlay() && CheckResource())
-#define VIDRA_DP_GUARD_NONE(fn) CheckResource()
-#define VIDRA_DP_REFUSAL_CODE_kNotSupported ::VIDRA::kNotSupported
-#define VIDRA_DP_REFUSAL_CODE_NOCODE 0u
-#define VIDRA_DP_REFUSAL_LINE_LINE true
-#define VIDRA_DP_REFUSAL_LINE_NOLINE false
 
 // ---- speed
 

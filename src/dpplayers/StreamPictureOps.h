@@ -3,34 +3,12 @@
 // each family does: the guard it passes first, the value it gives when the
 // guard stops it, and the call it makes when it does not.
 //
-// One line per operation:
-//   X(ret, name, (params), (args), own guard, own stop value, own request, own call,
-//     third guard, third stop value, third request, third call)
-// The request is the event that the call sends ("" none; the first one when it
-// sends several).
-// A call is an expression over the arguments, idResource (the player's
-// resource) and g_proxy (the family's proxy, file-local in the family's
-// source); a call that names a member of the player is written out by hand in
-// that source. Guards (StreamOpGuard below):
-//   None         no test;
-//   Common       not playing: kNotPlaying stored and, on an own-device
-//                player, the warning "[iHandle=%d] please make sure already
-//                play!" (the common guard of both families);
-//   Silent       not playing: kNotPlaying stored, no line;
-//   NotPlay      not playing: kNotPlaying stored, warning "[iHandle=%d]
-//                Current is not play[]";
-//   Quiet        not playing: nothing stored, no line;
-//   Never        always stops, nothing stored, no line (an operation the
-//                family's decode process does not have);
-//   Drag         always stops with kNotPlaying stored, no line;
-//   Unsupported  always stops with kNotSupported stored and the warning
-//                "[iHandle=%d] <name> is error, is not support.".
-// A stopped operation sends nothing and writes no out-argument.
+// One row per operation, in the row shape and with the guards of
+// OperationGuard.h.
 //
 // The family headers declare the operations from this list, the family
 // sources define them from it, and the tests walk it. Only types and the
-// guard; the guard runs on the calling thread and touches only the last-error
-// store and the log.
+// helpers the calls share.
 #pragma once
 
 #include <cstdint>
@@ -39,18 +17,12 @@
 #include "base/Error.h"
 #include "core/PlayStreamBase.h"
 #include "dpplayers/DecodeProcessStream.h"
+#include "dpplayers/OperationGuard.h"
 #include "vidra/PlayRecords.h"
 #include "vidra/ResultCodes.h"
 #include "vidra/WinTypes.h"
 
 namespace VIDRA {
-
-enum class StreamOpGuard : std::uint8_t { None, Common, Silent, NotPlay, Quiet, Never, Drag, Unsupported };
-
-// True when the operation may go on; otherwise the guard's effects are done.
-// An admitted operation also needs a resource of the current decode process
-// (CDecodeProcessStream::CheckResource).
-bool AdmitStreamOp(CDecodeProcessStream& player, StreamOpGuard eGuard, const char* szName);
 
 // A pointer argument that must be given: false with kInvalidParam stored when
 // it is null, so the call after it is not made.
@@ -98,145 +70,125 @@ bool SnapshotThrough(const TProxy& proxy, CPlayStreamBase& player, UINT idResour
 #define VIDRA_DP_PICTURE_OPS(X) \
     /* picture adjustment, snapshots, sound, rotation, stretch play */ \
     X(bool, SetColorParam, (::VIDRA::COLOR_PARAM& stColor), (stColor), \
-      Common, false, "set_color_param", g_proxy.SetColorParam(idResource, stColor), \
+      Playing, false, "set_color_param", g_proxy.SetColorParam(idResource, stColor), \
       None, false, "set_color_param", g_proxy.SetColorParam(idResource, stColor)) \
     X(bool, SetVideoEnhance, (int iType, bool bEnable), (iType, bEnable), \
-      Common, false, "set_video_enhance", g_proxy.SetVideoEnhance(idResource, iType, bEnable), \
+      Playing, false, "set_video_enhance", g_proxy.SetVideoEnhance(idResource, iType, bEnable), \
       None, false, "set_video_enhance", g_proxy.SetVideoEnhance(idResource, iType, bEnable)) \
     X(bool, SetEnhanceParamConfig, (::VIDRA::VIE_MODULE_PARAM& stParam), (stParam), \
-      Common, false, "enhance_param_config", g_proxy.SetEnhanceParamConfig(idResource, stParam), \
+      Playing, false, "enhance_param_config", g_proxy.SetEnhanceParamConfig(idResource, stParam), \
       None, false, "enhance_param_config", g_proxy.SetEnhanceParamConfig(idResource, stParam)) \
     X(bool, SetEnhanceRegion, (long lRectNum, RECT& rcRegion), (lRectNum, rcRegion), \
-      Common, false, "enhance_region", g_proxy.SetEnhanceRegion(idResource, static_cast<int>(lRectNum), rcRegion), \
+      Playing, false, "enhance_region", g_proxy.SetEnhanceRegion(idResource, static_cast<int>(lRectNum), rcRegion), \
       None, false, "enhance_region", g_proxy.SetEnhanceRegion(idResource, static_cast<int>(lRectNum), rcRegion)) \
     X(bool, Snapshot, (const ::VIDRA::SnapshotParam& stParam), (stParam), \
-      Common, false, "snapshot", SnapshotInDecodeProcess(stParam), \
-      Silent, false, "snapshot", SnapshotInDecodeProcess(stParam)) \
+      Playing, false, "snapshot", SnapshotInDecodeProcess(stParam), \
+      PlayingSilent, false, "snapshot", SnapshotInDecodeProcess(stParam)) \
     X(bool, OpenSound, (bool bShare), (bShare), \
-      Silent, false, "control_sound", g_proxy.OpenSound(idResource, bShare), \
+      PlayingSilent, false, "control_sound", g_proxy.OpenSound(idResource, bShare), \
       None, false, "control_sound", g_proxy.OpenSound(idResource, bShare)) \
     X(bool, CloseSound, (bool bShare), (bShare), \
-      Silent, false, "control_sound", g_proxy.CloseSound(idResource, bShare), \
+      PlayingSilent, false, "control_sound", g_proxy.CloseSound(idResource, bShare), \
       None, false, "control_sound", g_proxy.CloseSound(idResource, bShare)) \
     X(bool, SetVolume, (unsigned short usVolume), (usVolume), \
-      Silent, false, "control_sound", g_proxy.SetVolume(idResource, usVolume), \
+      PlayingSilent, false, "control_sound", g_proxy.SetVolume(idResource, usVolume), \
       None, false, "control_sound", g_proxy.SetVolume(idResource, usVolume)) \
     X(unsigned short, GetVolume, (), (), \
-      Silent, 0, "control_sound", static_cast<unsigned short>(g_proxy.GetVolume(idResource)), \
+      PlayingSilent, 0, "control_sound", static_cast<unsigned short>(g_proxy.GetVolume(idResource)), \
       None, 0, "control_sound", static_cast<unsigned short>(g_proxy.GetVolume(idResource))) \
     X(bool, SetRotate, (int iRegionNum, int iAngle), (iRegionNum, iAngle), \
-      Common, false, "rotate", g_proxy.Rotate(idResource, iRegionNum, iAngle), \
-      NotPlay, false, "rotate", g_proxy.Rotate(idResource, iRegionNum, iAngle)) \
+      Playing, false, "rotate", g_proxy.Rotate(idResource, iRegionNum, iAngle), \
+      PlayingNotPlayLine, false, "rotate", g_proxy.Rotate(idResource, iRegionNum, iAngle)) \
     X(bool, SetStretchPlay, (int iInterface, int iMillisecond, int& iResult), (iInterface, iMillisecond, iResult), \
-      Common, false, "set_stretch", g_proxy.SetStretchPlay(idResource, iInterface, iMillisecond, iResult), \
-      Common, false, "set_stretch", g_proxy.SetStretchPlay(idResource, iInterface, iMillisecond, iResult)) \
+      Playing, false, "set_stretch", g_proxy.SetStretchPlay(idResource, iInterface, iMillisecond, iResult), \
+      Playing, false, "set_stretch", g_proxy.SetStretchPlay(idResource, iInterface, iMillisecond, iResult)) \
     /* play window, play time, intelligent-analysis data, signature checks, pass-through */ \
     X(bool, SetPlayHandle, (HWND hWnd, bool bFlag), (hWnd, bFlag), \
-      Quiet, false, "set_play_hwnd", SetPlayHandleInDecodeProcess(hWnd), \
-      Never, false, "", false) \
+      PlayingQuiet, false, "set_play_hwnd", SetPlayHandleInDecodeProcess(hWnd), \
+      Absent, false, "", false) \
     X(std::int64_t, GetCurPlayTime, (), (), \
-      Common, -1, "get_osd_ms", g_proxy.GetCurPlayTime(idResource), \
-      NotPlay, 0, "get_osd_ms", g_proxy.GetCurPlaySysTime(idResource)) \
+      Playing, -1, "get_osd_ms", g_proxy.GetCurPlayTime(idResource), \
+      PlayingNotPlayLine, 0, "get_osd_ms", g_proxy.GetCurPlaySysTime(idResource)) \
     X(bool, StartPlayHandle, (HWND hWnd), (hWnd), \
-      Common, false, "normal_play", g_proxy.NormalPlay(idResource, false, hWnd, false), \
+      Playing, false, "normal_play", g_proxy.NormalPlay(idResource, false, hWnd, false), \
       None, false, "normal_play", g_proxy.NormalPlay(idResource, false, hWnd, false)) \
     X(bool, SetIVSDataCallBack, (const char* szDllPath, bool bOpen), (szDllPath, bOpen), \
-      Common, false, "set_ivs_data", g_proxy.SetIVSDataCallBack(idResource, szDllPath, bOpen), \
-      NotPlay, false, "", false) \
+      Playing, false, "set_ivs_data", g_proxy.SetIVSDataCallBack(idResource, szDllPath, bOpen), \
+      PlayingNotPlayLine, false, "", false) \
     X(bool, SetInitVerifySignatureParams, (::VIDRA::SVAC_X509CertInfo stCert, std::string stGBID), (stCert, stGBID), \
-      Never, false, "", false, \
+      Absent, false, "", false, \
       None, false, "set_verify_signature", g_proxy.SetInitVerifySignatureParams(idResource, stCert, stGBID)) \
     X(bool, GetSvacStreamInfo, (::VIDRA::SVAC_STREAM_INFO* pInfo), (pInfo), \
       None, true, "", true, \
       None, false, "get_svac_stream_info", SvacStreamInfoFromDecodeProcess(pInfo)) \
     X(bool, Tptm_Interface, (const char* szIn, int iInLen, std::string& strOut, int& iOutLen), (szIn, iInLen, strOut, iOutLen), \
-      Common, false, "tptm_interface", PassThrough(g_proxy, idResource, szIn, iInLen, strOut, iOutLen), \
-      Common, false, "tptm_interface", PassThrough(g_proxy, idResource, szIn, iInLen, strOut, iOutLen)) \
+      Playing, false, "tptm_interface", PassThrough(g_proxy, idResource, szIn, iInLen, strOut, iOutLen), \
+      Playing, false, "tptm_interface", PassThrough(g_proxy, idResource, szIn, iInLen, strOut, iOutLen)) \
     /* fisheye correction: own-device only */ \
     X(bool, FishEyeEnable, (), (), \
-      Common, false, "fec", g_proxy.FishEyeEnable(idResource), \
+      Playing, false, "fec", g_proxy.FishEyeEnable(idResource), \
       Unsupported, false, "", false) \
     X(bool, FishEyeDisable, (), (), \
-      Common, false, "fec", g_proxy.FishEyeDisable(idResource), \
+      Playing, false, "fec", g_proxy.FishEyeDisable(idResource), \
       Unsupported, false, "", false) \
     X(bool, FishEyeDelPort, (unsigned int uSubPort), (uSubPort), \
-      Common, false, "fec_del_subport", g_proxy.FishEyeDeleteSubPort(idResource, uSubPort), \
+      Playing, false, "fec_del_subport", g_proxy.FishEyeDeleteSubPort(idResource, uSubPort), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetWnd, (unsigned int uSubPort, void* hWnd), (uSubPort, hWnd), \
-      Common, false, "fec_set_wnd", g_proxy.FishEyeSetWnd(idResource, uSubPort, static_cast<HWND>(hWnd)) == 0, \
+      Playing, false, "fec_set_wnd", g_proxy.FishEyeSetWnd(idResource, uSubPort, static_cast<HWND>(hWnd)) == 0, \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetDecodeType, (bool bGpu), (bGpu), \
-      Common, false, "fec_set_decode_type", g_proxy.FishEyeSetDecodeType(idResource, bGpu), \
+      Playing, false, "fec_set_decode_type", g_proxy.FishEyeSetDecodeType(idResource, bGpu), \
       Unsupported, false, "", false) \
     X(int, FishEyeSetParam, (::VIDRA::FishEyeCorrectType eCorrect, ::VIDRA::FishEyePlaceType ePlace, void* hWnd, int iParam), (eCorrect, ePlace, hWnd, iParam), \
-      Common, static_cast<int>(::VIDRA::kNotPlaying), "fec_get_subport", FishEyeSetParamInDecodeProcess(eCorrect, ePlace, hWnd, iParam), \
+      Playing, static_cast<int>(::VIDRA::kNotPlaying), "fec_get_subport", FishEyeSetParamInDecodeProcess(eCorrect, ePlace, hWnd, iParam), \
       Unsupported, static_cast<int>(::VIDRA::kNotSupported), "", 0) \
     X(bool, FishEyeSetParamOnly, (unsigned int uSubPort, ::VIDRA::FishEyeFecParam stParam), (uSubPort, stParam), \
-      Common, false, "fec_set_param", g_proxy.FishEyeSetParam(idResource, uSubPort, stParam), \
+      Playing, false, "fec_set_param", g_proxy.FishEyeSetParam(idResource, uSubPort, stParam), \
       Unsupported, false, "", false) \
     X(bool, FishEyeDrag, (int iType, const ::VIDRA::FISHEYEPTZPoint& ptFrom, const ::VIDRA::FISHEYEPTZPoint& ptTo, unsigned int uSubPort), (iType, ptFrom, ptTo, uSubPort), \
-      Drag, false, "", false, \
+      AbsentNotPlaying, false, "", false, \
       Unsupported, false, "", false) \
     X(bool, FishEyeCaptureBySubPort, (unsigned int uSubPort, unsigned int uType, const char* szFileName), (uSubPort, uType, szFileName), \
-      Common, false, "fec_capture", ::VIDRA::ArgGiven(szFileName) && g_proxy.FishEyeCapture(idResource, uSubPort, uType, szFileName), \
+      Playing, false, "fec_capture", ::VIDRA::ArgGiven(szFileName) && g_proxy.FishEyeCapture(idResource, uSubPort, uType, szFileName), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetCurrentPTZPort, (unsigned int uSubPort), (uSubPort), \
-      Common, false, "fec_set_cur_ptz_port", g_proxy.FishEyeSetCurrentPTZPort(idResource, uSubPort), \
+      Playing, false, "fec_set_cur_ptz_port", g_proxy.FishEyeSetCurrentPTZPort(idResource, uSubPort), \
       Unsupported, false, "", false) \
     X(bool, FishEyeGetCurrentPTZPort, (::VIDRA::FISHEYEPTZPoint& ptPosition, unsigned int& uSubPort), (ptPosition, uSubPort), \
-      Common, false, "fec_get_cur_ptz_port", g_proxy.FishEyeGetCurrentPTZPort(idResource, ptPosition.fPositionX, ptPosition.fPositionY, uSubPort), \
+      Playing, false, "fec_get_cur_ptz_port", g_proxy.FishEyeGetCurrentPTZPort(idResource, ptPosition.fPositionX, ptPosition.fPositionY, uSubPort), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetPTZOutLineShowMode, (::VIDRA::FishEyeTagFECShowMode eMode), (eMode), \
-      Common, false, "fec_set_ptz_outline_show_mode", g_proxy.FishEyeSetPTZOutLineShowMode(idResource, eMode), \
+      Playing, false, "fec_set_ptz_outline_show_mode", g_proxy.FishEyeSetPTZOutLineShowMode(idResource, eMode), \
       Unsupported, false, "", false) \
     X(bool, FishEyeGetViewParam, (unsigned int uSubPort, ::VIDRA::FishEyeHRViewParamType eType, float* pValue), (uSubPort, eType, pValue), \
-      Common, false, "fec_get_view_param", ::VIDRA::ArgGiven(pValue) && g_proxy.FishEyeGetViewParam(idResource, uSubPort, eType, *pValue), \
+      Playing, false, "fec_get_view_param", ::VIDRA::ArgGiven(pValue) && g_proxy.FishEyeGetViewParam(idResource, uSubPort, eType, *pValue), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetViewParam, (unsigned int uSubPort, ::VIDRA::FishEyeHRViewParamType eType, float fValue), (uSubPort, eType, fValue), \
-      Common, false, "fec_set_view_param", g_proxy.FishEyeSetViewParam(idResource, uSubPort, eType, fValue), \
+      Playing, false, "fec_set_view_param", g_proxy.FishEyeSetViewParam(idResource, uSubPort, eType, fValue), \
       Unsupported, false, "", false) \
     X(bool, FishEyeGetSpecialViewParam, (unsigned int uSubPort, ::VIDRA::FishEyeSpecialViewType eView, ::VIDRA::FishEyeHRViewParamType eType, float* pValue), (uSubPort, eView, eType, pValue), \
-      Common, false, "fec_get_special_view_param", ::VIDRA::ArgGiven(pValue) && g_proxy.FishEyeGetSpecialViewParam(idResource, uSubPort, eView, eType, *pValue), \
+      Playing, false, "fec_get_special_view_param", ::VIDRA::ArgGiven(pValue) && g_proxy.FishEyeGetSpecialViewParam(idResource, uSubPort, eView, eType, *pValue), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSet3DModelParam, (unsigned int uSubPort, ::VIDRA::FishEys3DModelParam eType, float fValue), (uSubPort, eType, fValue), \
-      Common, false, "fec_set_3d_mode_param", g_proxy.FishEyeSet3DModelParam(idResource, uSubPort, eType, fValue), \
+      Playing, false, "fec_set_3d_mode_param", g_proxy.FishEyeSet3DModelParam(idResource, uSubPort, eType, fValue), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetCorrectEffect, (unsigned int uSubPort, ::VIDRA::FishEyeCorrectEffect eEffect, float fValue), (uSubPort, eEffect, fValue), \
-      Common, false, "fec_set_correct_effect", g_proxy.FishEyeSetCorrectEffect(idResource, uSubPort, eEffect, fValue), \
+      Playing, false, "fec_set_correct_effect", g_proxy.FishEyeSetCorrectEffect(idResource, uSubPort, eEffect, fValue), \
       Unsupported, false, "", false) \
     X(bool, FishEyeSetDisplayRegion, (unsigned int uSubPort, unsigned int uType, unsigned long ulRegionNum, RECT* pRect, HWND hDestWnd, int iEnable), (uSubPort, uType, ulRegionNum, pRect, hDestWnd, iEnable), \
-      Common, false, "fec_set_display_region", ::VIDRA::ArgGiven(pRect) && g_proxy.FishEyeSetDisplayRegion(idResource, uSubPort, uType, static_cast<UINT>(ulRegionNum), *pRect, hDestWnd, iEnable), \
+      Playing, false, "fec_set_display_region", ::VIDRA::ArgGiven(pRect) && g_proxy.FishEyeSetDisplayRegion(idResource, uSubPort, uType, static_cast<UINT>(ulRegionNum), *pRect, hDestWnd, iEnable), \
       Unsupported, false, "", false) \
     X(bool, FishEyePTZ2WindowEx, (unsigned int uSubPort, unsigned int uSubPort2, ::VIDRA::FishEyetagPTZParam stPoint1, ::VIDRA::FishEyetagPTZParam stPoint2, ::VIDRA::FishEyetagPTZParam stPoint3, float& fWinX, float& fWinY), (uSubPort, uSubPort2, stPoint1, stPoint2, stPoint3, fWinX, fWinY), \
-      Common, false, "fec_ptz_to_window_ex", g_proxy.FishEyePTZ2WindowEx(idResource, uSubPort, uSubPort2, stPoint1, stPoint2, stPoint3, fWinX, fWinY) == 0, \
+      Playing, false, "fec_ptz_to_window_ex", g_proxy.FishEyePTZ2WindowEx(idResource, uSubPort, uSubPort2, stPoint1, stPoint2, stPoint3, fWinX, fWinY) == 0, \
       Unsupported, false, "", false) \
     X(bool, FishEyeScan, (unsigned int uSubPort, float fAngle, float& fX, float& fY, ::VIDRA::FishEyePlaceType ePlace), (uSubPort, fAngle, fX, fY, ePlace), \
-      Common, false, "fec_scan", g_proxy.FishEyeScan(idResource, fX, fY, uSubPort, fAngle, ePlace), \
+      Playing, false, "fec_scan", g_proxy.FishEyeScan(idResource, fX, fY, uSubPort, fAngle, ePlace), \
       Unsupported, false, "", false) \
     X(bool, FishEyeGetParam, (unsigned int uSubPort, ::VIDRA::FishEyeFecParam& stParam), (uSubPort, stParam), \
-      Common, false, "fec_get_param", FishEyeGetParamFromDecodeProcess(uSubPort, stParam), \
+      Playing, false, "fec_get_param", FishEyeGetParamFromDecodeProcess(uSubPort, stParam), \
       Unsupported, false, "", false) \
     X(bool, WndResolutionChange, (int iWidth, int iHeight), (iWidth, iHeight), \
       Unsupported, false, "", false, \
       Unsupported, false, "", false)
 // clang-format on
-
-// Declaration of one operation inside a family's class.
-#define VIDRA_DP_PICTURE_DECLARE(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) ret name params override;
-
-// Definition of one operation for a family: FAMILY is OWN or THIRD, CLASS the
-// family's class; the family's source defines g_proxy before it.
-#define VIDRA_DP_PICTURE_DEFINE(CLASS, FAMILY, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
-    VIDRA_DP_PICTURE_DEFINE_##FAMILY(CLASS, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)
-#define VIDRA_DP_PICTURE_DEFINE_OWN(CLASS, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
-    VIDRA_DP_PICTURE_BODY(CLASS, ret, name, params, args, og, os, oc)
-#define VIDRA_DP_PICTURE_DEFINE_THIRD(CLASS, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
-    VIDRA_DP_PICTURE_BODY(CLASS, ret, name, params, args, tg, ts, tc)
-#define VIDRA_DP_PICTURE_BODY(CLASS, ret, name, params, args, guard, stop, call)                  \
-    ret CLASS::name params {                                                                      \
-        ::VIDRA::IgnoreSlotArgs args; /* a row whose call leaves some out */                      \
-        const UINT idResource = static_cast<UINT>(m_idResource.load());                           \
-        static_cast<void>(idResource);                                                            \
-        if (!::VIDRA::AdmitStreamOp(*this, ::VIDRA::StreamOpGuard::guard, #name)) return (stop); \
-        return (call);                                                                            \
-    }

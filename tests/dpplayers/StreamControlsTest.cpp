@@ -6,6 +6,7 @@
 // windows, private-data sequences).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -23,6 +24,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdFileStream.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamControlSteps.h"
 #include "e2e/E2eSupport.h"
 #include "support/LogCapture.h"

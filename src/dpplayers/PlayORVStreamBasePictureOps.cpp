@@ -19,10 +19,7 @@ float PixelOf(float fFraction, UINT uEdge) { return fFraction * static_cast<floa
 
 }  // namespace
 
-#define VIDRA_ORV_PICTURE_DEFINE(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
-    VIDRA_DP_PICTURE_DEFINE(CPlayORVStreamBase, OWN, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)
-VIDRA_DP_PICTURE_OPS(VIDRA_ORV_PICTURE_DEFINE)
-#undef VIDRA_ORV_PICTURE_DEFINE
+VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DEFINE_OWN)
 
 bool CPlayORVStreamBase::SnapshotInDecodeProcess(const SnapshotParam& stParam) {
     const UINT idResource = static_cast<UINT>(m_idResource.load());

@@ -11,10 +11,7 @@ const CThirdDecodeProcessProxy g_proxy;
 
 }  // namespace
 
-#define VIDRA_THIRD_PICTURE_DEFINE(ret, name, params, args, og, os, oe, oc, tg, ts, te, tc) \
-    VIDRA_DP_PICTURE_DEFINE(CPlayThirdStreamBase, THIRD, ret, name, params, args, og, os, oe, oc, tg, ts, te, tc)
-VIDRA_DP_PICTURE_OPS(VIDRA_THIRD_PICTURE_DEFINE)
-#undef VIDRA_THIRD_PICTURE_DEFINE
+VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DEFINE_THIRD)
 
 bool CPlayThirdStreamBase::SnapshotInDecodeProcess(const SnapshotParam& stParam) {
     // The other-vendor decode process takes the region as fractions.

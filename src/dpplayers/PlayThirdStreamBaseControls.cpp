@@ -1,13 +1,13 @@
-// The stream controls of CPlayThirdStreamBase: the regular ones from
-// VIDRA_THIRD_STREAM_CONTROLS, the fixed refusals from
-// VIDRA_THIRD_STREAM_REFUSALS, and the ones with logic of their own (speed and
-// direction, decode frame type, regions and display windows, digital zoom,
-// private-data sequences).
+// The stream controls of CPlayThirdStreamBase: the other-vendor columns of
+// VIDRA_DP_STREAM_CONTROLS (among them the fixed refusals), the refusals of
+// the speed controls that only the own-device player has, and the ones with
+// logic of their own (speed and direction, decode frame type, regions and
+// display windows, digital zoom, private-data sequences).
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayThirdStreamBase.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamControlSteps.h"
-#include "dpplayers/StreamControlTables.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"
 
@@ -44,27 +44,29 @@ constexpr PrivateDataStep kThirdCloseFire[] = {
 
 }  // namespace
 
-#define VIDRA_THIRD_CONTROL_BODY(ret, name, params, guard, call, guardValue, failValue) \
-    ret CPlayThirdStreamBase::name params {                                              \
-        if (!VIDRA_DP_GUARD_##guard(#name)) return guardValue;                           \
-        const UINT id = ResourceOf(*this);                                               \
-        return static_cast<ret>(g_proxy.call);                                           \
-    }
-VIDRA_THIRD_STREAM_CONTROLS(VIDRA_THIRD_CONTROL_BODY)
-#undef VIDRA_THIRD_CONTROL_BODY
+VIDRA_DP_STREAM_CONTROLS(VIDRA_DP_OP_DEFINE_THIRD)
 
-#define VIDRA_THIRD_REFUSAL_BODY(ret, name, params, code, line, result)                                \
-    ret CPlayThirdStreamBase::name params {                                                            \
-        RefuseOperation(*this, #name, VIDRA_DP_REFUSAL_CODE_##code, VIDRA_DP_REFUSAL_LINE_##line);     \
-        return result;                                                                                 \
-    }
-VIDRA_THIRD_STREAM_REFUSALS(VIDRA_THIRD_REFUSAL_BODY)
-#undef VIDRA_THIRD_REFUSAL_BODY
+// ---- refusals of the speed controls that the own-device player writes out
+
+int CPlayThirdStreamBase::GetSupplementaryTimeZone(int* /*pTimeZone*/) {
+    AdmitStreamOp(*this, OpGuard::Unsupported, "GetSupplementaryTimeZone");
+    return static_cast<int>(kNotSupported);
+}
+
+bool CPlayThirdStreamBase::SetCustomHighSpeed(int /*iSpeed*/) { return false; }
+
+int CPlayThirdStreamBase::GetFasterSpeed() { return -1; }
+
+int CPlayThirdStreamBase::GetSlowerSpeed() { return -1; }
+
+int CPlayThirdStreamBase::GetCustomSpeedValue() { return -1; }
+
+bool CPlayThirdStreamBase::IsTopSpeed() { return false; }
 
 // ---- speed and direction
 
 bool CPlayThirdStreamBase::Pause(bool bPause) {
-    if (!PlayGuard(*this, "Pause")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Pause")) return false;
     if (m_bPause.load() == bPause) return true;
     const UINT id = ResourceOf(*this);
     if (!g_proxy.Pause(id, bPause)) return false;
@@ -97,7 +99,7 @@ int CPlayThirdStreamBase::SetSpeedTo(int iSpeed, int iDecodeType, int iThrowFram
 }
 
 bool CPlayThirdStreamBase::Frame() {
-    if (!PlayGuard(*this, "Frame")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Frame")) return false;
     if (!g_proxy.Frame(ResourceOf(*this))) return false;
     m_bPause = false;
     m_bFrame = true;
@@ -105,7 +107,7 @@ bool CPlayThirdStreamBase::Frame() {
 }
 
 bool CPlayThirdStreamBase::Normal(bool bFrame) {
-    if (!PlayGuard(*this, "Normal")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Normal")) return false;
     LOG_INFO(m_strLogPrefix, "[iHandle=%d,m_iPlaySpeed=%d] Normal is called.", iHandle.load(), m_iPlaySpeed.load());
     Pause(false);
     m_bFrame = false;
@@ -118,7 +120,7 @@ bool CPlayThirdStreamBase::Normal(bool bFrame) {
 }
 
 bool CPlayThirdStreamBase::ReversePlay(bool bReverse, HWND hWnd, int /*iMode*/) {
-    if (!PlayGuard(*this, "ReversePlay")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "ReversePlay")) return false;
     if (m_bPause.load() && !Pause(false)) return false;
     if (hWnd != nullptr) m_bFrame = false;
     m_iPlaySpeed = 0;
@@ -169,7 +171,7 @@ bool CPlayThirdStreamBase::DrawGraph(unsigned int uRegionNum, int& iGraphId, con
 }
 
 bool CPlayThirdStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND hWnd) {
-    if (!PlayGuard(*this, "SetDisplayRegion")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "SetDisplayRegion")) return false;
     if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     if (fLeft > fRight || fTop > fBottom) return g_proxy.SetDisplayRegion(ResourceOf(*this), 0, nullptr, hWnd, true);
@@ -178,7 +180,7 @@ bool CPlayThirdStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRigh
 
 bool CPlayThirdStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom,
                                               HWND hWnd, int iEnable) {
-    if (!PlayGuard(*this, "SetDisplayRegionEx")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "SetDisplayRegionEx")) return false;
     if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     // No reset case here: an inverted rectangle is too small.
@@ -187,7 +189,7 @@ bool CPlayThirdStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float
 }
 
 bool CPlayThirdStreamBase::EnterDigitalZoom(HWND hDestWnd, bool bCall) {
-    if (!PlayGuard(*this, "EnterDigitalZoom")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "EnterDigitalZoom")) return false;
     if (!g_proxy.EnterDigitalZoom(ResourceOf(*this), hDestWnd, bCall)) {
         LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d,bCall=%d] EnterDigitalZoom is error.",
                       iHandle.load(), bCall);
@@ -198,7 +200,7 @@ bool CPlayThirdStreamBase::EnterDigitalZoom(HWND hDestWnd, bool bCall) {
 }
 
 bool CPlayThirdStreamBase::LeaveDigitalZoom() {
-    if (!PlayGuard(*this, "LeaveDigitalZoom")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "LeaveDigitalZoom")) return false;
     if (!g_proxy.LeaveDigitalZoom(ResourceOf(*this))) {
         LOG_WARN_CODE(m_strLogPrefix, Base::Error::GetLastError(), "[iHandle=%d] LeaveDigitalZoom is error.",
                       iHandle.load());

@@ -1,12 +1,12 @@
-// The stream controls of CPlayORVStreamBase: the regular ones from
-// VIDRA_ORV_STREAM_CONTROLS, and the ones with logic of their own (speed and
+// The stream controls of CPlayORVStreamBase: the own-device columns of
+// VIDRA_DP_STREAM_CONTROLS, and the ones with logic of their own (speed and
 // direction, custom high speed, decode frame type, regions and display
 // windows, digital zoom, private-data sequences).
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayORVStreamBase.h"
+#include "dpplayers/StreamControlOps.h"
 #include "dpplayers/StreamControlSteps.h"
-#include "dpplayers/StreamControlTables.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"
 
@@ -49,22 +49,12 @@ int CustomSpeedLevelOf(int iSpeed) {
 
 }  // namespace
 
-#define VIDRA_DP_GUARD_EAGLE(fn) \
-    ((IsPlay() && m_bSmallEagleEye.load() ? true : ::VIDRA::PlayGuardFailed(*this, fn)) && CheckResource())
-#define VIDRA_ORV_CONTROL_BODY(ret, name, params, guard, call, guardValue, failValue) \
-    ret CPlayORVStreamBase::name params {                                              \
-        if (!VIDRA_DP_GUARD_##guard(#name)) return guardValue;                         \
-        const UINT id = ResourceOf(*this);                                             \
-        return static_cast<ret>(g_proxy.call);                                         \
-    }
-VIDRA_ORV_STREAM_CONTROLS(VIDRA_ORV_CONTROL_BODY)
-#undef VIDRA_ORV_CONTROL_BODY
-#undef VIDRA_DP_GUARD_EAGLE
+VIDRA_DP_STREAM_CONTROLS(VIDRA_DP_OP_DEFINE_OWN)
 
 // ---- speed and direction
 
 bool CPlayORVStreamBase::Pause(bool bPause) {
-    if (!PlayGuard(*this, "Pause")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Pause")) return false;
     if (!g_proxy.Pause(ResourceOf(*this), bPause)) {
         LOG_INFO(m_strLogPrefix, "[iHandle=%d, bPause:%d] Pause is failed.", iHandle.load(), bPause);
         return false;
@@ -87,7 +77,7 @@ int CPlayORVStreamBase::SetSpeedTo(int iSpeed, int iDecodeType, int iThrowFrame,
 }
 
 bool CPlayORVStreamBase::Frame() {
-    if (!PlayGuard(*this, "Frame")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Frame")) return false;
     const bool bDone = g_proxy.Frame(ResourceOf(*this));
     // Stepping mode also when the decode process refused the step.
     m_bPause = bDone;
@@ -96,7 +86,7 @@ bool CPlayORVStreamBase::Frame() {
 }
 
 bool CPlayORVStreamBase::Normal(bool bFrame) {
-    if (!PlayGuard(*this, "Normal")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "Normal")) return false;
     SetSpeedTo(0, 0, -1, nullptr);
     m_bPause = false;
     m_bFrame = false;
@@ -104,7 +94,7 @@ bool CPlayORVStreamBase::Normal(bool bFrame) {
 }
 
 bool CPlayORVStreamBase::ReversePlay(bool bReverse, HWND hWnd, int /*iMode*/) {
-    if (!PlayGuard(*this, "ReversePlay")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "ReversePlay")) return false;
     m_bReversePlay = bReverse;
     m_bPause = false;
     m_bFrame = false;
@@ -209,14 +199,14 @@ bool CPlayORVStreamBase::SetRegion(unsigned int uRegionNum, const std::string& s
 std::string CPlayORVStreamBase::GetRegion(unsigned int uRegionNum) { return RegionTextOf(*this, uRegionNum); }
 
 bool CPlayORVStreamBase::DrawGraph(unsigned int uRegionNum, int& iGraphId, const std::string& strXml) {
-    if (!PlayGuard(*this, "DrawGraph")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "DrawGraph")) return false;
     LOG_INFO(m_strLogPrefix, "[uRegionNum=%u, sharp_list_xml=%s] CPlayORVStreamBase::DrawGraph is called!", uRegionNum,
              strXml.c_str());
     return DrawGraphRequest(*this, uRegionNum, iGraphId, strXml);
 }
 
 bool CPlayORVStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight, float fBottom, HWND /*hWnd*/) {
-    if (!PlayGuard(*this, "SetDisplayRegion")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "SetDisplayRegion")) return false;
     if (!DisplayFractionsFinite(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     if (fLeft > fRight || fTop > fBottom) {
@@ -232,7 +222,7 @@ bool CPlayORVStreamBase::SetDisplayRegion(float fLeft, float fTop, float fRight,
 
 bool CPlayORVStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float fTop, float fRight, float fBottom,
                                             HWND hWnd, int iEnable) {
-    if (!PlayGuard(*this, "SetDisplayRegionEx")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "SetDisplayRegionEx")) return false;
     if (!DisplayFractionsWithinPicture(fLeft, fTop, fRight, fBottom))
         return RefuseDisplayFractions(*this, fLeft, fTop, fRight, fBottom);
     const UINT uRegion = static_cast<UINT>(iRegionNum);
@@ -242,14 +232,14 @@ bool CPlayORVStreamBase::SetDisplayRegionEx(int iRegionNum, float fLeft, float f
 }
 
 bool CPlayORVStreamBase::EnterDigitalZoom(HWND hDestWnd, bool bCall) {
-    if (!PlayGuard(*this, "EnterDigitalZoom")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "EnterDigitalZoom")) return false;
     if (!g_proxy.EnterDigitalZoom(ResourceOf(*this), hDestWnd, bCall)) return false;
     PushStreamState(STREAM_STATE_DIGITAL_ZOOM_ENTERED, 0);
     return true;
 }
 
 bool CPlayORVStreamBase::LeaveDigitalZoom() {
-    if (!PlayGuard(*this, "LeaveDigitalZoom")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "LeaveDigitalZoom")) return false;
     if (!g_proxy.LeaveDigitalZoom(ResourceOf(*this))) return false;
     PushStreamState(STREAM_STATE_DIGITAL_ZOOM_LEFT, 0);
     return true;
@@ -264,19 +254,19 @@ void CPlayORVStreamBase::GetDisplayParam(std::vector<DisplayParam>& vecParam) { 
 // ---- private data
 
 bool CPlayORVStreamBase::OpenTemperaryRenader() {
-    if (!PlayGuard(*this, "OpenTemperaryRenader")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "OpenTemperaryRenader")) return false;
     return RunPrivateDataSteps(*this, kOrvOpenTemperature, std::size(kOrvOpenTemperature));
 }
 
 bool CPlayORVStreamBase::OpenRenderPrivateData(int iType) {
-    if (!PlayGuard(*this, "OpenRenderPrivateData")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "OpenRenderPrivateData")) return false;
     if (iType == 32) return OpenTemperaryRenader();
     if (iType == 16) return OpenFireDetcet();
     return g_proxy.RenderPrivateData(ResourceOf(*this), iType, true);
 }
 
 bool CPlayORVStreamBase::CloseRenderPrivateData(int iType) {
-    if (!PlayGuard(*this, "CloseRenderPrivateData")) return false;
+    if (!AdmitStreamOp(*this, OpGuard::Playing, "CloseRenderPrivateData")) return false;
     if (iType == 16) return CloseFireDetcet();
     return g_proxy.RenderPrivateData(ResourceOf(*this), iType, false);
 }
