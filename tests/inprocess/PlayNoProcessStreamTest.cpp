@@ -342,6 +342,15 @@ TEST_F(PlayNoProcessStreamTest, PlayingCheckedControlsFailWithoutPluginCalls) {
         {"SetRotate", [](CPlayNoProcessStream& p) { return !p.SetRotate(0, 90); }},
         {"SetSpeedTo", [](CPlayNoProcessStream& p) { int e = 0; return p.SetSpeedTo(3, 0, 0, &e) == 0 && e == static_cast<int>(kNotPlaying); }},
         {"Tptm_Interface", [](CPlayNoProcessStream& p) { std::string s; int n; return !p.Tptm_Interface("{}", 2, s, n); }},
+        {"SetDecDataCallBack", [](CPlayNoProcessStream& p) { return !p.SetDecDataCallBack([](const char*, int, FRAME_INFO*, void*) {}, nullptr); }},
+        {"SetDisplayCallBackYUV", [](CPlayNoProcessStream& p) { return !p.SetDisplayCallBackYUV([](DISPLAY_INFO_YUV*) {}, false, nullptr); }},
+        {"SetAdditionDataCallBack", [](CPlayNoProcessStream& p) { return !p.SetAdditionDataCallBack(1, [](ADDITION_INFO*, void*) {}, nullptr); }},
+        {"RegisterAudioDataVolumeCallBack", [](CPlayNoProcessStream& p) { return !p.RegisterAudioDataVolumeCallBack(1, [](int, OUT_PUT_DB_INFO*, void*) {}, nullptr, 0, nullptr); }},
+        {"QuitSyncGroup", [](CPlayNoProcessStream& p) { return !p.QuitSyncGroup(); }},
+        {"GetSupplementaryTimeZone", [](CPlayNoProcessStream& p) { int i = 0; return p.GetSupplementaryTimeZone(&i) == 0; }},
+        {"CloseSound", [](CPlayNoProcessStream& p) { return !p.CloseSound(false); }},
+        {"SetDisplayRegionEx", [](CPlayNoProcessStream& p) { return !p.SetDisplayRegionEx(1, 0, 0, 1, 1, nullptr, 1); }},
+        {"DisplayOnAnotherWindow", [](CPlayNoProcessStream& p) { return !p.DisplayOnAnotherWindow(1, reinterpret_cast<HWND>(0x20), true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -349,6 +358,53 @@ TEST_F(PlayNoProcessStreamTest, PlayingCheckedControlsFailWithoutPluginCalls) {
         EXPECT_TRUE(c.call(*m_pPlayer));
         EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
     }
+    EXPECT_TRUE(m_plugin.Calls().empty());
+}
+
+// A control the player library refuses reports the failure and leaves the
+// player's state (speed level, pause, zoom) as it was.
+TEST_F(PlayNoProcessStreamTest, RefusedControlsReportFailureAndChangeNothing) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* szSlot;
+        std::function<bool(CPlayNoProcessStream&)> call;
+    } cases[] = {
+        {"Pause", [](CPlayNoProcessStream& p) { return p.Pause(true); }},
+        {"Fast", [](CPlayNoProcessStream& p) { return p.Fast(0, 0); }},
+        {"Slow", [](CPlayNoProcessStream& p) { return p.Slow(0, 0); }},
+        {"OneByOne", [](CPlayNoProcessStream& p) { return p.Frame(); }},
+        {"ThrowBFrameNum", [](CPlayNoProcessStream& p) { return p.ThrowBFrame(2); }},
+        {"EnterDigitalZoom", [](CPlayNoProcessStream& p) { return p.EnterDigitalZoom(reinterpret_cast<HWND>(0x20), false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szSlot);
+        m_plugin.Fail(c.szSlot);
+        EXPECT_FALSE(c.call(*m_pPlayer));
+        m_plugin.Fail(c.szSlot, false);
+        EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+        EXPECT_FALSE(m_pPlayer->IsPause());
+    }
+    // The thrown-B count was not taken: level 0 still throws none.
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->DefaultDecodeType());
+    EXPECT_EQ((std::vector<std::string>{"ThrowBFrameNum(0)", "SetDecodeFrameType(0)"}), m_plugin.Calls());
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return StatesCounted(17) > 0; }, std::chrono::milliseconds(50)));
+    // Successes do change it.
+    EXPECT_TRUE(m_pPlayer->Frame());
+    EXPECT_TRUE(m_pPlayer->IsPause());
+}
+
+// Answers that need no player library.
+TEST_F(PlayNoProcessStreamTest, FixedAnswers) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(0u, m_pPlayer->GetDecoderCompany());
+    EXPECT_EQ(-1, m_pPlayer->GetSlowerSpeed());
+    EXPECT_EQ(-1, m_pPlayer->GetCustomSpeedValue());
+    EXPECT_FALSE(m_pPlayer->IsTopSpeed());
+    EXPECT_FALSE(m_pPlayer->IsPlayStreamCompleted());
+    EXPECT_FALSE(m_pPlayer->SetDecodeThreadNum(2));
+    EXPECT_FALSE(m_pPlayer->SetSmallEagleEyeMode(1));
+    EXPECT_EQ(kNotSupported, Base::Error::GetLastError());
     EXPECT_TRUE(m_plugin.Calls().empty());
 }
 
@@ -386,6 +442,17 @@ TEST_F(PlayNoProcessStreamTest, SpeedLevelsStayInRange) {
     m_plugin.ClearCalls();
     EXPECT_TRUE(m_pPlayer->Pause(false));
     EXPECT_TRUE(m_plugin.Calls().empty());
+    // Stop goes back to level 0: the next stream plays at normal speed, and
+    // Normal has no steps to undo.
+    ASSERT_EQ(3, m_pPlayer->SetSpeedTo(3, 0, 0, nullptr));
+    ASSERT_TRUE(m_pPlayer->Pause(true));
+    m_pPlayer->Stop();
+    EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(m_pPlayer->IsPause());
+    EXPECT_TRUE(m_pPlayer->Normal(false));
+    EXPECT_EQ(0, m_plugin.Count("Slow"));
+    EXPECT_EQ(0, m_plugin.Count("Pause"));
 }
 
 TEST_F(PlayNoProcessStreamTest, DefaultDecodeTypeByLevel) {
@@ -467,12 +534,14 @@ TEST_F(PlayNoProcessStreamTest, DisplayRegionsAndOtherWindows) {
     EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0, 0, 1, 1, nullptr));
     EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, 0.01f, 0.01f, nullptr));
     EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
+    EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0.5f, 0, 0.5f, 1, nullptr));  // no width: not the whole picture
+    EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
     for (float fBad : {std::nanf(""), HUGE_VALF}) {
         EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, fBad, 1, nullptr));
         EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
     }
     EXPECT_EQ((std::vector<std::string>{"SetDisplayRegion(0,0,0,0,0,1)", "GetPictureSize",
-                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize"}),
+                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize", "GetPictureSize"}),
               m_plugin.Calls());
 
     const HWND w = reinterpret_cast<HWND>(0x30);
