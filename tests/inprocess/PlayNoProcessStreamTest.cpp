@@ -255,12 +255,22 @@ TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {
     EXPECT_EQ(static_cast<std::int32_t>(kRunTimeKeyError), iKeyError);
     EXPECT_EQ(1, StatesCounted(11));
     EXPECT_EQ(0, m_plugin.Count("IdleAutoRefresh"));
-    // A slow stream (1000 / 200 = 5 below the threshold 15) switches idle
-    // refresh on, a fast one off again.
+    // A stream at the threshold (1000 / 66 = 15) leaves idle refresh off; a
+    // slow one (1000 / 200 = 5 below the threshold 15) switches it on, a fast
+    // one off again, each waiting 50 ms.
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 66).Get(), m_pPlayer.get());
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_plugin.Count("IdleAutoRefresh") > 0; },
+                                      std::chrono::milliseconds(50)));
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 40).Get(), m_pPlayer.get());
     EXPECT_TRUE(WaitFor([&] { return m_plugin.Count("IdleAutoRefresh") == 2; }));
+    m_pPlayer->Stop();
+    m_pPlayer.reset();  // the refresh thread has ended
+    std::vector<std::string> vecRefresh;
+    for (const std::string& s : m_plugin.Calls())
+        if (s.rfind("IdleAutoRefresh", 0) == 0) vecRefresh.push_back(s);
+    EXPECT_EQ((std::vector<std::string>{"IdleAutoRefresh(1,50)", "IdleAutoRefresh(0,50)"}), vecRefresh);
 
     struct { std::uint32_t uType, uCode; } codes[] = {
         {0, 0x0E4803E8u}, {5, 0x0E4803EDu}, {128, 0x0E480468u}, {6, 0x0E480063u}, {7, 0x0E480063u}, {16, 0x0E4803F8u}};
