@@ -193,11 +193,16 @@ TEST_F(PlayNoProcessStreamTest, InputRetryRefuseAndStop) {
     // player may go after it.
     m_pPlayer->RefusedInput(false);
     m_plugin.ClearCalls();
-    std::thread input2([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
+    std::uint32_t uCode = 0;
+    std::thread input2([&] {
+        iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8));
+        uCode = Base::Error::GetLastError();
+    });
     ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 2; }));
     m_pPlayer->Stop();
     input2.join();
     EXPECT_EQ(1, iResult.load());
+    EXPECT_EQ(kNotPlaying, uCode);
     m_pPlayer.reset();
 }
 
@@ -621,7 +626,13 @@ TEST_F(PlayNoProcessStreamTest, OverlayStoreIdsAndThinning) {
     EXPECT_EQ("", m_pPlayer->GetRegion(0));
     EXPECT_FALSE(m_pPlayer->ModGraph(0, 99, "<x/>", true));
     EXPECT_EQ(kGraphKeyNotFound, Base::Error::GetLastError());
+    EXPECT_EQ(5, m_pPlayer->GetGraphNum(0));
+    EXPECT_TRUE(m_pPlayer->ModGraph(0, 1, "<g9/>", true));  // replaced in place
+    EXPECT_EQ(5, m_pPlayer->GetGraphNum(0));
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<g9/>"));
+    EXPECT_EQ(1, iId);
     EXPECT_TRUE(m_pPlayer->ModGraph(0, 3, "", false));
+    EXPECT_EQ(4, m_pPlayer->GetGraphNum(0));
     EXPECT_TRUE(m_pPlayer->RegisterDrawFun(true, 0, false, nullptr));  // graphs go, regions stay
     EXPECT_EQ(2, m_pPlayer->GetGraphNum(0));
     EXPECT_TRUE(m_pPlayer->RegisterDrawFun(false, 0, true, nullptr));  // regions go
