@@ -282,6 +282,28 @@ TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {
     for (const auto& c : codes) EXPECT_EQ(c.uCode, CPlayNoProcessStream::TransRunTimeInfoError(c.uType)) << c.uType;
 }
 
+// Each first-frame type of the run-time information takes the first frame
+// (state 15); other types do not.
+TEST_F(PlayNoProcessStreamTest, FirstFrameTypesOfTheRunTimeInformation) {
+    const struct {
+        std::int32_t iType;
+        bool bFirstFrame;
+    } cases[] = {{8, true}, {0x1F000001, true}, {0x1F000002, true}, {9, false}, {0x1F000003, false}};
+    int iSeen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iType);
+        ASSERT_TRUE(Start());
+        CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(c.iType).Get(), m_pPlayer.get());
+        if (c.bFirstFrame) {
+            ++iSeen;
+            EXPECT_TRUE(WaitFor([&] { return StatesCounted(15) == iSeen; }));
+        } else {
+            EXPECT_TRUE(vidratest::StaysFalse([&] { return StatesCounted(15) > iSeen; }, std::chrono::milliseconds(50)));
+        }
+        m_pPlayer->Stop();
+    }
+}
+
 // Run-time information and the display callback race for the first frame:
 // exactly one state 15 and one display-buffer call per start.
 TEST_F(PlayNoProcessStreamTest, FirstFrameIsTakenOncePerStart) {
