@@ -121,7 +121,7 @@ TEST_F(PlayNoProcessStreamTest, FailedStartSendsStateTwoWithItsCode) {
         EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
         EXPECT_FALSE(m_pPlayer->IsPlay());
         EXPECT_EQ(c.uSent, Base::Error::GetLastError());
-        EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail.")) << log.All();
+        EXPECT_TRUE(log.Contains("t[iHandle=42] PlayStream is fail.")) << log.All();  // with the start's trace id
         ++iFailed;
         ASSERT_TRUE(WaitFor([&] { return StatesCounted(2) == iFailed; }));
         EXPECT_EQ(static_cast<std::int32_t>(c.uSent), m_rec.Deliveries().back().iErrCode);
@@ -573,12 +573,15 @@ TEST_F(PlayNoProcessStreamTest, DisplayRegionsAndOtherWindows) {
     EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
     EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0.5f, 0, 0.5f, 1, nullptr));  // no width: not the whole picture
     EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
+    EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0.5f, 1, 0.5f, nullptr));  // no height
+    EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
     for (float fBad : {std::nanf(""), HUGE_VALF}) {
         EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, fBad, 1, nullptr));
         EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
     }
     EXPECT_EQ((std::vector<std::string>{"SetDisplayRegion(0,0,0,0,0,1)", "GetPictureSize",
-                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize", "GetPictureSize"}),
+                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize", "GetPictureSize",
+                                        "GetPictureSize"}),
               m_plugin.Calls());
 
     const HWND w = reinterpret_cast<HWND>(0x30);
