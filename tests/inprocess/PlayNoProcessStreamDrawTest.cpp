@@ -34,6 +34,12 @@ TEST_F(PlayNoProcessStreamDraw, RegionShapeOnTopAndKeysApart) {
     EXPECT_EQ(0, CountPixels(250, 20, 350, 80, green));
     CPlayNoProcessStream::DrawCallBackFun1(m_hdc, &player);
     EXPECT_EQ(green, GetPixel(m_hdc, 300, 50));
+    // A changed graph is drawn as its new text says.
+    NewDC(400, 300);
+    player.DrawGraph(0, iId, Rect("255", "300,200;380,280"));  // red
+    ASSERT_TRUE(player.ModGraph(0, iId, Rect("65280", "300,200;380,280"), true));
+    CPlayNoProcessStream::DrawCallBackFun0(m_hdc, &player);
+    EXPECT_EQ(green, GetPixel(m_hdc, 340, 240));
     // A null user value draws nothing.
     NewDC(400, 300);
     CPlayNoProcessStream::DrawCallBackFun0(m_hdc, nullptr);

@@ -121,7 +121,7 @@ TEST_F(PlayNoProcessStreamTest, FailedStartSendsStateTwoWithItsCode) {
         EXPECT_FALSE(m_pPlayer->Play(Param(), SVAC_X509CertInfo()));
         EXPECT_FALSE(m_pPlayer->IsPlay());
         EXPECT_EQ(c.uSent, Base::Error::GetLastError());
-        EXPECT_TRUE(log.Contains("[iHandle=42] PlayStream is fail.")) << log.All();
+        EXPECT_TRUE(log.Contains("t[iHandle=42] PlayStream is fail.")) << log.All();  // with the start's trace id
         ++iFailed;
         ASSERT_TRUE(WaitFor([&] { return StatesCounted(2) == iFailed; }));
         EXPECT_EQ(static_cast<std::int32_t>(c.uSent), m_rec.Deliveries().back().iErrCode);
@@ -193,11 +193,16 @@ TEST_F(PlayNoProcessStreamTest, InputRetryRefuseAndStop) {
     // player may go after it.
     m_pPlayer->RefusedInput(false);
     m_plugin.ClearCalls();
-    std::thread input2([&] { iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8)); });
+    std::uint32_t uCode = 0;
+    std::thread input2([&] {
+        iResult = static_cast<int>(m_pPlayer->InputStreamData(aby, 8));
+        uCode = Base::Error::GetLastError();
+    });
     ASSERT_TRUE(WaitFor([&] { return m_plugin.Count("InputStreamData") >= 2; }));
     m_pPlayer->Stop();
     input2.join();
     EXPECT_EQ(1, iResult.load());
+    EXPECT_EQ(kNotPlaying, uCode);
     m_pPlayer.reset();
 }
 
@@ -255,16 +260,48 @@ TEST_F(PlayNoProcessStreamTest, RunTimeInformationTypes) {
     EXPECT_EQ(static_cast<std::int32_t>(kRunTimeKeyError), iKeyError);
     EXPECT_EQ(1, StatesCounted(11));
     EXPECT_EQ(0, m_plugin.Count("IdleAutoRefresh"));
-    // A slow stream (1000 / 200 = 5 below the threshold 15) switches idle
-    // refresh on, a fast one off again.
+    // A stream at the threshold (1000 / 66 = 15) leaves idle refresh off; a
+    // slow one (1000 / 200 = 5 below the threshold 15) switches it on, a fast
+    // one off again, each waiting 50 ms.
+    CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 66).Get(), m_pPlayer.get());
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return m_plugin.Count("IdleAutoRefresh") > 0; },
+                                      std::chrono::milliseconds(50)));
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 200).Get(), m_pPlayer.get());
     CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(0x100000, 40).Get(), m_pPlayer.get());
     EXPECT_TRUE(WaitFor([&] { return m_plugin.Count("IdleAutoRefresh") == 2; }));
+    m_pPlayer->Stop();
+    m_pPlayer.reset();  // the refresh thread has ended
+    std::vector<std::string> vecRefresh;
+    for (const std::string& s : m_plugin.Calls())
+        if (s.rfind("IdleAutoRefresh", 0) == 0) vecRefresh.push_back(s);
+    EXPECT_EQ((std::vector<std::string>{"IdleAutoRefresh(1,50)", "IdleAutoRefresh(0,50)"}), vecRefresh);
 
     struct { std::uint32_t uType, uCode; } codes[] = {
         {0, 0x0E4803E8u}, {5, 0x0E4803EDu}, {128, 0x0E480468u}, {6, 0x0E480063u}, {7, 0x0E480063u}, {16, 0x0E4803F8u}};
     for (const auto& c : codes) EXPECT_EQ(c.uCode, CPlayNoProcessStream::TransRunTimeInfoError(c.uType)) << c.uType;
+}
+
+// Each first-frame type of the run-time information takes the first frame
+// (state 15); other types do not.
+TEST_F(PlayNoProcessStreamTest, FirstFrameTypesOfTheRunTimeInformation) {
+    const struct {
+        std::int32_t iType;
+        bool bFirstFrame;
+    } cases[] = {{8, true}, {0x1F000001, true}, {0x1F000002, true}, {9, false}, {0x1F000003, false}};
+    int iSeen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iType);
+        ASSERT_TRUE(Start());
+        CPlayNoProcessStream::RunTimeInfoFun(RunTimeRecord(c.iType).Get(), m_pPlayer.get());
+        if (c.bFirstFrame) {
+            ++iSeen;
+            EXPECT_TRUE(WaitFor([&] { return StatesCounted(15) == iSeen; }));
+        } else {
+            EXPECT_TRUE(vidratest::StaysFalse([&] { return StatesCounted(15) > iSeen; }, std::chrono::milliseconds(50)));
+        }
+        m_pPlayer->Stop();
+    }
 }
 
 // Run-time information and the display callback race for the first frame:
@@ -342,6 +379,15 @@ TEST_F(PlayNoProcessStreamTest, PlayingCheckedControlsFailWithoutPluginCalls) {
         {"SetRotate", [](CPlayNoProcessStream& p) { return !p.SetRotate(0, 90); }},
         {"SetSpeedTo", [](CPlayNoProcessStream& p) { int e = 0; return p.SetSpeedTo(3, 0, 0, &e) == 0 && e == static_cast<int>(kNotPlaying); }},
         {"Tptm_Interface", [](CPlayNoProcessStream& p) { std::string s; int n; return !p.Tptm_Interface("{}", 2, s, n); }},
+        {"SetDecDataCallBack", [](CPlayNoProcessStream& p) { return !p.SetDecDataCallBack([](const char*, int, FRAME_INFO*, void*) {}, nullptr); }},
+        {"SetDisplayCallBackYUV", [](CPlayNoProcessStream& p) { return !p.SetDisplayCallBackYUV([](DISPLAY_INFO_YUV*) {}, false, nullptr); }},
+        {"SetAdditionDataCallBack", [](CPlayNoProcessStream& p) { return !p.SetAdditionDataCallBack(1, [](ADDITION_INFO*, void*) {}, nullptr); }},
+        {"RegisterAudioDataVolumeCallBack", [](CPlayNoProcessStream& p) { return !p.RegisterAudioDataVolumeCallBack(1, [](int, OUT_PUT_DB_INFO*, void*) {}, nullptr, 0, nullptr); }},
+        {"QuitSyncGroup", [](CPlayNoProcessStream& p) { return !p.QuitSyncGroup(); }},
+        {"GetSupplementaryTimeZone", [](CPlayNoProcessStream& p) { int i = 0; return p.GetSupplementaryTimeZone(&i) == 0; }},
+        {"CloseSound", [](CPlayNoProcessStream& p) { return !p.CloseSound(false); }},
+        {"SetDisplayRegionEx", [](CPlayNoProcessStream& p) { return !p.SetDisplayRegionEx(1, 0, 0, 1, 1, nullptr, 1); }},
+        {"DisplayOnAnotherWindow", [](CPlayNoProcessStream& p) { return !p.DisplayOnAnotherWindow(1, reinterpret_cast<HWND>(0x20), true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -349,6 +395,53 @@ TEST_F(PlayNoProcessStreamTest, PlayingCheckedControlsFailWithoutPluginCalls) {
         EXPECT_TRUE(c.call(*m_pPlayer));
         EXPECT_EQ(kNotPlaying, Base::Error::GetLastError());
     }
+    EXPECT_TRUE(m_plugin.Calls().empty());
+}
+
+// A control the player library refuses reports the failure and leaves the
+// player's state (speed level, pause, zoom) as it was.
+TEST_F(PlayNoProcessStreamTest, RefusedControlsReportFailureAndChangeNothing) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* szSlot;
+        std::function<bool(CPlayNoProcessStream&)> call;
+    } cases[] = {
+        {"Pause", [](CPlayNoProcessStream& p) { return p.Pause(true); }},
+        {"Fast", [](CPlayNoProcessStream& p) { return p.Fast(0, 0); }},
+        {"Slow", [](CPlayNoProcessStream& p) { return p.Slow(0, 0); }},
+        {"OneByOne", [](CPlayNoProcessStream& p) { return p.Frame(); }},
+        {"ThrowBFrameNum", [](CPlayNoProcessStream& p) { return p.ThrowBFrame(2); }},
+        {"EnterDigitalZoom", [](CPlayNoProcessStream& p) { return p.EnterDigitalZoom(reinterpret_cast<HWND>(0x20), false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szSlot);
+        m_plugin.Fail(c.szSlot);
+        EXPECT_FALSE(c.call(*m_pPlayer));
+        m_plugin.Fail(c.szSlot, false);
+        EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+        EXPECT_FALSE(m_pPlayer->IsPause());
+    }
+    // The thrown-B count was not taken: level 0 still throws none.
+    m_plugin.ClearCalls();
+    EXPECT_TRUE(m_pPlayer->DefaultDecodeType());
+    EXPECT_EQ((std::vector<std::string>{"ThrowBFrameNum(0)", "SetDecodeFrameType(0)"}), m_plugin.Calls());
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return StatesCounted(17) > 0; }, std::chrono::milliseconds(50)));
+    // Successes do change it.
+    EXPECT_TRUE(m_pPlayer->Frame());
+    EXPECT_TRUE(m_pPlayer->IsPause());
+}
+
+// Answers that need no player library.
+TEST_F(PlayNoProcessStreamTest, FixedAnswers) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(0u, m_pPlayer->GetDecoderCompany());
+    EXPECT_EQ(-1, m_pPlayer->GetSlowerSpeed());
+    EXPECT_EQ(-1, m_pPlayer->GetCustomSpeedValue());
+    EXPECT_FALSE(m_pPlayer->IsTopSpeed());
+    EXPECT_FALSE(m_pPlayer->IsPlayStreamCompleted());
+    EXPECT_FALSE(m_pPlayer->SetDecodeThreadNum(2));
+    EXPECT_FALSE(m_pPlayer->SetSmallEagleEyeMode(1));
+    EXPECT_EQ(kNotSupported, Base::Error::GetLastError());
     EXPECT_TRUE(m_plugin.Calls().empty());
 }
 
@@ -386,6 +479,17 @@ TEST_F(PlayNoProcessStreamTest, SpeedLevelsStayInRange) {
     m_plugin.ClearCalls();
     EXPECT_TRUE(m_pPlayer->Pause(false));
     EXPECT_TRUE(m_plugin.Calls().empty());
+    // Stop goes back to level 0: the next stream plays at normal speed, and
+    // Normal has no steps to undo.
+    ASSERT_EQ(3, m_pPlayer->SetSpeedTo(3, 0, 0, nullptr));
+    ASSERT_TRUE(m_pPlayer->Pause(true));
+    m_pPlayer->Stop();
+    EXPECT_EQ(0, m_pPlayer->GetPlaySpeed());
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(m_pPlayer->IsPause());
+    EXPECT_TRUE(m_pPlayer->Normal(false));
+    EXPECT_EQ(0, m_plugin.Count("Slow"));
+    EXPECT_EQ(0, m_plugin.Count("Pause"));
 }
 
 TEST_F(PlayNoProcessStreamTest, DefaultDecodeTypeByLevel) {
@@ -467,12 +571,17 @@ TEST_F(PlayNoProcessStreamTest, DisplayRegionsAndOtherWindows) {
     EXPECT_TRUE(m_pPlayer->SetDisplayRegion(0, 0, 1, 1, nullptr));
     EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, 0.01f, 0.01f, nullptr));
     EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
+    EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0.5f, 0, 0.5f, 1, nullptr));  // no width: not the whole picture
+    EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
+    EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0.5f, 1, 0.5f, nullptr));  // no height
+    EXPECT_EQ(kRegionTooSmall, Base::Error::GetLastError());
     for (float fBad : {std::nanf(""), HUGE_VALF}) {
         EXPECT_FALSE(m_pPlayer->SetDisplayRegion(0, 0, fBad, 1, nullptr));
         EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
     }
     EXPECT_EQ((std::vector<std::string>{"SetDisplayRegion(0,0,0,0,0,1)", "GetPictureSize",
-                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize"}),
+                                        "SetDisplayRegion(0,0,0,1920,1080,1)", "GetPictureSize", "GetPictureSize",
+                                        "GetPictureSize"}),
               m_plugin.Calls());
 
     const HWND w = reinterpret_cast<HWND>(0x30);
@@ -542,7 +651,13 @@ TEST_F(PlayNoProcessStreamTest, OverlayStoreIdsAndThinning) {
     EXPECT_EQ("", m_pPlayer->GetRegion(0));
     EXPECT_FALSE(m_pPlayer->ModGraph(0, 99, "<x/>", true));
     EXPECT_EQ(kGraphKeyNotFound, Base::Error::GetLastError());
+    EXPECT_EQ(5, m_pPlayer->GetGraphNum(0));
+    EXPECT_TRUE(m_pPlayer->ModGraph(0, 1, "<g9/>", true));  // replaced in place
+    EXPECT_EQ(5, m_pPlayer->GetGraphNum(0));
+    EXPECT_TRUE(m_pPlayer->DrawGraph(0, iId, "<g9/>"));
+    EXPECT_EQ(1, iId);
     EXPECT_TRUE(m_pPlayer->ModGraph(0, 3, "", false));
+    EXPECT_EQ(4, m_pPlayer->GetGraphNum(0));
     EXPECT_TRUE(m_pPlayer->RegisterDrawFun(true, 0, false, nullptr));  // graphs go, regions stay
     EXPECT_EQ(2, m_pPlayer->GetGraphNum(0));
     EXPECT_TRUE(m_pPlayer->RegisterDrawFun(false, 0, true, nullptr));  // regions go

@@ -116,6 +116,8 @@ protected:
     X(ThrowBFrameNum, bool, (int iNum), "(" + std::to_string(iNum) + ")")                                \
     X(SetRunTimeInfoCallbackType, bool, (int nModule, UINT nType, int nFlag),                             \
       "(" + std::to_string(nModule) + "," + std::to_string(nType) + ")")                                 \
+    X(IdleAutoRefresh, bool, (bool bEnable, int iWaitTime),                                               \
+      "(" + std::to_string(bEnable ? 1 : 0) + "," + std::to_string(iWaitTime) + ")")                     \
     X(SetDisplayRegion, bool, (int nRegionNum, RECT rc, HWND hWnd, bool bEnable),                        \
       "(" + std::to_string(nRegionNum) + "," + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + \
           std::to_string(rc.right) + "," + std::to_string(rc.bottom) + "," + (bEnable ? "1" : "0") + ")")

@@ -117,6 +117,12 @@ TEST(ZelKavloWrapperHeader, BadLengthsNeverCopyPastTheirBuffers) {
                                     nullptr, false, 0, 0, nullptr, nullptr, nullptr, PlayExtraParam(), "t", 300));
     EXPECT_EQ(kInvalidParam, Base::Error::GetLastError());
     EXPECT_EQ(0, plugin.Count("OpenStream"));
+    // One that fills the store exactly is opened whole.
+    Bytes full = Gateway(1024, "brisal");
+    EXPECT_TRUE(wrapper.PlayStream(1, 0, full.data(), 1024, false, "", "", 0, 6, nullptr, false, 0, 0, nullptr, nullptr,
+                                   nullptr, PlayExtraParam(), "t", 300));
+    EXPECT_EQ(1, plugin.Count("OpenStream(1024)"));
+    EXPECT_EQ(full, plugin.m_vecOpenedHead);
     // A long access-gateway header of the maker's devices is rebuilt, so its
     // length does not matter.
     Bytes longOrv = Gateway(2000, "orv");
@@ -261,22 +267,105 @@ R CallWithDefaults(dp::CZelKavloWrapper& wrapper, R (dp::CZelKavloWrapper::*pfn)
     return std::apply([&](auto&... a) { return (wrapper.*pfn)(a...); }, args);
 }
 
+// Each forward and the plugin slot it reaches, typed out.
+struct ForwardRow {
+    const char* szForward;
+    const char* szSlot;
+};
+const ForwardRow kForwardRows[] = {
+    {"SetDecodeDataCallBack", "SetDecodeDataCallBack"},
+    {"SetDisplayCallBackYUV", "SetDisplayCallBackYUV"},
+    {"SetAdditionDataCallBack", "SetAdditionDataCallBack"},
+    {"RegisterAudioPlayDBCallBack", "RegisterAudioPlayDBCallBack"},
+    {"Pause", "Pause"},
+    {"Rotate", "SetRotateAngle"},
+    {"StretchPlay", "SetStretchPlay"},
+    {"NormalPlay", "Play"},
+    {"Fast", "Fast"},
+    {"ReversePlay", "Play"},
+    {"Slow", "Slow"},
+    {"Frame", "OneByOne"},
+    {"SetDecodeFrameType", "SetDecodeFrameType"},
+    {"SetDisplayLostFrames", "DisplayLostFrames"},
+    {"AddToSyncGroup", "SetSycGroup"},
+    {"QuitFromSyncGroup", "SetSycGroup"},
+    {"SetSupplementaryTimeZone", "SetSupplementaryTimeZone"},
+    {"GetSupplementaryTimeZone", "GetSupplementaryTimeZone"},
+    {"GetOSDTime", "GetSpecialData"},
+    {"GetPlayedTime", "GetFilePlayedTime"},
+    {"SetPlayedTime", "SetPlayedTimeEx"},
+    {"SetStreamStartTime", "SetGlobalBaseTime"},
+    {"ClearDataInBuffer", "ResetSourceBuffer"},
+    {"ThrowBFrame", "ThrowBFrameNum"},
+    {"SetDisplayBuf", "SetDisplayBuf"},
+    {"RefreshPlay", "RefreshPlay"},
+    {"GetPictureSize", "GetPictureSize"},
+    {"GetFrameRate", "GetCurrentFrameRate"},
+    {"RegisterDrawFun", "SetDrawCallback"},
+    {"EnterDigitalZoom", "EnterDigitalZoom"},
+    {"LeaveDigitalZoom", "LeaveDigitalZoom"},
+    {"RenderPrivateData", "RenderPrivateData"},
+    {"SetDisplayRegion", "SetDisplayRegion"},
+    {"OpenSound", "SetPlaySound"},
+    {"CloseSound", "SetStopSound"},
+    {"SetVolume", "SetVolume"},
+    {"GetVolume", "GetVolume"},
+    {"SetColorParam", "SetColorParam"},
+    {"SetModuConfig", "VIE_SetModuConfig"},
+    {"VIE_SetParaConfig", "VIE_SetParaConfig"},
+    {"SetEnhanceRegion", "VIE_SetRegion"},
+    {"RenderPrivateDataEx", "RenderPrivateDataEx"},
+    {"SetShowPrivateDataOnCapture", "SetOverlayPriInfoFlag"},
+    {"GetOSDTimeMs", "GetSpecialDataEx"},
+    {"FishEyeEnable", "FishEyeEnable"},
+    {"FishEyeDisable", "FishEyeDisable"},
+    {"FishEyeGetSubPort", "FishEyeGetSubPort"},
+    {"FishEyeDelPort", "FishEyeDelPort"},
+    {"FishEyeSetConfig", "FishEyeSetConfig"},
+    {"FishEyeSetParam", "FishEyeSetParam"},
+    {"FishEyeGetParam", "FishEyeGetParam"},
+    {"FishEyeCapture", "FishEyeCapture"},
+    {"FishEyeSetCurrentPTZPort", "FishEyeSetCurrentPTZPort"},
+    {"FishEyeGetCurrentPTZPort", "FishEyeGetCurrentPTZPort"},
+    {"FishEyeSetPTZOutLineShowMode", "FishEyeSetPTZOutLineShowMode"},
+    {"FishEyeGetViewParam", "FishEyeGetViewParam"},
+    {"FishEyeSetViewParam", "FishEyeSetViewParam"},
+    {"FishEyeGetSpecialViewParam", "FishEyeGetSpecialViewParam"},
+    {"FishEyeSet3DModelParam", "FishEyeSet3DModelParam"},
+    {"FishEyeSetCorrectEffect", "FishEyeSetCorrectEffect"},
+    {"FishEyeSetDisplayRegion", "FishEyeSetDisplayRegion"},
+    {"FishEyePTZ2WindowEx", "FishEyePTZ2WindowEx"},
+    {"FishEyeScan", "FishEyeScan"},
+    {"FishEyeSetWnd", "FishEyeSetWnd"},
+    {"WndResolutionChange", "WndResolutionChange"},
+    {"SetPlayHandle", "SetPlayHandle"},
+    {"IdleAutoRefresh", "IdleAutoRefresh"},
+};
+
 TEST(ZelKavloWrapperForwards, EveryForwardGuardsTheMissingPluginAndReachesItsSlot) {
+    std::vector<std::string> vecWalked;
+    // Without a plugin: false or 0 and kNoPlayPlugin; with one: one call of
+    // the row's slot, whose answer comes back.
 #define FORWARD_CASE(result, failure, name, params, slot, call)                                             \
     {                                                                                                      \
         SCOPED_TRACE(#name);                                                                               \
+        vecWalked.push_back(#name);                                                                        \
+        const ForwardRow* pRow = nullptr;                                                                  \
+        for (const ForwardRow& row : kForwardRows)                                                         \
+            if (std::string(row.szForward) == #name) pRow = &row;                                          \
+        ASSERT_NE(nullptr, pRow);                                                                          \
         dp::CZelKavloWrapper bare;                                                                         \
         Base::Error::SetLastError(0);                                                                      \
-        EXPECT_TRUE(CallWithDefaults(bare, &dp::CZelKavloWrapper::name) == static_cast<result>(failure));  \
+        EXPECT_TRUE(CallWithDefaults(bare, &dp::CZelKavloWrapper::name) == result{});                      \
         EXPECT_EQ(kNoPlayPlugin, Base::Error::GetLastError());                                             \
         vidratest::ScriptedPlugin plugin;                                                                  \
-        plugin.Answer(#slot, 5);                                                                           \
+        plugin.Answer(pRow->szSlot, 5);                                                                    \
         dp::CZelKavloWrapper wrapper;                                                                      \
         wrapper.SetPluginForTest(&plugin);                                                                 \
         wrapper.SelectPlayPlugin(nullptr, 0);                                                              \
         const result got = CallWithDefaults(wrapper, &dp::CZelKavloWrapper::name);                         \
         ASSERT_EQ(1u, plugin.Calls().size());                                                              \
-        EXPECT_EQ(0u, plugin.Calls()[0].rfind(#slot, 0)) << plugin.Calls()[0];                             \
+        EXPECT_EQ(1, plugin.Count(pRow->szSlot)) << plugin.Calls()[0];                                     \
         if (!std::is_same<result, bool>::value) {                                                          \
             EXPECT_TRUE(got == static_cast<result>(5));                                                    \
         } else {                                                                                           \
@@ -285,6 +374,7 @@ TEST(ZelKavloWrapperForwards, EveryForwardGuardsTheMissingPluginAndReachesItsSlo
     }
     ZEL_KAVLO_FORWARDS(FORWARD_CASE)
 #undef FORWARD_CASE
+    EXPECT_EQ(sizeof(kForwardRows) / sizeof(kForwardRows[0]), vecWalked.size());
 }
 
 TEST(ZelKavloWrapperForwards, ArgumentsThatTheForwardsAdd) {

@@ -476,6 +476,14 @@ TEST_F(SharpDrawingTest, GdiPlusTextSizeAngleAlphaAndPositions) {
             }
         }
     }
+    // The text colour is 0xBBGGRR.
+    SharpInfo mixed = Shape(7, {{30, 40}});
+    mixed.text = "T";
+    mixed.colorex = 0x804020;
+    mixed.textsize = 20;
+    mixed.transparent = 100;
+    EXPECT_EQ(Starting(Draw(mixed), "DrawString("),
+              (std::vector<std::string>{"DrawString(\"T\") font=14pt/0" + tail + "ff204080 at=30,40 angle=0"}));
     // Angles turn clockwise: 90 degrees at (200, 50) runs the text downwards.
     NewDC(400, 300);
     SharpInfo down = Shape(9, {{200, 50}});
@@ -500,6 +508,7 @@ TEST_F(SharpDrawingTest, TilingRulesOfTheTwoFormsAndTheBound) {
         {"no columns", {{400, 300}, {0, 5}}, 0, 0},
         {"bounded", {{1, 1}, {3000, 1}}, 0, 2500},
         {"count product beyond 32 bits", {{1, 1}, {65536, 65536}}, 0, 2500},
+        {"area as wide and high as the count", {{100, 100}, {100, 100}}, 0, 0},
     };
     for (const Case& c : kCases) {
         SharpInfo info = Shape(9, c.points);
