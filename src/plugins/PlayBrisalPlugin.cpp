@@ -13,7 +13,6 @@
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/BrisalDllLoader.h"
-#include "plugins/BrisalRefusedSlots.h"
 #include "plugins/VornexConvert.h"
 #include "vidra/ResultCodes.h"
 
@@ -540,16 +539,18 @@ Result RefusedResult() {
 template <>
 void RefusedResult<void>() {}
 }  // namespace
-#define BRISAL_DEFINE_REFUSAL(slot, result, name, params) \
-    result CPlayBrisalPlugin::name params {               \
-        Refuse(#name, "unsupport");                       \
-        return RefusedResult<result>();                   \
+#define BRISAL_SLOT_BODY(slot, brisal, result, name, params) BRISAL_SLOT_BODY_##brisal(result, name, params)
+// An own slot's body is written out below.
+#define BRISAL_SLOT_BODY_OWN(result, name, params)
+#define BRISAL_SLOT_BODY_REFUSED(result, name, params) \
+    result CPlayBrisalPlugin::name params {            \
+        Refuse(#name, "unsupport");                    \
+        return RefusedResult<result>();                \
     }
-#define BRISAL_REFUSAL_ROW(slot, result, name, params) \
-    BRISAL_IF_REFUSED(BRISAL_DEFINE_REFUSAL, slot, result, name, params)
-PLAY_PLUGIN_SLOTS(BRISAL_REFUSAL_ROW)
-#undef BRISAL_REFUSAL_ROW
-#undef BRISAL_DEFINE_REFUSAL
+PLAY_PLUGIN_SLOTS(BRISAL_SLOT_BODY)
+#undef BRISAL_SLOT_BODY_REFUSED
+#undef BRISAL_SLOT_BODY_OWN
+#undef BRISAL_SLOT_BODY
 #pragma GCC diagnostic pop
 
 // ------------------------------------------------------ callbacks

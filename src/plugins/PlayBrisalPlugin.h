@@ -9,7 +9,7 @@
 // stored as 0x0E487530 plus the library's last error (SetLastErr) and logged
 // at level 4; a table function that is not bound counts as a failed call with
 // 0x0E480063. The operations the library cannot do are refused with
-// 0x0E487919 (the refusal table of BrisalRefusedSlots.h); they read no
+// 0x0E487919 (the REFUSED rows of PlayPluginSlots.h); they read no
 // argument, write no output and call nothing.
 //
 // Threads: the library calls the static On* functions on its own threads with
@@ -59,7 +59,7 @@ public:
     CPlayBrisalPlugin();
     ~CPlayBrisalPlugin();
 
-#define BRISAL_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+#define BRISAL_PLUGIN_DECLARE_SLOT(slot, brisal, result, name, params) result name params override;
     PLAY_PLUGIN_SLOTS(BRISAL_PLUGIN_DECLARE_SLOT)
 #undef BRISAL_PLUGIN_DECLARE_SLOT
 

@@ -61,7 +61,7 @@ public:
     CPlayOrvPlugin();
     ~CPlayOrvPlugin();
 
-#define ORV_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+#define ORV_PLUGIN_DECLARE_SLOT(slot, brisal, result, name, params) result name params override;
     PLAY_PLUGIN_SLOTS(ORV_PLUGIN_DECLARE_SLOT)
 #undef ORV_PLUGIN_DECLARE_SLOT
 
