@@ -54,7 +54,14 @@
 // display callback) are in PlayORVLocalFileSnapshots.cpp; display regions,
 // zoom, colour, enhancement, picture size, rotation, stretch and the
 // pass-through (34-37, 52-58, 62) in PlayORVLocalFileDisplay.cpp; the overlay
-// store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp.
+// store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp; the
+// start and stop of a play with the prepared start and the first-frame seek
+// in PlayORVLocalFileStart.cpp; time, position and frame steps in
+// PlayORVLocalFilePosition.cpp; pause, speed and direction in
+// PlayORVLocalFileSpeed.cpp; sound in PlayORVLocalFileSound.cpp; the
+// private-data switches in PlayORVLocalFilePrivateData.cpp. What stays in
+// PlayORVLocalFile.cpp is the life of the port (the port map, construction,
+// destruction) and the player library's callbacks.
 #pragma once
 
 #include <atomic>
@@ -164,6 +171,7 @@ private:
     // Every callback of the port off; with bReportDraw (the stop) a refused
     // draw unregistration stores the player's code and writes its warning.
     void UnregisterCallbacks(bool bReportDraw = false);
+    void RegisterDrawAndClearStores(LONG nPort, const char* szFunction);
     // Waits for the first shown frame of the current play, at most about
     // 1050 ms; true once shown.
     bool WaitPlayReady() const;
