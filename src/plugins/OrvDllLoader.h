@@ -41,6 +41,8 @@ VORNEX_FUNCTION_LIST(VORNEX_DECLARE_PFN_TYPE)
 #define VORNEX_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
 VORNEX_FUNCTION_LIST(VORNEX_DECLARE_POINTER)
 #undef VORNEX_DECLARE_POINTER
+// A table pointer and the name its lines print ("Orv_Vornex_Play").
+#define ORV_FN(name) Orv_##name, "Orv_" #name
 
 class ORV_Dll_Loader {
 public:
