@@ -39,15 +39,10 @@ std::uint32_t Le16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[
 
 // ------------------------------------------------------------ helpers
 
-bool CPlayORVLocalFile::SetLastErr(LONG nPort, std::int32_t* piRealError, std::int32_t* piCode) {
-    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
-    if (pfn == nullptr) return false;
-    const std::uint32_t uPlayerError = pfn(nPort);
-    const std::uint32_t uCode = TransVornexError(uPlayerError);
-    if (piRealError != nullptr) *piRealError = static_cast<std::int32_t>(uPlayerError);
-    if (piCode != nullptr) *piCode = static_cast<std::int32_t>(uCode);
-    Base::Error::SetLastError(uCode);
-    return true;
+VornexFailure CPlayORVLocalFile::StoreFailure() {
+    const VornexFailure failure = ReadVornexFailure(Port());
+    if (failure.bBound) Base::Error::SetLastError(failure.uCode);
+    return failure;
 }
 
 std::int32_t CPlayORVLocalFile::TransErrnoError(std::int32_t iErrno) {
@@ -148,9 +143,11 @@ void CPlayORVLocalFile::UnregisterCallbacks(bool bReportDraw) {
     const LONG nPort = Port();
     if (PFN_Vornex_SetDisplayCallBack pfn = Orv_Vornex_SetDisplayCallBack.load()) pfn(nPort, nullptr);
     if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
-        if (pfn(nPort, 0, nullptr, nullptr) == 0 && bReportDraw)
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(),
-                      PlayHandle(), realError);
+        if (pfn(nPort, 0, nullptr, nullptr) == 0 && bReportDraw) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
+        }
     }
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) pfn(nPort, nullptr, nullptr);
     if (PFN_Vornex_SetFileRefCallBack pfn = Orv_Vornex_SetFileRefCallBack.load()) pfn(nPort, nullptr, nullptr);
@@ -167,8 +164,10 @@ void CPlayORVLocalFile::SetRunTimeInfoCallBack(LONG nPort, VORNEX_RUNTIME_INFO_C
     PFN_Vornex_SetRunTimeInfoCallbackType pfnType = Orv_Vornex_SetRunTimeInfoCallbackType.load();
     if (pfnSet == nullptr || pfnType == nullptr) return;
     for (int iModule = 0; iModule <= 4; ++iModule) {
-        if (pfnSet(nPort, iModule, pfnCallBack, pUser) == 0)
-            LF_REPORT("[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetRunTimeInfoCallBackEx failed.", Handle(), realError, PlayHandle());
+        if (pfnSet(nPort, iModule, pfnCallBack, pUser) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetRunTimeInfoCallBackEx failed.", Handle(), failure.iRealError, PlayHandle());
+        }
     }
     pfnType(nPort, 3, kRunTimeTypeFrameTime, 1);
 }

@@ -28,8 +28,9 @@ bool CPlayORVLocalFile::SetPlayedTime(unsigned int uTime) {
                 static_cast<int>(uTime));
         return true;
     }
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%d] Vornex_SetPlayedTimeEx  is Failed.", Handle(),
-              PlayHandle(), realError, static_cast<int>(uTime));
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%d] Vornex_SetPlayedTimeEx  is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError, static_cast<int>(uTime));
     return false;
 }
 
@@ -70,9 +71,10 @@ bool CPlayORVLocalFile::SetPlayedTimeEx(std::int64_t llTimeMs, bool bEndWhenOuts
                 Handle(), PlayHandle(), llTime, static_cast<int>(uPos), llBeg, llEnd);
         return true;
     }
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%lld,pos_time=%d,m_tmBegTime=%lld,m_tmEndTime=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_SetPlayedTimeEx  is Failed.",
-              Handle(), PlayHandle(), realError, llTime, static_cast<int>(uPos),
-              static_cast<long long>(m_tmBegTime.load()), static_cast<long long>(m_tmEndTime.load()), llBeg, llEnd);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%lld,pos_time=%d,m_tmBegTime=%lld,m_tmEndTime=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_SetPlayedTimeEx  is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError, llTime, static_cast<int>(uPos),
+                 static_cast<long long>(m_tmBegTime.load()), static_cast<long long>(m_tmEndTime.load()), llBeg, llEnd);
     return false;
 }
 
@@ -83,8 +85,9 @@ bool CPlayORVLocalFile::SetCurrentFrame(unsigned int uFrame) {
              PlayHandle(), static_cast<int>(uFrame), is_play_ready_.load() ? 1 : 0);
     if (!WaitPlayReady()) return false;
     if (pfn(Port(), uFrame) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,frame_num=%d] Vornex_SetCurrentFrameNum  is Failed.", Handle(),
-              PlayHandle(), realError, static_cast<int>(uFrame));
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,frame_num=%d] Vornex_SetCurrentFrameNum  is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError, static_cast<int>(uFrame));
     return false;
 }
 
@@ -165,8 +168,9 @@ bool CPlayORVLocalFile::SetPlayPos(int iPos) {
         // The window's share is turned into a share of the whole file: a file
         // time the player cannot give leaves nothing to divide by.
         if (uFileTime == 0 || uFileTime == 0xFFFFFFFFu) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d] SetPlayPos Failed,file time unknown.",
-                      Handle(), PlayHandle(), realError, static_cast<int>(uFileTime));
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d] SetPlayPos Failed,file time unknown.",
+                         Handle(), PlayHandle(), failure.iRealError, static_cast<int>(uFileTime));
             return false;
         }
         const std::int32_t iWindowMs = iPos * m_iInstanceTime.load();
@@ -177,14 +181,15 @@ bool CPlayORVLocalFile::SetPlayPos(int iPos) {
              static_cast<double>(fPos));
     if (!WaitPlayReady()) return false;
     if (pfn(Port(), fPos) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,fPos=%.2f] Vornex_SetPlayPos  is Failed.", Handle(),
-                  PlayHandle(), realError, static_cast<double>(fPos));
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,fPos=%.2f] Vornex_SetPlayPos  is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError, static_cast<double>(fPos));
         return false;
     }
     if (m_bPause.load() || m_bFrame.load()) {
         PFN_Vornex_OneByOne pfnStep = Orv_Vornex_OneByOne.load();
         if (pfnStep == nullptr || pfnStep(Port()) != 1)
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d] Vornex_OneByOne  is Failed.", Handle(), PlayHandle());
+            LF_WARN_CODE(StoreFailure().uCode, "[iHandle=%d,iPlayHandle=%d] Vornex_OneByOne  is Failed.", Handle(), PlayHandle());
     }
     return true;
 }
@@ -209,7 +214,8 @@ bool CPlayORVLocalFile::Frame() {
         return false;
     }
     if (pfnStep(Port()) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OneByOne is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OneByOne is Failed.", Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     m_bPause = true;
@@ -236,8 +242,9 @@ bool CPlayORVLocalFile::FrameBack() {
         LF_INFO("[iHandle=%d,iPlayHandle=%d] Orv_Vornex_OneByOneBack is Success.", Handle(), PlayHandle());
         return true;
     }
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_OneByOneBack is Failed.", Handle(), PlayHandle(),
-              realError);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_OneByOneBack is Failed.", Handle(), PlayHandle(),
+                 failure.iRealError);
     if (uSecond == 0) {
         LF_INFO("[iHandle=%d,iPlayHandle=%d] FrameBack is Success.", Handle(), PlayHandle());
         m_bPause = true;
@@ -245,7 +252,9 @@ bool CPlayORVLocalFile::FrameBack() {
         m_bFrameBackStep = true;
         return true;
     }
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] FrameBack is Failed.", Handle(), PlayHandle(), realError);
+    const VornexFailure failureOfStep = StoreFailure();
+    LF_WARN_CODE(failureOfStep.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] FrameBack is Failed.", Handle(),
+                 PlayHandle(), failureOfStep.iRealError);
     return false;
 }
 
@@ -256,8 +265,9 @@ bool CPlayORVLocalFile::GetFrameRate(unsigned int& uRate) {
     WaitPlayReady();
     uRate = pfn(Port());
     if (uRate != 0xFFFFFFFFu) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetCurrentFrameRate is Failed.", Handle(), PlayHandle(),
-              realError);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetCurrentFrameRate is Failed.", Handle(), PlayHandle(),
+                 failure.iRealError);
     return false;
 }
 
@@ -265,7 +275,8 @@ bool CPlayORVLocalFile::RefreshPlay() {
     if (NotPlaying(__FUNCTION__, __LINE__, "RefreshPlay Failed,Currently not playing .")) return false;
     PFN_Vornex_RefreshPlay pfn = Orv_Vornex_RefreshPlay.load();
     if (pfn != nullptr && pfn(Port()) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RefreshPlay  is Failed.", Handle(), PlayHandle(), realError);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RefreshPlay  is Failed.", Handle(), PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -309,8 +320,9 @@ bool CPlayORVLocalFile::ThrowBFrame(unsigned int uNum) {
         return false;
     }
     if (pfn(Port(), uNum) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_ThrowBFrameNum is Failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_ThrowBFrameNum is Failed.", Handle(), PlayHandle(),
+                     failure.iRealError);
         return false;
     }
     m_uDecodeSkipLevel = uNum;

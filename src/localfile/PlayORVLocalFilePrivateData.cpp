@@ -28,8 +28,9 @@ bool CPlayORVLocalFile::OpenTemperaryRenader(bool bEnable) {
     PFN_Vornex_RenderPrivateData pfn = Orv_Vornex_RenderPrivateData.load();
     if (pfn == nullptr) return false;
     if (pfn(Port(), kRenderTemperature, bEnable ? 1 : 0) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEnable=%d] Vornex_RenderPrivateData VORNEX_RENDER_TEM is Failed.",
-                  Handle(), PlayHandle(), realError, kRenderTemperature, bEnable ? 1 : 0);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEnable=%d] Vornex_RenderPrivateData VORNEX_RENDER_TEM is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, kRenderTemperature, bEnable ? 1 : 0);
         return false;
     }
     return bEnable ? RenderPrivateDataEx(kRenderTemperature, 7, true) : true;
@@ -39,8 +40,9 @@ bool CPlayORVLocalFile::OpenFireDetcet(bool bEnable) {
     PFN_Vornex_RenderPrivateData pfn = Orv_Vornex_RenderPrivateData.load();
     if (pfn == nullptr) return false;
     if (pfn(Port(), kRenderFireDetect, bEnable ? 1 : 0) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEanble=%d] Vornex_RenderPrivateData VORNEX_RENDER_FIRE_DETCET is Failed.",
-                  Handle(), PlayHandle(), realError, kRenderFireDetect, bEnable ? 1 : 0);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEanble=%d] Vornex_RenderPrivateData VORNEX_RENDER_FIRE_DETCET is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, kRenderFireDetect, bEnable ? 1 : 0);
         return false;
     }
     if (bEnable) RenderPrivateDataEx(kRenderFireDetect, 15, true);
@@ -51,8 +53,9 @@ int CPlayORVLocalFile::SetShowPrivateDataOnCapture(int iType, bool bShow) {
     PFN_Vornex_SetOverlayPriInfoFlag pfn = Orv_Vornex_SetOverlayPriInfoFlag.load();
     if (pfn == nullptr) return 0;
     if (pfn(Port(), iType, bShow ? 1 : 0) != 0) return 1;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,pridata_type=%d,enable_show=%d] Vornex_SetOverlayPriInfoFlag  is Failed.",
-              Handle(), PlayHandle(), realError, iType, bShow ? 1 : 0);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,pridata_type=%d,enable_show=%d] Vornex_SetOverlayPriInfoFlag  is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError, iType, bShow ? 1 : 0);
     return 0;
 }
 
@@ -60,8 +63,9 @@ bool CPlayORVLocalFile::RenderPrivateData(int iType, bool bOpen) {
     PFN_Vornex_RenderPrivateData pfn = Orv_Vornex_RenderPrivateData.load();
     if (pfn == nullptr) return false;
     if (pfn(Port(), iType, bOpen ? 1 : 0) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,show_enable=%d] Vornex_RenderPrivateData  is Failed.",
-              Handle(), PlayHandle(), realError, iType, bOpen ? 1 : 0);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,show_enable=%d] Vornex_RenderPrivateData  is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError, iType, bOpen ? 1 : 0);
     return false;
 }
 
@@ -69,8 +73,9 @@ bool CPlayORVLocalFile::RenderPrivateDataEx(int iType, int iSubType, bool bOpen)
     PFN_Vornex_RenderPrivateDataEx pfn = Orv_Vornex_RenderPrivateDataEx.load();
     if (pfn == nullptr) return false;
     if (pfn(Port(), iType, iSubType, bOpen ? 1 : 0) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,sub_type=%d] RenderPrivateDataEx is Failed.",
-              Handle(), PlayHandle(), realError, iType, iSubType);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,sub_type=%d] RenderPrivateDataEx is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError, iType, iSubType);
     return false;
 }
 

@@ -16,7 +16,8 @@ bool CPlayORVLocalFile::OpenSound(bool bShare) {
         PFN_Vornex_PlaySoundShare pfn = Orv_Vornex_PlaySoundShare.load();
         if (pfn == nullptr) return false;
         if (pfn(Port()) == 0) {
-            LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_PlaySoundShare failed.", PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_PlaySoundShare failed.", PlayHandle(), failure.iRealError);
             return false;
         }
         LF_INFO("[iHandle=%d] remote x64 Vornex_PlaySoundShare succ.", PlayHandle());
@@ -25,7 +26,8 @@ bool CPlayORVLocalFile::OpenSound(bool bShare) {
     PFN_Vornex_PlaySound pfn = Orv_Vornex_PlaySound.load();
     if (pfn == nullptr) return false;
     if (pfn(Port()) == 0) {
-        LF_REPORT("[iHandle=%d,iRealError=%d] remote x64 Vornex_PlaySound failed.", PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] remote x64 Vornex_PlaySound failed.", PlayHandle(), failure.iRealError);
         return false;
     }
     m_bSoundOpen = true;
@@ -38,7 +40,8 @@ bool CPlayORVLocalFile::CloseSound(bool bShare) {
         PFN_Vornex_StopSoundShare pfn = Orv_Vornex_StopSoundShare.load();
         if (pfn == nullptr) return false;
         if (pfn(Port()) == 0) {
-            LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_StopSoundShare failed.", PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSoundShare failed.", PlayHandle(), failure.iRealError);
             return false;
         }
         LF_INFO("[iHandle=%d] Vornex_StopSoundShare succ.", PlayHandle());
@@ -50,7 +53,8 @@ bool CPlayORVLocalFile::CloseSound(bool bShare) {
     PFN_Vornex_StopSound pfn = Orv_Vornex_StopSound.load();
     if (pfn == nullptr) return false;
     if (pfn() == 0) {
-        LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_StopSound failed.", PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSound failed.", PlayHandle(), failure.iRealError);
         return false;
     }
     m_bSoundOpen = false;
@@ -62,7 +66,8 @@ bool CPlayORVLocalFile::SetVolume(unsigned short usVolume) {
     PFN_Vornex_SetVolume pfn = Orv_Vornex_SetVolume.load();
     if (pfn == nullptr) return false;
     if (pfn(Port(), usVolume) == 0) {
-        LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_SetVolume failed.", PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVolume failed.", PlayHandle(), failure.iRealError);
         return false;
     }
     LF_INFO("[iHandle=%d] Vornex_SetVolume succ.", PlayHandle());
@@ -75,7 +80,8 @@ int CPlayORVLocalFile::GetVolume() {
     const std::uint16_t uVolume = pfn(Port());
     PFN_Vornex_GetLastError pfnError = Orv_Vornex_GetLastError.load();
     if (uVolume == 0 && pfnError != nullptr && pfnError(Port()) != 0) {
-        LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_GetVolume failed.", PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetVolume failed.", PlayHandle(), failure.iRealError);
         return -1;
     }
     return static_cast<int>(uVolume);

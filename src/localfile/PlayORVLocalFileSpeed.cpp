@@ -35,7 +35,8 @@ bool CPlayORVLocalFile::Pause(bool bPause) {
     if (pfn == nullptr) return false;
     if (bPause == m_bPause.load()) return true;
     if (pfn(Port(), bPause ? 1 : 0) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Pause is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Pause is Failed.", Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     m_bPause = bPause;
@@ -57,8 +58,9 @@ bool CPlayORVLocalFile::Fast() {
     PFN_Vornex_ThrowBFrameNum pfnThrow = Orv_Vornex_ThrowBFrameNum.load();
     if (pfn == nullptr || pfnThrow == nullptr) return false;
     if (pfn(Port()) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Fast is Failed.", Handle(), PlayHandle(),
-                  realError, iSpeed);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Fast is Failed.", Handle(), PlayHandle(),
+                     failure.iRealError, iSpeed);
         return false;
     }
     const int iNew = ++m_iPlaySpeed;
@@ -89,8 +91,9 @@ bool CPlayORVLocalFile::Slow() {
         return false;
     }
     if (pfn(Port()) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Slow is Failed.", Handle(), PlayHandle(),
-                  realError, iSpeed);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Slow is Failed.", Handle(), PlayHandle(),
+                     failure.iRealError, iSpeed);
         return false;
     }
     const int iNew = --m_iPlaySpeed;
@@ -124,7 +127,8 @@ bool CPlayORVLocalFile::Normal() {
     m_bPause = false;
     PushFileState(FILE_STATE_NORMAL_SPEED);
     if (bResult != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), realError);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -142,8 +146,9 @@ bool CPlayORVLocalFile::SetPlayDirection(bool bForward) {
     m_bPause = false;
     m_bFrame = false;
     if (bResult == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] SetPlayDirection is Failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] SetPlayDirection is Failed.", Handle(), PlayHandle(),
+                     failure.iRealError);
         return false;
     }
     PushSwitchState(FILE_STATE_DIRECTION_CHANGED);

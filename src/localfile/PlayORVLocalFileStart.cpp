@@ -32,12 +32,10 @@ void CPlayORVLocalFile::RegisterDrawAndClearStores(LONG nPort, const char* szFun
     m_stDrawUser.Publish(this, 0);
     if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
         if (pfn(nPort, 0, &CPlayORVLocalFile::DrawFunCallBack, &m_stDrawUser) == 0) {
-            std::int32_t iRealError = 0;
-            std::int32_t iCode = static_cast<std::int32_t>(kFunctionNotBound);
-            SetLastErr(Port(), &iRealError, &iCode);
-            VIDRA_LOG_CODE_AS(szFunction, kLogWarn, LF_TRACE, static_cast<std::uint32_t>(iCode),
+            const VornexFailure failure = StoreFailure();
+            VIDRA_LOG_CODE_AS(szFunction, kLogWarn, LF_TRACE, failure.uCode,
                               "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(),
-                              PlayHandle(), iRealError);
+                              PlayHandle(), failure.iRealError);
         }
     }
     {
@@ -102,8 +100,9 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         }
         if (lKeyType != 0 &&
             pfnSetSecretKey(nPort, lKeyType, strKey.data(), static_cast<LONG>(strKey.size() * 8)) == 0) {
-            LF_REPORT("[iHandle=%d,iRealError=%d,SecretKeyType=%d] Vornex_SetSecretKey failed.", Handle(), realError,
-                      static_cast<int>(lKeyType));
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,SecretKeyType=%d] Vornex_SetSecretKey failed.", Handle(), failure.iRealError,
+                         static_cast<int>(lKeyType));
         }
     }
 
@@ -111,7 +110,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     std::memset(&stEngine, 0, sizeof(stEngine));
     if (PFN_Vornex_GetEngineSupport pfn = Orv_Vornex_GetEngineSupport.load()) {
         if (pfn(nPort, &stEngine) == 0) {
-            LF_REPORT("[iHandle=%d,iRealError=%d,iPort=%d] Vornex_GetEngineSupport failed.", Handle(), realError, PlayHandle());
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_GetEngineSupport failed.", Handle(), failure.iRealError, PlayHandle());
         } else {
             LF_INFO("[iHandle=%d, iPort=%d] Vornex_GetEngineSupport succeed.", Handle(), PlayHandle());
         }
@@ -123,50 +123,65 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
             LF_INFO("[iPort=%d] Vornex_SetDecodeOrDisplayMode succeed.", PlayHandle());
         } else {
             m_bDisplayModeSet = false;
-            LF_REPORT("[iRealError=%d,iPort=%d] Vornex_SetDecodeOrDisplayMode failed.", realError, PlayHandle());
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d] Vornex_SetDecodeOrDisplayMode failed.", failure.iRealError, PlayHandle());
         }
     }
 
     if (pfnSetFileRef(nPort, &CPlayORVLocalFile::FileRefCallBack, this) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack is Failed.", Handle(), PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
     const std::string strLocalPath = Base::StringUtil::UTF82Local(strPath);
     m_iStartPosTime = 0;
     if (pfnOpenFile(nPort, strLocalPath.c_str()) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile is Failed.", Handle(), PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
     LF_INFO("[iHandle=%d,iPlayHandle=%d] Vornex_OpenFile succ.", Handle(), PlayHandle());
     if (pfnSetFileEnd(nPort, &CPlayORVLocalFile::PlayEndCallBack, this) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback is Failed.", Handle(), PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
     m_bCallBackEnptyError = false;
     m_bOnDisplaySecceed = false;
     if (pfnSetEncrypt(nPort, 1, &CPlayORVLocalFile::SetEncryptType, this) == 0) {
-        LF_REPORT("[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetEncryptTypeCallBack failed.", Handle(), realError, PlayHandle());
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetEncryptTypeCallBack failed.", Handle(), failure.iRealError, PlayHandle());
     }
     SetRunTimeInfoCallBack(nPort, &CPlayORVLocalFile::RunTimeInfoFun, this);
     if (pfnSetDisplay(nPort, &CPlayORVLocalFile::DisplayCBFun) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack is Failed.", Handle(), PlayHandle(), failure.iRealError);
     }
     if (PFN_Vornex_SkipErrorData pfn = Orv_Vornex_SkipErrorData.load()) {
-        if (pfn(nPort, 0) == 0) LF_REPORT("[iHandle=%d,iRealError=%d,iPort=%d, bSkip=%d] Vornex_SkipErrorData failed.", Handle(), realError, PlayHandle(), 0);
+        if (pfn(nPort, 0) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d, bSkip=%d] Vornex_SkipErrorData failed.", Handle(), failure.iRealError, PlayHandle(), 0);
+        }
     }
     if (PFN_Vornex_SetDecodeERC pfn = Orv_Vornex_SetDecodeERC.load()) {
-        if (pfn(nPort, 1) == 0) LF_REPORT("[iHandle=%d,iRealError=%d,m_iERCLever=%d] Vornex_SetDecodeERC failed.", Handle(), realError, 1);
+        if (pfn(nPort, 1) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Vornex_SetDecodeERC failed.", Handle(), failure.iRealError, 1);
+        }
     }
     if (PFN_Vornex_KeepPlaySpeed pfn = Orv_Vornex_KeepPlaySpeed.load()) {
-        if (pfn(nPort, 1) == 0)
-            LF_REPORT("[iHandle=%d,iRealError=%d,m_iERCLever=%d] Orv_Vornex_KeepPlaySpeed failed.", Handle(), realError, 1);
+        if (pfn(nPort, 1) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Orv_Vornex_KeepPlaySpeed failed.", Handle(), failure.iRealError, 1);
+        }
     }
 
     if (pfnPlay(nPort, llStartTime == 0 ? hWnd : nullptr) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         pfnCloseFile(nPort);
         return false;
@@ -177,7 +192,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     DWORD dwStop = 0;
     DWORD dwReserved = 0;
     if (pfnGetFileTimeEx(nPort, &dwStart, &dwStop, &dwReserved) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTimeEx is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTimeEx is Failed.", Handle(), PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         pfnCloseFile(nPort);
         return false;
@@ -217,7 +233,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         SetPlayedTimeEx(llStartTime, bSeekFlag, true, bSeekFlag2);
         if (PFN_Vornex_SetVideoWindow pfn = Orv_Vornex_SetVideoWindow.load()) {
             if (pfn(nPort, 0, m_hPlayWnd) == 0) {
-                LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_SetVideoWindow failed.", Handle(), realError);
+                const VornexFailure failure = StoreFailure();
+                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVideoWindow failed.", Handle(), failure.iRealError);
             }
         }
     }
@@ -257,10 +274,16 @@ void CPlayORVLocalFile::StopPlay() {
     m_stDrawUser.Clear();
     m_stZoomDrawUser.Clear();
     if (PFN_Vornex_Stop pfn = Orv_Vornex_Stop.load()) {
-        if (pfn(nPort) == 0) LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Stop  is Failed.", Handle(), PlayHandle(), realError);
+        if (pfn(nPort) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Stop  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        }
     }
     if (PFN_Vornex_CloseFile pfn = Orv_Vornex_CloseFile.load()) {
-        if (pfn(nPort) == 0) LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_CloseFile  is Failed.", Handle(), PlayHandle(), realError);
+        if (pfn(nPort) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_CloseFile  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        }
     }
     LF_INFO("[iHandle=%d,iPlayHandle=%d] StopPlay is end.", Handle(), PlayHandle());
 }
@@ -291,14 +314,16 @@ bool CPlayORVLocalFile::FramePreparePlay(const std::string& strPath) {
     PFN_Vornex_CloseFile pfnCloseFile = Orv_Vornex_CloseFile.load();
     if (PFN_Vornex_SetFileRefCallBack pfn = Orv_Vornex_SetFileRefCallBack.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::FileRefCallBack, this) == 0) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack  is Failed.", Handle(), PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack  is Failed.", Handle(), PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
     }
     if (PFN_Vornex_OpenFile pfn = Orv_Vornex_OpenFile.load()) {
         if (pfn(nPort, strPath.c_str()) == 0) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile  is Failed.", Handle(), PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile  is Failed.", Handle(), PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
@@ -317,7 +342,8 @@ bool CPlayORVLocalFile::FrameGetLocalFileTime(const std::string& strPath) {
     KP_SYSTEM_TIME stLast{};
     PFN_Vornex_GetFileTotalTime pfn = Orv_Vornex_GetFileTotalTime.load();
     if (pfn == nullptr || pfn(nPort, &stFirst, &stLast) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTotalTime  is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTotalTime  is Failed.", Handle(), PlayHandle(), failure.iRealError);
         if (PFN_Vornex_CloseFile pfnClose = Orv_Vornex_CloseFile.load()) pfnClose(nPort);
         return false;
     }
@@ -349,27 +375,33 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     ++m_uPlayGeneration;
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::PlayEndCallBack, this) == 0) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback  is Failed.", Handle(), PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback  is Failed.", Handle(), PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
     }
     if (PFN_Vornex_RenderPrivateData pfn = Orv_Vornex_RenderPrivateData.load()) {
-        if (pfn(nPort, kRenderPrivateType4, 0) == 0)
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RenderPrivateData  is Failed.", Handle(), PlayHandle(), realError);
+        if (pfn(nPort, kRenderPrivateType4, 0) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RenderPrivateData  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        }
     }
     m_FirstFrametime = 0;
     SetRunTimeInfoCallBack(nPort, &CPlayORVLocalFile::RunTimeInfoFun, this);
     PFN_Vornex_Play pfnPlay = Orv_Vornex_Play.load();
     if (pfnPlay != nullptr && pfnPlay(nPort, nullptr) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,,realError=%d] Vornex_Play  is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,,realError=%d] Vornex_Play  is Failed.", Handle(), PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
         return false;
     }
     if (PFN_Vornex_SetDisplayCallBack pfn = Orv_Vornex_SetDisplayCallBack.load()) {
-        if (pfn(nPort, &CPlayORVLocalFile::DisplayCBFun) == 0)
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack  is Failed.", Handle(), PlayHandle(), realError);
+        if (pfn(nPort, &CPlayORVLocalFile::DisplayCBFun) == 0) {
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        }
     }
     m_hPlayWnd = hWnd;
     m_bPlay = true;

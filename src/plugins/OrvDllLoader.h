@@ -28,6 +28,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "plugins/VornexFunctionList.h"
@@ -41,6 +42,17 @@ VORNEX_FUNCTION_LIST(VORNEX_DECLARE_PFN_TYPE)
 #define VORNEX_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
 VORNEX_FUNCTION_LIST(VORNEX_DECLARE_POINTER)
 #undef VORNEX_DECLARE_POINTER
+// A port's last player error read through the table: the player's own error
+// and the library code it maps to (TransVornexError). bBound false when the
+// table has no Vornex_GetLastError: the error is then 0 and the code
+// 0x0E480063. Reads only; the caller decides what to store.
+struct VornexFailure {
+    bool bBound;
+    std::int32_t iRealError;
+    std::uint32_t uCode;
+};
+VornexFailure ReadVornexFailure(LONG lPort);
+
 // A table pointer and the name its lines print ("Orv_Vornex_Play").
 #define ORV_FN(name) Orv_##name, "Orv_" #name
 

@@ -24,12 +24,10 @@ constexpr std::uint32_t kErrPlayerCall = VIDRA::kFunctionNotBound;
 // stored and returned (kFunctionNotBound when the player has no
 // GetLastError); the player's own error in *puPlayerError (0 then).
 std::uint32_t StoreVornexError(LONG lPort, std::uint32_t* puPlayerError) {
-    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
-    const std::uint32_t uPlayerError = pfn != nullptr ? pfn(lPort) : 0;
-    const std::uint32_t uLibraryError = pfn != nullptr ? TransVornexError(uPlayerError) : kErrPlayerCall;
-    if (puPlayerError != nullptr) *puPlayerError = uPlayerError;
-    Base::Error::SetLastError(uLibraryError);
-    return uLibraryError;
+    const VornexFailure failure = ReadVornexFailure(lPort);
+    if (puPlayerError != nullptr) *puPlayerError = static_cast<std::uint32_t>(failure.iRealError);
+    Base::Error::SetLastError(failure.uCode);
+    return failure.uCode;
 }
 
 std::uint32_t StoreOrvError(const PlayerCallCore& core) { return StoreVornexError(core.PortValue(), nullptr); }
