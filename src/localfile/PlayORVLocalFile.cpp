@@ -145,8 +145,8 @@ void CPlayORVLocalFile::UnregisterCallbacks(bool bReportDraw) {
     if (PFN_Vornex_RegisterDrawFunEx pfn = Orv_Vornex_RegisterDrawFunEx.load()) {
         if (pfn(nPort, 0, nullptr, nullptr) == 0 && bReportDraw) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.", Handle(),
-                         PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RegisterDrawFunEx is Failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
         }
     }
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) pfn(nPort, nullptr, nullptr);
@@ -166,7 +166,8 @@ void CPlayORVLocalFile::SetRunTimeInfoCallBack(LONG nPort, VORNEX_RUNTIME_INFO_C
     for (int iModule = 0; iModule <= 4; ++iModule) {
         if (pfnSet(nPort, iModule, pfnCallBack, pUser) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetRunTimeInfoCallBackEx failed.", Handle(), failure.iRealError, PlayHandle());
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetRunTimeInfoCallBackEx failed.",
+                         Handle(), failure.iRealError, PlayHandle());
         }
     }
     pfnType(nPort, 3, kRunTimeTypeFrameTime, 1);

@@ -67,8 +67,8 @@ bool CPlayORVLocalFile::DisplayRegion(DWORD uRegion, float fLeft, float fTop, fl
         LONG lHeight = 0;
         if (pfnSize(Port(), &lWidth, &lHeight) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(), PlayHandle(),
-                         failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             return false;
         }
         rcRegion.left = EdgePixels(fLeft, lWidth);
@@ -87,8 +87,8 @@ bool CPlayORVLocalFile::DisplayRegion(DWORD uRegion, float fLeft, float fTop, fl
     }
     if (pfnRegion(Port(), uRegion, pRect, hWnd, bEnable) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(), PlayHandle(),
-                 failure.iRealError);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
+                 PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -105,23 +105,23 @@ bool CPlayORVLocalFile::EnterDigitalZoom(HWND hWnd, bool bCall) {
     LONG lHeight = 0;
     if (pfnSize(nPort, &lWidth, &lHeight) != 1) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         return false;
     }
     const std::int32_t iRegion = m_iZoomRegionNum.load();
     RECT rcWhole{0, 0, lWidth, lHeight};
     if (pfnRegion(nPort, static_cast<DWORD>(iRegion), &rcWhole, hWnd, TRUE) != 1) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     m_stZoomDrawUser.Publish(this, kZoomKey);
     if (pfnDraw(nPort, iRegion, &CPlayORVLocalFile::DrawFunCallBack, &m_stZoomDrawUser) != 1) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     ++m_iZoomRegionNum;
@@ -141,20 +141,20 @@ bool CPlayORVLocalFile::LeaveDigtalZoom() {
     for (std::int32_t iRegion = 1; iRegion < iRegions; ++iRegion) {
         if (pfnRegion(nPort, static_cast<DWORD>(iRegion), nullptr, nullptr, FALSE) != 1) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
-                         PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
         if (pfnRegion(nPort, 0, nullptr, nullptr, TRUE) != 1) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
-                         PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
         if (pfnDraw(nPort, iRegion, nullptr, nullptr) != 1) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.", Handle(),
-                         PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
     }
@@ -188,13 +188,13 @@ constexpr ForwardRow kEnhanceRegionRow{"SetEnhanceRegion fail. Current is not pl
 #define VIDRA_ORV_FORWARD_CHECK(row) \
     ((row).szNotPlaying == nullptr || !NotPlaying(__FUNCTION__, __LINE__, (row).szNotPlaying))
 // The result of the row's player call, with the failure report.
-#define VIDRA_ORV_FORWARD_RESULT(row, result, detailfmt, ...)                                                   \
-    do {                                                                                                        \
-        if ((result) != 0) return true;                                                                         \
-        const VornexFailure failure = StoreFailure();                                                           \
+#define VIDRA_ORV_FORWARD_RESULT(row, result, detailfmt, ...)                                                        \
+    do {                                                                                                             \
+        if ((result) != 0) return true;                                                                              \
+        const VornexFailure failure = StoreFailure();                                                                \
         LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d" detailfmt "] %s is Failed.", Handle(), \
-                     PlayHandle(), failure.iRealError, __VA_ARGS__, (row).szFailed);                               \
-        return false;                                                                                           \
+                     PlayHandle(), failure.iRealError, __VA_ARGS__, (row).szFailed);                                 \
+        return false;                                                                                                \
     } while (0)
 
 int CPlayORVLocalFile::SetColorParam(COLOR_PARAM& stColor) {
@@ -205,8 +205,8 @@ int CPlayORVLocalFile::SetColorParam(COLOR_PARAM& stColor) {
                              stColor.iSaturation, stColor.iHue);
     if (bResult != 0) return 1;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] %s is Failed.", Handle(), PlayHandle(), failure.iRealError,
-                 kColorRow.szFailed);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] %s is Failed.", Handle(), PlayHandle(),
+                 failure.iRealError, kColorRow.szFailed);
     return 0;
 }
 
@@ -247,8 +247,8 @@ bool CPlayORVLocalFile::GetPictureSize(unsigned int& uWidth, unsigned int& uHeig
     LONG lHeight = 0;
     if (pfn(Port(), &lWidth, &lHeight) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     uWidth = static_cast<unsigned int>(lWidth);
@@ -261,9 +261,10 @@ int CPlayORVLocalFile::SetRotate(int iRegionNum, int iAngle) {
     if (pfn == nullptr) return static_cast<int>(kFunctionNotBound);
     if (pfn(Port(), iRegionNum, iAngle) != 0) return static_cast<int>(kPlayerErrorBase);
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode,
-                 "[iHandle=%d,iRealError=%d,iPort=%d\xEF\xBC\x8CiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
-                 PlayHandle(), failure.iRealError, PlayHandle(), iRegionNum, iAngle);
+    LF_WARN_CODE(
+        failure.uCode,
+        "[iHandle=%d,iRealError=%d,iPort=%d\xEF\xBC\x8CiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
+        PlayHandle(), failure.iRealError, PlayHandle(), iRegionNum, iAngle);
     return static_cast<int>(failure.uCode);
 }
 
@@ -275,8 +276,8 @@ int CPlayORVLocalFile::SetStretchPlay(int iInterface, int iMillisecond) {
         return 1;
     }
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d,RenderDrawMode=%d] Vornex_SetRenderDrawMode failed.", failure.iRealError, PlayHandle(),
-                 iMillisecond);
+    LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d,RenderDrawMode=%d] Vornex_SetRenderDrawMode failed.",
+                 failure.iRealError, PlayHandle(), iMillisecond);
     return 0;
 }
 

@@ -29,7 +29,8 @@ bool CPlayORVLocalFile::SetPlayedTime(unsigned int uTime) {
         return true;
     }
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%d] Vornex_SetPlayedTimeEx  is Failed.", Handle(),
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%d] Vornex_SetPlayedTimeEx  is Failed.", Handle(),
                  PlayHandle(), failure.iRealError, static_cast<int>(uTime));
     return false;
 }
@@ -39,14 +40,16 @@ bool CPlayORVLocalFile::SetPlayedTimeEx(std::int64_t llTimeMs, bool bEndWhenOuts
     const long long llBeg = static_cast<long long>(m_tmBegTimeMis.load());
     const long long llEnd = static_cast<long long>(m_tmEndTimeMis.load());
     const long long llTime = static_cast<long long>(llTimeMs);
-    LF_DEBUG("[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] SetPlayedTimeEx is called.",
-             Handle(), PlayHandle(), llTime, llBeg, llEnd);
+    LF_DEBUG(
+        "[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] SetPlayedTimeEx is called.",
+        Handle(), PlayHandle(), llTime, llBeg, llEnd);
     PFN_Vornex_SetPlayedTimeEx pfn = Orv_Vornex_SetPlayedTimeEx.load();
     if (pfn == nullptr) return false;
     const bool bInside = llBeg <= llTime && llTime <= llEnd;
     if (!bInside) {
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] PlayedTime NOT IN FILE.",
-                Handle(), PlayHandle(), llTime, llBeg, llEnd);
+        LF_INFO(
+            "[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] PlayedTime NOT IN FILE.",
+            Handle(), PlayHandle(), llTime, llBeg, llEnd);
     }
     LF_INFO("[iHandle=%d,m_tmBegTimeMis:%lld,m_tmEndTimeMis:%lld,time_temp:%lld,time_temp - m_tmBegTimeMis:%lld]",
             PlayHandle(), llBeg, llEnd, llTime, llTime - llBeg);
@@ -60,19 +63,24 @@ bool CPlayORVLocalFile::SetPlayedTimeEx(std::int64_t llTimeMs, bool bEndWhenOuts
     if (InInstanceWindow()) uPos += uWindowStart;
     if (uPos < uWindowStart) {
         LF_FAIL_CODE(kSeekBeforeStart,
-                     "[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] SetPlayedTimeEx fail. pos_time=0.",
+                     "[iHandle=%d,iPlayHandle=%d,time_sec=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] "
+                     "SetPlayedTimeEx fail. pos_time=0.",
                      Handle(), PlayHandle(), llTime, llBeg, llEnd);
         return false;
     }
     if (!WaitPlayReady()) return false;
     if (bPauseFirst) Pause(true);
     if (pfn(Port(), uPos) != 0) {
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,time_sec=%lld,pos_time=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_SetPlayedTimeEx Success",
-                Handle(), PlayHandle(), llTime, static_cast<int>(uPos), llBeg, llEnd);
+        LF_INFO(
+            "[iHandle=%d,iPlayHandle=%d,time_sec=%lld,pos_time=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] "
+            "Vornex_SetPlayedTimeEx Success",
+            Handle(), PlayHandle(), llTime, static_cast<int>(uPos), llBeg, llEnd);
         return true;
     }
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%lld,pos_time=%d,m_tmBegTime=%lld,m_tmEndTime=%lld,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_SetPlayedTimeEx  is Failed.",
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,time_sec=%lld,pos_time=%d,m_tmBegTime=%lld,m_tmEndTime=%lld,"
+                 "m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_SetPlayedTimeEx  is Failed.",
                  Handle(), PlayHandle(), failure.iRealError, llTime, static_cast<int>(uPos),
                  static_cast<long long>(m_tmBegTime.load()), static_cast<long long>(m_tmEndTime.load()), llBeg, llEnd);
     return false;
@@ -86,8 +94,9 @@ bool CPlayORVLocalFile::SetCurrentFrame(unsigned int uFrame) {
     if (!WaitPlayReady()) return false;
     if (pfn(Port(), uFrame) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,frame_num=%d] Vornex_SetCurrentFrameNum  is Failed.", Handle(),
-                 PlayHandle(), failure.iRealError, static_cast<int>(uFrame));
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,frame_num=%d] Vornex_SetCurrentFrameNum  is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError, static_cast<int>(uFrame));
     return false;
 }
 
@@ -106,9 +115,11 @@ std::uint32_t CPlayORVLocalFile::GetPlayedTime() {
     if (m_bFrameBackStep.exchange(false)) return 0;
     const std::uint32_t uMs = pfn(Port());
     const std::uint32_t uStartPos = m_iStartPosTime.load();
-    LF_DEBUG("[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,played_time-m_iStartPosTime=%lu] Vornex_GetPlayedTime is success.",
-             Handle(), PlayHandle(), static_cast<unsigned long>(uMs), static_cast<unsigned long>(uStartPos),
-             static_cast<unsigned long>(uMs - uStartPos));
+    LF_DEBUG(
+        "[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,played_time-m_iStartPosTime=%lu] "
+        "Vornex_GetPlayedTime is success.",
+        Handle(), PlayHandle(), static_cast<unsigned long>(uMs), static_cast<unsigned long>(uStartPos),
+        static_cast<unsigned long>(uMs - uStartPos));
     if (uMs == 0xFFFFFFFFu) {
         const std::uint32_t uError = pfnError(Port());
         const std::uint32_t uCode = MapTimeError(uError);
@@ -120,15 +131,19 @@ std::uint32_t CPlayORVLocalFile::GetPlayedTime() {
     m_uFileAllTime = static_cast<std::uint32_t>(GetFileTime());
     const std::uint32_t uAll = m_uFileAllTime.load();
     if (InInstanceWindow()) {
-        LF_DEBUG("[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,played_time-m_iStartPosTime=%lu] Vornex_GetPlayedTime is success.",
-                 Handle(), PlayHandle(), static_cast<unsigned long>(uPlayed), static_cast<unsigned long>(uStartPos),
-                 static_cast<unsigned long>(uPlayed - uStartPos));
+        LF_DEBUG(
+            "[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,played_time-m_iStartPosTime=%lu] "
+            "Vornex_GetPlayedTime is success.",
+            Handle(), PlayHandle(), static_cast<unsigned long>(uPlayed), static_cast<unsigned long>(uStartPos),
+            static_cast<unsigned long>(uPlayed - uStartPos));
         if (uPlayed < uStartPos) return 0;
         return uPlayed - uStartPos > uAll ? uAll : uPlayed - uStartPos;
     }
-    LF_DEBUG("[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,file_alltime=%d,played_time-m_iStartPosTime=%lu] Vornex_GetPlayedTime is success.",
-             Handle(), PlayHandle(), static_cast<unsigned long>(uPlayed), static_cast<unsigned long>(uStartPos),
-             static_cast<int>(uAll), static_cast<unsigned long>(uPlayed - uStartPos));
+    LF_DEBUG(
+        "[iHandle=%d,iPlayHandle=%d,played_time=%lu,m_iStartPosTime=%lu,file_alltime=%d,played_time-m_iStartPosTime=%"
+        "lu] Vornex_GetPlayedTime is success.",
+        Handle(), PlayHandle(), static_cast<unsigned long>(uPlayed), static_cast<unsigned long>(uStartPos),
+        static_cast<int>(uAll), static_cast<unsigned long>(uPlayed - uStartPos));
     return uPlayed < uAll ? uPlayed : uAll;
 }
 
@@ -145,8 +160,9 @@ std::int64_t CPlayORVLocalFile::GetFileTime() {
         return -1;
     }
     const std::int32_t iFixTime = m_iInstanceTime.load();
-    LF_DEBUG("[iHandle=%d,iPlayHandle=%d,file_time=%d,ifiletype=%d,ifixtime=%d] Vornex_GetFileTime is success.", Handle(),
-             PlayHandle(), static_cast<int>(uFileTime), static_cast<int>(m_iInstanceType.load()), static_cast<int>(iFixTime));
+    LF_DEBUG("[iHandle=%d,iPlayHandle=%d,file_time=%d,ifiletype=%d,ifixtime=%d] Vornex_GetFileTime is success.",
+             Handle(), PlayHandle(), static_cast<int>(uFileTime), static_cast<int>(m_iInstanceType.load()),
+             static_cast<int>(iFixTime));
     if (m_iInstanceType.load() == 1 && iFixTime != 0 && uFileTime > static_cast<std::uint32_t>(iFixTime))
         return static_cast<std::int64_t>(iFixTime);
     return static_cast<std::int64_t>(uFileTime);
@@ -169,7 +185,8 @@ bool CPlayORVLocalFile::SetPlayPos(int iPos) {
         // time the player cannot give leaves nothing to divide by.
         if (uFileTime == 0 || uFileTime == 0xFFFFFFFFu) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d] SetPlayPos Failed,file time unknown.",
+            LF_WARN_CODE(failure.uCode,
+                         "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d] SetPlayPos Failed,file time unknown.",
                          Handle(), PlayHandle(), failure.iRealError, static_cast<int>(uFileTime));
             return false;
         }
@@ -182,14 +199,15 @@ bool CPlayORVLocalFile::SetPlayPos(int iPos) {
     if (!WaitPlayReady()) return false;
     if (pfn(Port(), fPos) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,fPos=%.2f] Vornex_SetPlayPos  is Failed.", Handle(),
-                     PlayHandle(), failure.iRealError, static_cast<double>(fPos));
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,fPos=%.2f] Vornex_SetPlayPos  is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, static_cast<double>(fPos));
         return false;
     }
     if (m_bPause.load() || m_bFrame.load()) {
         PFN_Vornex_OneByOne pfnStep = Orv_Vornex_OneByOne.load();
         if (pfnStep == nullptr || pfnStep(Port()) != 1)
-            LF_WARN_CODE(StoreFailure().uCode, "[iHandle=%d,iPlayHandle=%d] Vornex_OneByOne  is Failed.", Handle(), PlayHandle());
+            LF_WARN_CODE(StoreFailure().uCode, "[iHandle=%d,iPlayHandle=%d] Vornex_OneByOne  is Failed.", Handle(),
+                         PlayHandle());
     }
     return true;
 }
@@ -209,13 +227,16 @@ bool CPlayORVLocalFile::Frame() {
     const std::uint32_t uPlayed = pfnPlayed(Port()) / 1000u * 1000u;
     if (uPlayed > m_uRecordTime.load()) {
         Base::Error::SetLastError(kFrameAtEnd);
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,played_time=%d,m_uRecordTime=%d] Vornex_OneByOne fail, File is frame to the end .",
-                Handle(), PlayHandle(), static_cast<int>(uPlayed), static_cast<int>(m_uRecordTime.load()));
+        LF_INFO(
+            "[iHandle=%d,iPlayHandle=%d,played_time=%d,m_uRecordTime=%d] Vornex_OneByOne fail, File is frame to the "
+            "end .",
+            Handle(), PlayHandle(), static_cast<int>(uPlayed), static_cast<int>(m_uRecordTime.load()));
         return false;
     }
     if (pfnStep(Port()) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OneByOne is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OneByOne is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         return false;
     }
     m_bPause = true;
@@ -243,8 +264,8 @@ bool CPlayORVLocalFile::FrameBack() {
         return true;
     }
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_OneByOneBack is Failed.", Handle(), PlayHandle(),
-                 failure.iRealError);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_OneByOneBack is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError);
     if (uSecond == 0) {
         LF_INFO("[iHandle=%d,iPlayHandle=%d] FrameBack is Success.", Handle(), PlayHandle());
         m_bPause = true;
@@ -266,8 +287,8 @@ bool CPlayORVLocalFile::GetFrameRate(unsigned int& uRate) {
     uRate = pfn(Port());
     if (uRate != 0xFFFFFFFFu) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetCurrentFrameRate is Failed.", Handle(), PlayHandle(),
-                 failure.iRealError);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetCurrentFrameRate is Failed.",
+                 Handle(), PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -276,7 +297,8 @@ bool CPlayORVLocalFile::RefreshPlay() {
     PFN_Vornex_RefreshPlay pfn = Orv_Vornex_RefreshPlay.load();
     if (pfn != nullptr && pfn(Port()) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RefreshPlay  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RefreshPlay  is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -321,8 +343,8 @@ bool CPlayORVLocalFile::ThrowBFrame(unsigned int uNum) {
     }
     if (pfn(Port(), uNum) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_ThrowBFrameNum is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_ThrowBFrameNum is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     m_uDecodeSkipLevel = uNum;

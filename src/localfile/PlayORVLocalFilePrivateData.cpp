@@ -29,7 +29,9 @@ bool CPlayORVLocalFile::OpenTemperaryRenader(bool bEnable) {
     if (pfn == nullptr) return false;
     if (pfn(Port(), kRenderTemperature, bEnable ? 1 : 0) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEnable=%d] Vornex_RenderPrivateData VORNEX_RENDER_TEM is Failed.",
+        LF_WARN_CODE(failure.uCode,
+                     "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEnable=%d] Vornex_RenderPrivateData "
+                     "VORNEX_RENDER_TEM is Failed.",
                      Handle(), PlayHandle(), failure.iRealError, kRenderTemperature, bEnable ? 1 : 0);
         return false;
     }
@@ -41,7 +43,9 @@ bool CPlayORVLocalFile::OpenFireDetcet(bool bEnable) {
     if (pfn == nullptr) return false;
     if (pfn(Port(), kRenderFireDetect, bEnable ? 1 : 0) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEanble=%d] Vornex_RenderPrivateData VORNEX_RENDER_FIRE_DETCET is Failed.",
+        LF_WARN_CODE(failure.uCode,
+                     "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,bEanble=%d] Vornex_RenderPrivateData "
+                     "VORNEX_RENDER_FIRE_DETCET is Failed.",
                      Handle(), PlayHandle(), failure.iRealError, kRenderFireDetect, bEnable ? 1 : 0);
         return false;
     }
@@ -54,7 +58,9 @@ int CPlayORVLocalFile::SetShowPrivateDataOnCapture(int iType, bool bShow) {
     if (pfn == nullptr) return 0;
     if (pfn(Port(), iType, bShow ? 1 : 0) != 0) return 1;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,pridata_type=%d,enable_show=%d] Vornex_SetOverlayPriInfoFlag  is Failed.",
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,pridata_type=%d,enable_show=%d] Vornex_SetOverlayPriInfoFlag "
+                 " is Failed.",
                  Handle(), PlayHandle(), failure.iRealError, iType, bShow ? 1 : 0);
     return 0;
 }
@@ -64,8 +70,10 @@ bool CPlayORVLocalFile::RenderPrivateData(int iType, bool bOpen) {
     if (pfn == nullptr) return false;
     if (pfn(Port(), iType, bOpen ? 1 : 0) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,show_enable=%d] Vornex_RenderPrivateData  is Failed.",
-                 Handle(), PlayHandle(), failure.iRealError, iType, bOpen ? 1 : 0);
+    LF_WARN_CODE(
+        failure.uCode,
+        "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,show_enable=%d] Vornex_RenderPrivateData  is Failed.",
+        Handle(), PlayHandle(), failure.iRealError, iType, bOpen ? 1 : 0);
     return false;
 }
 
@@ -74,7 +82,8 @@ bool CPlayORVLocalFile::RenderPrivateDataEx(int iType, int iSubType, bool bOpen)
     if (pfn == nullptr) return false;
     if (pfn(Port(), iType, iSubType, bOpen ? 1 : 0) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,sub_type=%d] RenderPrivateDataEx is Failed.",
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,data_type=%d,sub_type=%d] RenderPrivateDataEx is Failed.",
                  Handle(), PlayHandle(), failure.iRealError, iType, iSubType);
     return false;
 }

@@ -239,8 +239,8 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
     LONG lHeight = 0;
     if (pfnSize(nPort, &lWidth, &lHeight) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     const std::int32_t iType = eType;
@@ -274,7 +274,8 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
         stInfo.nHeight = lHeight;
         if (pfnD3D(nPort, bJpeg ? 0 : 1, &stInfo) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetD3DCapture failed.", PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetD3DCapture failed.", PlayHandle(),
+                         failure.iRealError);
             // Later pictures of this player take the ordinary road.
             m_bDisplayModeSet = false;
             return false;
@@ -304,14 +305,17 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
                 if (pfnSR(nPort, uFormat, strTemp.c_str()) == 0) {
                     ::unlink(strTemp.c_str());
                     const VornexFailure failure = StoreFailure();
-                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,is_small_eagle=%d] Vornex_SR_Capture is Failed.",
-                                 Handle(), PlayHandle(), failure.iRealError, 1);
+                    LF_WARN_CODE(
+                        failure.uCode,
+                        "[iHandle=%d,iPlayHandle=%d,realError=%d,is_small_eagle=%d] Vornex_SR_Capture is Failed.",
+                        Handle(), PlayHandle(), failure.iRealError, 1);
                     return false;
                 }
             } else if (pfnFEC(nPort, static_cast<UINT>(iFishSubPort), uFormat, strTemp.c_str()) == 0) {
                 ::unlink(strTemp.c_str());
                 const VornexFailure failure = StoreFailure();
-                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,is_fish_eye=%d] Vornex_FEC_Capture is Failed.",
+                LF_WARN_CODE(failure.uCode,
+                             "[iHandle=%d,iPlayHandle=%d,realError=%d,is_fish_eye=%d] Vornex_FEC_Capture is Failed.",
                              Handle(), PlayHandle(), failure.iRealError, 1);
                 return false;
             }
@@ -336,7 +340,8 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
         } else {
             if (pfnSize(nPort, &lWidth, &lHeight) == 0) {
                 const VornexFailure failure = StoreFailure();
-                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_GetPictureSize is Failed.", Handle(),
+                LF_WARN_CODE(failure.uCode,
+                             "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_GetPictureSize is Failed.", Handle(),
                              PlayHandle(), failure.iRealError);
                 return false;
             }
@@ -364,10 +369,12 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
             if ((bJpeg ? pfnCropJpeg : pfnCropBmp)(nPort, &stInfo) == 0) {
                 if (bJpeg) {
                     const VornexFailure failure = StoreFailure();
-                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropJPEG  failed.", PlayHandle(), failure.iRealError);
+                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropJPEG  failed.", PlayHandle(),
+                                 failure.iRealError);
                 } else {
                     const VornexFailure failure = StoreFailure();
-                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropBMP  failed.", PlayHandle(), failure.iRealError);
+                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropBMP  failed.", PlayHandle(),
+                                 failure.iRealError);
                 }
                 return false;
             }
@@ -375,15 +382,15 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
         } else if (bJpeg) {
             if (pfnJpeg(nPort, pBuffer.get(), dwBuffer, &dwPicture) == 0) {
                 const VornexFailure failure = StoreFailure();
-                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetJPEG is Failed.", Handle(), PlayHandle(),
-                             failure.iRealError);
+                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetJPEG is Failed.",
+                             Handle(), PlayHandle(), failure.iRealError);
                 return false;
             }
             LF_INFO("[iHandle=%d,iPlayHandle=%d] Vornex_GetJPEG is succ.", Handle(), PlayHandle());
         } else if (pfnBmp(nPort, pBuffer.get(), dwBuffer, &dwPicture) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetBMP is Failed.", Handle(), PlayHandle(),
-                         failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetBMP is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
             return false;
         }
     }
@@ -452,8 +459,9 @@ bool CPlayORVLocalFile::ConverToFiles(std::int32_t iType, const std::string& str
         if (pfn == nullptr) return false;
         if (pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) != 0) return true;
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToJpegFile is Failed.", Handle(),
-                     PlayHandle(), failure.iRealError, strPath.c_str());
+        LF_WARN_CODE(failure.uCode,
+                     "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToJpegFile is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, strPath.c_str());
         return false;
     }
     if (iType != SNAPSHOT_BMP && iType != SNAPSHOT_D3D_BMP) return false;
@@ -461,7 +469,8 @@ bool CPlayORVLocalFile::ConverToFiles(std::int32_t iType, const std::string& str
     if (pfn == nullptr) return false;
     if (pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToBmpFile is Failed.", Handle(),
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToBmpFile is Failed.", Handle(),
                  PlayHandle(), failure.iRealError, strPath.c_str());
     return false;
 }
@@ -538,7 +547,8 @@ bool CPlayORVLocalFile::SnapshotByCBFunc(const std::string& strPath, SnapshotTyp
     }
     if (!bResult) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Snapshot is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Snapshot is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
     }
     return bResult;
 }

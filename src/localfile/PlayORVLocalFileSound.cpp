@@ -17,7 +17,8 @@ bool CPlayORVLocalFile::OpenSound(bool bShare) {
         if (pfn == nullptr) return false;
         if (pfn(Port()) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_PlaySoundShare failed.", PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_PlaySoundShare failed.", PlayHandle(),
+                         failure.iRealError);
             return false;
         }
         LF_INFO("[iHandle=%d] remote x64 Vornex_PlaySoundShare succ.", PlayHandle());
@@ -27,7 +28,8 @@ bool CPlayORVLocalFile::OpenSound(bool bShare) {
     if (pfn == nullptr) return false;
     if (pfn(Port()) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] remote x64 Vornex_PlaySound failed.", PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] remote x64 Vornex_PlaySound failed.", PlayHandle(),
+                     failure.iRealError);
         return false;
     }
     m_bSoundOpen = true;
@@ -41,7 +43,8 @@ bool CPlayORVLocalFile::CloseSound(bool bShare) {
         if (pfn == nullptr) return false;
         if (pfn(Port()) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSoundShare failed.", PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSoundShare failed.", PlayHandle(),
+                         failure.iRealError);
             return false;
         }
         LF_INFO("[iHandle=%d] Vornex_StopSoundShare succ.", PlayHandle());
@@ -54,7 +57,8 @@ bool CPlayORVLocalFile::CloseSound(bool bShare) {
     if (pfn == nullptr) return false;
     if (pfn() == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSound failed.", PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_StopSound failed.", PlayHandle(),
+                     failure.iRealError);
         return false;
     }
     m_bSoundOpen = false;
@@ -67,7 +71,8 @@ bool CPlayORVLocalFile::SetVolume(unsigned short usVolume) {
     if (pfn == nullptr) return false;
     if (pfn(Port(), usVolume) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVolume failed.", PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVolume failed.", PlayHandle(),
+                     failure.iRealError);
         return false;
     }
     LF_INFO("[iHandle=%d] Vornex_SetVolume succ.", PlayHandle());
@@ -81,7 +86,8 @@ int CPlayORVLocalFile::GetVolume() {
     PFN_Vornex_GetLastError pfnError = Orv_Vornex_GetLastError.load();
     if (uVolume == 0 && pfnError != nullptr && pfnError(Port()) != 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetVolume failed.", PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetVolume failed.", PlayHandle(),
+                     failure.iRealError);
         return -1;
     }
     return static_cast<int>(uVolume);

@@ -36,7 +36,8 @@ bool CPlayORVLocalFile::Pause(bool bPause) {
     if (bPause == m_bPause.load()) return true;
     if (pfn(Port(), bPause ? 1 : 0) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Pause is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Pause is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         return false;
     }
     m_bPause = bPause;
@@ -59,8 +60,8 @@ bool CPlayORVLocalFile::Fast() {
     if (pfn == nullptr || pfnThrow == nullptr) return false;
     if (pfn(Port()) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Fast is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError, iSpeed);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Fast is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, iSpeed);
         return false;
     }
     const int iNew = ++m_iPlaySpeed;
@@ -92,8 +93,8 @@ bool CPlayORVLocalFile::Slow() {
     }
     if (pfn(Port()) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Slow is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError, iSpeed);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d,ispeed=%d] Vornex_Slow is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, iSpeed);
         return false;
     }
     const int iNew = --m_iPlaySpeed;
@@ -128,7 +129,8 @@ bool CPlayORVLocalFile::Normal() {
     PushFileState(FILE_STATE_NORMAL_SPEED);
     if (bResult != 0) return true;
     const VornexFailure failure = StoreFailure();
-    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), failure.iRealError);
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -137,8 +139,9 @@ bool CPlayORVLocalFile::SetPlayDirection(bool bForward) {
     PFN_Vornex_Play pfnPlay = Orv_Vornex_Play.load();
     PFN_Vornex_ReversePlay pfnReverse = Orv_Vornex_ReversePlay.load();
     if (pfnPlay == nullptr || pfnReverse == nullptr || Orv_Vornex_GetPlayedTimeEx.load() == nullptr) {
-        LF_FAIL_CODE(kDirectionFunctionMissing, "[iHandle=%d,iPlayHandle=%d] SetPlayDirection Failed, Kavlo.dll load error.",
-                     Handle(), PlayHandle());
+        LF_FAIL_CODE(kDirectionFunctionMissing,
+                     "[iHandle=%d,iPlayHandle=%d] SetPlayDirection Failed, Kavlo.dll load error.", Handle(),
+                     PlayHandle());
         return false;
     }
     if (!WaitPlayReady()) return false;
@@ -147,8 +150,8 @@ bool CPlayORVLocalFile::SetPlayDirection(bool bForward) {
     m_bFrame = false;
     if (bResult == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] SetPlayDirection is Failed.", Handle(), PlayHandle(),
-                     failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] SetPlayDirection is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         return false;
     }
     PushSwitchState(FILE_STATE_DIRECTION_CHANGED);

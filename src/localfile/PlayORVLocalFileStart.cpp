@@ -84,8 +84,9 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     ++m_uPlayGeneration;
     const LONG nPort = Port();
     if (strPath.empty()) {
-        LF_FAIL_CODE(kInvalidParam, "[iHandle=%d,iPlayHandle=%d] CPlayORVLocalFile::StartPlay is Failed,FilePath is empty.",
-                     Handle(), PlayHandle());
+        LF_FAIL_CODE(kInvalidParam,
+                     "[iHandle=%d,iPlayHandle=%d] CPlayORVLocalFile::StartPlay is Failed,FilePath is empty.", Handle(),
+                     PlayHandle());
         return false;
     }
 
@@ -101,8 +102,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         if (lKeyType != 0 &&
             pfnSetSecretKey(nPort, lKeyType, strKey.data(), static_cast<LONG>(strKey.size() * 8)) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,SecretKeyType=%d] Vornex_SetSecretKey failed.", Handle(), failure.iRealError,
-                         static_cast<int>(lKeyType));
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,SecretKeyType=%d] Vornex_SetSecretKey failed.",
+                         Handle(), failure.iRealError, static_cast<int>(lKeyType));
         }
     }
 
@@ -111,7 +112,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     if (PFN_Vornex_GetEngineSupport pfn = Orv_Vornex_GetEngineSupport.load()) {
         if (pfn(nPort, &stEngine) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_GetEngineSupport failed.", Handle(), failure.iRealError, PlayHandle());
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_GetEngineSupport failed.", Handle(),
+                         failure.iRealError, PlayHandle());
         } else {
             LF_INFO("[iHandle=%d, iPort=%d] Vornex_GetEngineSupport succeed.", Handle(), PlayHandle());
         }
@@ -124,13 +126,15 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         } else {
             m_bDisplayModeSet = false;
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d] Vornex_SetDecodeOrDisplayMode failed.", failure.iRealError, PlayHandle());
+            LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d] Vornex_SetDecodeOrDisplayMode failed.",
+                         failure.iRealError, PlayHandle());
         }
     }
 
     if (pfnSetFileRef(nPort, &CPlayORVLocalFile::FileRefCallBack, this) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
@@ -138,14 +142,16 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     m_iStartPosTime = 0;
     if (pfnOpenFile(nPort, strLocalPath.c_str()) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
     LF_INFO("[iHandle=%d,iPlayHandle=%d] Vornex_OpenFile succ.", Handle(), PlayHandle());
     if (pfnSetFileEnd(nPort, &CPlayORVLocalFile::PlayEndCallBack, this) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         pfnCloseFile(nPort);
         return false;
     }
@@ -153,35 +159,41 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     m_bOnDisplaySecceed = false;
     if (pfnSetEncrypt(nPort, 1, &CPlayORVLocalFile::SetEncryptType, this) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetEncryptTypeCallBack failed.", Handle(), failure.iRealError, PlayHandle());
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetEncryptTypeCallBack failed.",
+                     Handle(), failure.iRealError, PlayHandle());
     }
     SetRunTimeInfoCallBack(nPort, &CPlayORVLocalFile::RunTimeInfoFun, this);
     if (pfnSetDisplay(nPort, &CPlayORVLocalFile::DisplayCBFun) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
     }
     if (PFN_Vornex_SkipErrorData pfn = Orv_Vornex_SkipErrorData.load()) {
         if (pfn(nPort, 0) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d, bSkip=%d] Vornex_SkipErrorData failed.", Handle(), failure.iRealError, PlayHandle(), 0);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,iPort=%d, bSkip=%d] Vornex_SkipErrorData failed.",
+                         Handle(), failure.iRealError, PlayHandle(), 0);
         }
     }
     if (PFN_Vornex_SetDecodeERC pfn = Orv_Vornex_SetDecodeERC.load()) {
         if (pfn(nPort, 1) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Vornex_SetDecodeERC failed.", Handle(), failure.iRealError, 1);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Vornex_SetDecodeERC failed.",
+                         Handle(), failure.iRealError, 1);
         }
     }
     if (PFN_Vornex_KeepPlaySpeed pfn = Orv_Vornex_KeepPlaySpeed.load()) {
         if (pfn(nPort, 1) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Orv_Vornex_KeepPlaySpeed failed.", Handle(), failure.iRealError, 1);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d,m_iERCLever=%d] Orv_Vornex_KeepPlaySpeed failed.",
+                         Handle(), failure.iRealError, 1);
         }
     }
 
     if (pfnPlay(nPort, llStartTime == 0 ? hWnd : nullptr) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Play is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         pfnCloseFile(nPort);
         return false;
@@ -193,7 +205,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     DWORD dwReserved = 0;
     if (pfnGetFileTimeEx(nPort, &dwStart, &dwStop, &dwReserved) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTimeEx is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTimeEx is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         pfnCloseFile(nPort);
         return false;
@@ -214,9 +227,11 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
     const std::int64_t llBeg = m_tmBegTime.load();
     const std::int64_t llEnd = m_tmEndTime.load();
     if (llEnd <= llBeg || dwStop <= dwStart) {
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,m_tmEndTime=%lld,m_tmBegTime=%lld,dwStop=%d,dwStart=%d] Vornex_GetFileTimeEx is called.",
-                Handle(), PlayHandle(), static_cast<long long>(llEnd), static_cast<long long>(llBeg),
-                static_cast<int>(dwStop), static_cast<int>(dwStart));
+        LF_INFO(
+            "[iHandle=%d,iPlayHandle=%d,m_tmEndTime=%lld,m_tmBegTime=%lld,dwStop=%d,dwStart=%d] Vornex_GetFileTimeEx "
+            "is called.",
+            Handle(), PlayHandle(), static_cast<long long>(llEnd), static_cast<long long>(llBeg),
+            static_cast<int>(dwStop), static_cast<int>(dwStart));
     }
     // A file whose times run backwards has no record time: 0, not a wrapped difference.
     m_uRecordTime = llEnd > llBeg ? static_cast<std::uint32_t>(llEnd - llBeg) * 1000u : 0u;
@@ -234,7 +249,8 @@ bool CPlayORVLocalFile::StartPlayFile(const std::string& strPath, HWND hWnd, boo
         if (PFN_Vornex_SetVideoWindow pfn = Orv_Vornex_SetVideoWindow.load()) {
             if (pfn(nPort, 0, m_hPlayWnd) == 0) {
                 const VornexFailure failure = StoreFailure();
-                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVideoWindow failed.", Handle(), failure.iRealError);
+                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_SetVideoWindow failed.", Handle(),
+                             failure.iRealError);
             }
         }
     }
@@ -276,13 +292,15 @@ void CPlayORVLocalFile::StopPlay() {
     if (PFN_Vornex_Stop pfn = Orv_Vornex_Stop.load()) {
         if (pfn(nPort) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Stop  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_Stop  is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
         }
     }
     if (PFN_Vornex_CloseFile pfn = Orv_Vornex_CloseFile.load()) {
         if (pfn(nPort) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_CloseFile  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_CloseFile  is Failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
         }
     }
     LF_INFO("[iHandle=%d,iPlayHandle=%d] StopPlay is end.", Handle(), PlayHandle());
@@ -315,7 +333,9 @@ bool CPlayORVLocalFile::FramePreparePlay(const std::string& strPath) {
     if (PFN_Vornex_SetFileRefCallBack pfn = Orv_Vornex_SetFileRefCallBack.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::FileRefCallBack, this) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode,
+                         "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileRefCallBack  is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
@@ -323,7 +343,8 @@ bool CPlayORVLocalFile::FramePreparePlay(const std::string& strPath) {
     if (PFN_Vornex_OpenFile pfn = Orv_Vornex_OpenFile.load()) {
         if (pfn(nPort, strPath.c_str()) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_OpenFile  is Failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
@@ -343,7 +364,8 @@ bool CPlayORVLocalFile::FrameGetLocalFileTime(const std::string& strPath) {
     PFN_Vornex_GetFileTotalTime pfn = Orv_Vornex_GetFileTotalTime.load();
     if (pfn == nullptr || pfn(nPort, &stFirst, &stLast) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTotalTime  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetFileTotalTime  is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         if (PFN_Vornex_CloseFile pfnClose = Orv_Vornex_CloseFile.load()) pfnClose(nPort);
         return false;
     }
@@ -353,20 +375,21 @@ bool CPlayORVLocalFile::FrameGetLocalFileTime(const std::string& strPath) {
     m_tmEndTimeMis = llEnd;
     if (llBeg < llEnd) {
         m_uRecordTime = static_cast<std::uint32_t>(llEnd - llBeg);
-        LF_INFO("[iHandle=%d,iPlayHandle=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] FrameGetLocalFileTime  is Success.",
-                Handle(), PlayHandle(), static_cast<long long>(llBeg), static_cast<long long>(llEnd));
+        LF_INFO(
+            "[iHandle=%d,iPlayHandle=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] FrameGetLocalFileTime  is Success.",
+            Handle(), PlayHandle(), static_cast<long long>(llBeg), static_cast<long long>(llEnd));
         return true;
     }
-    LF_FAIL_CODE(kInvalidParam,
-                 "[iHandle=%d,iPlayHandle=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_GetFileTotalTime  is Failed.",
-                 Handle(), PlayHandle(), static_cast<long long>(llBeg), static_cast<long long>(llEnd));
+    LF_FAIL_CODE(
+        kInvalidParam,
+        "[iHandle=%d,iPlayHandle=%d,m_tmBegTimeMis=%lld,m_tmEndTimeMis=%lld] Vornex_GetFileTotalTime  is Failed.",
+        Handle(), PlayHandle(), static_cast<long long>(llBeg), static_cast<long long>(llEnd));
     return false;
 }
 
 bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     if (iPlayHandle.load() == -1) {
-        LF_FAIL_CODE(kNoSender, "[iHandle=%d,iPlayHandle=%d] FrameStartPlay  is Failed.", Handle(),
-                     PlayHandle());
+        LF_FAIL_CODE(kNoSender, "[iHandle=%d,iPlayHandle=%d] FrameStartPlay  is Failed.", Handle(), PlayHandle());
         return false;
     }
     const LONG nPort = Port();
@@ -376,7 +399,9 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     if (PFN_Vornex_SetFileEndCallback pfn = Orv_Vornex_SetFileEndCallback.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::PlayEndCallBack, this) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode,
+                         "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetFileEndCallback  is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
             if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
             return false;
         }
@@ -384,7 +409,8 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     if (PFN_Vornex_RenderPrivateData pfn = Orv_Vornex_RenderPrivateData.load()) {
         if (pfn(nPort, kRenderPrivateType4, 0) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RenderPrivateData  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_RenderPrivateData  is Failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
         }
     }
     m_FirstFrametime = 0;
@@ -392,7 +418,8 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     PFN_Vornex_Play pfnPlay = Orv_Vornex_Play.load();
     if (pfnPlay != nullptr && pfnPlay(nPort, nullptr) == 0) {
         const VornexFailure failure = StoreFailure();
-        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,,realError=%d] Vornex_Play  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,,realError=%d] Vornex_Play  is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         UnregisterCallbacks();
         if (pfnCloseFile != nullptr) pfnCloseFile(nPort);
         return false;
@@ -400,7 +427,9 @@ bool CPlayORVLocalFile::FrameStartPlay(const std::string& strPath, HWND hWnd) {
     if (PFN_Vornex_SetDisplayCallBack pfn = Orv_Vornex_SetDisplayCallBack.load()) {
         if (pfn(nPort, &CPlayORVLocalFile::DisplayCBFun) == 0) {
             const VornexFailure failure = StoreFailure();
-            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack  is Failed.", Handle(), PlayHandle(), failure.iRealError);
+            LF_WARN_CODE(failure.uCode,
+                         "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_SetDisplayCallBack  is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
         }
     }
     m_hPlayWnd = hWnd;
@@ -466,26 +495,27 @@ void CPlayORVLocalFile::SeekFilePos(std::uint64_t uGeneration) {
         const bool bDone = pfnSetPlayedTimeEx(nPort, uStart * 1000u) != 0;
         if (bDone) m_iStartPosTime = uStart;
         PFN_Vornex_GetLastError pfnError = Orv_Vornex_GetLastError.load();
-        LOG_INFO(CallbackTrace(), "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d,bRet=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.",
-                Handle(), PlayHandle(), pfnError != nullptr ? static_cast<int>(pfnError(nPort)) : 0,
-                static_cast<int>(uFileTime), bDone ? 1 : 0, static_cast<int>(uFixTime));
+        LOG_INFO(
+            CallbackTrace(),
+            "[iHandle=%d,iPlayHandle=%d,realError=%d,filetime=%d,bRet=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.",
+            Handle(), PlayHandle(), pfnError != nullptr ? static_cast<int>(pfnError(nPort)) : 0,
+            static_cast<int>(uFileTime), bDone ? 1 : 0, static_cast<int>(uFixTime));
         return;
     }
     LOG_DEBUG(CallbackTrace(), "[iHandle=%d,filetime=%d,fixtime=%d] Vornex_SetPlayedTimeEx is called.", Handle(),
-             static_cast<int>(uFileTime), static_cast<int>(uFixTime));
+              static_cast<int>(uFileTime), static_cast<int>(uFixTime));
 }
 
 int CPlayORVLocalFile::SetFirstFrameTime(std::int64_t llTime) {
     m_FirstFrametime = llTime;
-    LF_INFO("[iHandle=%d,iPlayHandle=%d,m_FirstFrametime=%lld] SetFirstFrameTime is Success.", Handle(),
-            PlayHandle(), static_cast<long long>(llTime));
+    LF_INFO("[iHandle=%d,iPlayHandle=%d,m_FirstFrametime=%lld] SetFirstFrameTime is Success.", Handle(), PlayHandle(),
+            static_cast<long long>(llTime));
     return 0;
 }
 
 int CPlayORVLocalFile::WndResolutionChange(int iWidth, int iHeight) {
     IgnoreSlotArgs(iWidth, iHeight);
-    LF_WARN_CODE(kNotSupported, "[iHandle=%d,iPlayHandle=%d] WndResolutionChange is failed.", Handle(),
-                 PlayHandle());
+    LF_WARN_CODE(kNotSupported, "[iHandle=%d,iPlayHandle=%d] WndResolutionChange is failed.", Handle(), PlayHandle());
     return static_cast<int>(kNotSupported);
 }
 

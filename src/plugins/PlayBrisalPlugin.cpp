@@ -80,8 +80,8 @@ void CPlayBrisalPlugin::Refuse(const char* szOp, const char* szEnding, bool bLog
     Base::Error::SetLastError(kBrisalNotOffered);
     if (!bLog) return;
     const std::uint32_t uCode = kBrisalNotOffered;
-    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(), szOp,
-        szEnding);
+    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(),
+               szOp, szEnding);
 }
 
 std::unique_lock<std::mutex> CPlayBrisalPlugin::LockDisplayRegistration() {
@@ -137,7 +137,7 @@ CPlayBrisalPlugin::~CPlayBrisalPlugin() {
 
 bool CPlayBrisalPlugin::SetStreamOpenMode(int eStreamMode) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
-             eStreamMode);
+                eStreamMode);
     if (m_iOpenType.load() == 0) {
         m_call.Call(__func__, BRS_FN(BRS_CloseStream), kSuccee);
         m_bStreamOpen = false;
@@ -153,7 +153,7 @@ bool CPlayBrisalPlugin::OpenStream(BYTE* /*pHead*/, UINT iBufSize, UINT nBufPool
                                    std::string /*strGbId*/) {
     m_call.SetTrace(strTraceInfo);
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
-             iBufSize, nBufPoolSize);
+                iBufSize, nBufPoolSize);
     // The stream's bytes, its header included, all arrive through InputStreamData.
     PFN_BRS_OpenStream pfn = BRISAL_BRS_OpenStream.load();
     if (pfn == nullptr || pfn(m_lPlayPort, nullptr, 0, nBufPoolSize) == 0) {
@@ -172,14 +172,14 @@ bool CPlayBrisalPlugin::OpenStream(BYTE* /*pHead*/, UINT iBufSize, UINT nBufPool
 bool CPlayBrisalPlugin::InputStreamData(BYTE* pBuf, UINT uSize) {
     PFN_BRS_InputData pfn = BRISAL_BRS_InputData.load();
     if (pfn != nullptr && pfn(m_lPlayPort, pBuf, uSize) != 0) {
-        m_call.Log(::VIDRA::kLogDebug, __func__, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_InputData is succee.",
-            m_iHandle, Port());
+        m_call.Log(::VIDRA::kLogDebug, __func__, __LINE__, nullptr,
+                   "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_InputData is succee.", m_iHandle, Port());
         return true;
     }
     const std::uint32_t uCode = m_call.StoreFailure(pfn == nullptr);
     m_call.Log(::VIDRA::kLogDebug, __func__, __LINE__, &uCode,
-        "[Handle:%d, m_lPlayPort:%ld, dwFinalErr:%lu] BRISAL_BRS_InputData is failed.", m_iHandle, Port(),
-        static_cast<unsigned long>(uCode));
+               "[Handle:%d, m_lPlayPort:%ld, dwFinalErr:%lu] BRISAL_BRS_InputData is failed.", m_iHandle, Port(),
+               static_cast<unsigned long>(uCode));
     return false;
 }
 
@@ -203,7 +203,7 @@ std::int64_t CPlayBrisalPlugin::GetSpecialData() {
     BRS_TIME stTime{};
     int iLength = 0;
     if (!m_call.Call(__func__, BRS_FN(BRS_QueryInfo), nullptr, kBrsQueryTime, reinterpret_cast<char*>(&stTime),
-                 static_cast<int>(sizeof(stTime)), &iLength))
+                     static_cast<int>(sizeof(stTime)), &iLength))
         return -1;
     KP_SYSTEM_TIME stLocal{};
     stLocal.dwYear = static_cast<DWORD>(stTime.iYear);
@@ -229,7 +229,7 @@ bool CPlayBrisalPlugin::OpenFile(std::string strFilePath) {
     m_iOpenType = 1;
     m_bOneByOneBack = false;
     m_call.Call(__func__, BRS_FN(BRS_SetFileRefCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalFileRefDone,
-            static_cast<void*>(this));
+                static_cast<void*>(this));
     // The local code page of this platform is UTF-8: the path goes on as it is.
     PFN_BRS_OpenFile pfn = BRISAL_BRS_OpenFile.load();
     if (pfn != nullptr && pfn(m_lPlayPort, strFilePath.c_str()) == 1) {
@@ -238,7 +238,7 @@ bool CPlayBrisalPlugin::OpenFile(std::string strFilePath) {
     }
     m_call.RawCall(BRISAL_BRS_CloseFile);
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenFile is failed.",
-                  m_iHandle, Port());
+                     m_iHandle, Port());
     return false;
 }
 
@@ -269,10 +269,10 @@ DWORD CPlayBrisalPlugin::GetFileTime() {
         ORX_Sleep(kFileTimePauseMs);
     }
     PLAYER_INFO("[PlayPort=%d, FileTime=%d, bIsOut=%d] BRISAL_BRS_GetFileTime is end", m_lPlayPort,
-             static_cast<int>(dwTime), bOut ? 1 : 0);
+                static_cast<int>(dwTime), bOut ? 1 : 0);
     if (dwTime != 0 && dwTime != 0xFFFFFFFF) return dwTime;
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFileTime is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFileTime is failed.", m_iHandle, Port());
     return dwTime;
 }
 
@@ -303,7 +303,8 @@ bool CPlayBrisalPlugin::Stop() {
     }
     {
         std::unique_lock<std::mutex> lock = LockDisplayRegistration();
-        m_call.RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(nullptr));
+        m_call.RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr),
+                       static_cast<void*>(nullptr));
     }
     m_call.Call(__func__, BRS_FN(BRS_Stop), kSuccee);
     if (m_iOpenType.load() != 1) return true;
@@ -317,11 +318,13 @@ bool CPlayBrisalPlugin::Fast() { return m_call.Call(__func__, BRS_FN(BRS_Fast), 
 bool CPlayBrisalPlugin::Pause(bool bPause) {
     PFN_BRS_Pause pfn = BRISAL_BRS_Pause.load();
     if (pfn == nullptr || pfn(m_lPlayPort, bPause ? 1 : 0) == 0) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is failed.",
-                      m_iHandle, Port(), bPause ? 1 : 0);
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is failed.", m_iHandle, Port(),
+                         bPause ? 1 : 0);
         return false;
     }
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is succee.", m_iHandle, Port(), bPause ? 1 : 0);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is succee.", m_iHandle, Port(),
+                bPause ? 1 : 0);
     if (!bPause) {
         if (m_bOneByOneBack.exchange(false)) m_call.RawCall(BRISAL_BRS_OneByOne);
         m_call.RawCall(BRISAL_BRS_Play, m_hPlayWnd.load());
@@ -348,7 +351,7 @@ bool CPlayBrisalPlugin::GetPictureSize(UINT& uWidth, UINT& uHeight) {
 
 bool CPlayBrisalPlugin::GetColorParam(int* pBrightness, int* pContrast, int* pSaturation, int* pHue) {
     return m_call.Call(__func__, BRS_FN(BRS_GetColor), kSuccee, static_cast<DWORD>(0), pBrightness, pContrast,
-                   pSaturation, pHue);
+                       pSaturation, pHue);
 }
 
 bool CPlayBrisalPlugin::ThrowBFrameNum(int /*iBFrameNum*/) {
@@ -364,8 +367,8 @@ bool CPlayBrisalPlugin::SetStopSound() {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is succee.", m_iHandle, Port());
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is failed.", m_iHandle, Port());
     return false;
 }
 
@@ -382,12 +385,12 @@ bool CPlayBrisalPlugin::SetVolume(int iVolume) {
     PFN_BRS_SetVolume pfn = BRISAL_BRS_SetVolume.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<WORD>(iVolume & 0xFFFF)) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is succee.", m_iHandle, Port(),
-                 iVolume);
+                    iVolume);
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is failed.", m_iHandle, Port(),
-                  iVolume);
+                     "[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is failed.", m_iHandle, Port(),
+                     iVolume);
     return false;
 }
 
@@ -404,21 +407,21 @@ bool CPlayBrisalPlugin::EnterDigitalZoom(HWND hWnd, UINT /*uRegionNum*/, PluginD
     if (!m_call.Call(__func__, BRS_FN(BRS_GetPictureSize), kSuccee, &lWidth, &lHeight)) return false;
     BRS_RECT stRect{0, 0, lWidth, lHeight};
     if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1), &stRect, hWnd,
-                 static_cast<BOOL>(1)))
+                     static_cast<BOOL>(1)))
         return false;
     return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
-                   &CPlayBrisalPlugin::OnBrisalZoomDraw, static_cast<void*>(this));
+                       &CPlayBrisalPlugin::OnBrisalZoomDraw, static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::LeaveDigitalZoom(UINT /*uRegionNum*/) {
     if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1),
-                 static_cast<BRS_RECT*>(nullptr), static_cast<HWND>(nullptr), static_cast<BOOL>(0)))
+                     static_cast<BRS_RECT*>(nullptr), static_cast<HWND>(nullptr), static_cast<BOOL>(0)))
         return false;
     if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0),
-                 static_cast<BRS_RECT*>(nullptr), m_hPlayWnd.load(), static_cast<BOOL>(1)))
+                     static_cast<BRS_RECT*>(nullptr), m_hPlayWnd.load(), static_cast<BOOL>(1)))
         return false;
     return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
-                   static_cast<BRS_DRAW_EX_CB>(nullptr), static_cast<void*>(nullptr));
+                       static_cast<BRS_DRAW_EX_CB>(nullptr), static_cast<void*>(nullptr));
 }
 
 bool CPlayBrisalPlugin::SetDisplayZoom(UINT /*uRegionNum*/, RECT* pSrcRect, HWND hDestWnd, bool /*bEnable*/) {
@@ -429,7 +432,7 @@ bool CPlayBrisalPlugin::SetDisplayZoom(UINT /*uRegionNum*/, RECT* pSrcRect, HWND
         pRect = &stRect;
     }
     return m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0), pRect, hDestWnd,
-                   static_cast<BOOL>(1));
+                       static_cast<BOOL>(1));
 }
 
 bool CPlayBrisalPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND /*hDestWnd*/, bool bEnable) {
@@ -442,7 +445,7 @@ bool CPlayBrisalPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND /*
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SetDisplayRegion is failed.",
-                  m_iHandle, Port());
+                     m_iHandle, Port());
     return false;
 }
 
@@ -458,14 +461,15 @@ bool CPlayBrisalPlugin::SetDecodeFrameType(int iFrameType) {
     if (iValue >= 0) {
         PFN_BRS_EnableLargePicAdjustment pfn = BRISAL_BRS_EnableLargePicAdjustment.load();
         if (pfn == nullptr || pfn(m_lPlayPort, iValue) == 0) {
-            PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                          "[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] BRISAL_BRS_EnableLargePicAdjustment is failed.",
-                          m_iHandle, Port(), iFrameType);
+            PLAYER_WARN_CODE(
+                m_call.StoreFailure(pfn == nullptr),
+                "[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] BRISAL_BRS_EnableLargePicAdjustment is failed.", m_iHandle,
+                Port(), iFrameType);
             return false;
         }
     }
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] CPlayBrisalPlugin::SetDecodeFrameType is succee.",
-             m_iHandle, Port(), iFrameType);
+                m_iHandle, Port(), iFrameType);
     return true;
 }
 
@@ -509,35 +513,35 @@ bool CPlayBrisalPlugin::SetDrawCallback(UINT /*nRegionNum*/, PluginDrawCB pfnDra
     // -1 (not configured) counts as switched on.
     const bool bOn = pfnDraw != nullptr && CVpConfig::m_iIsOpenDrawCallbak.load() != 0;
     return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFun), kSuccee,
-                   bOn ? &CPlayBrisalPlugin::OnBrisalDraw : static_cast<BRS_DRAW_CB>(nullptr),
-                   static_cast<void*>(this));
+                       bOn ? &CPlayBrisalPlugin::OnBrisalDraw : static_cast<BRS_DRAW_CB>(nullptr),
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetFileEndCallback(PluginFileEndCB pfnFileEnd, void* pUser) {
     m_cbFileEnd.Set(pfnFileEnd, pUser);
     return m_call.Call(__func__, BRS_FN(BRS_SetFileEndCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalFileEnd,
-                   static_cast<void*>(this));
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetEncTypeChangeCallBack(PluginEncTypeChangeCB pfnEncTypeChange, void* pUser) {
     m_cbEncTypeChange.Set(pfnEncTypeChange, pUser);
-    return m_call.Call(__func__, BRS_FN(BRS_SetEncTypeChangeCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalEncTypeChange,
-                   static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_SetEncTypeChangeCallBack), kSuccee,
+                       &CPlayBrisalPlugin::OnBrisalEncTypeChange, static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetDecodeDataCallBack(PluginDecodeDataCB pfnDecodeData, void* pUser) {
     m_cbDecodeData.Set(pfnDecodeData, pUser);
     return m_call.Call(__func__, BRS_FN(BRS_SetDecCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalDecodeData,
-                   static_cast<void*>(this));
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetDisplayCallBack(PluginDisplayCB pfnDisplay, void* pUser) {
     m_cbDisplay.Set(pfnDisplay, pUser);
     std::unique_lock<std::mutex> lock = LockDisplayRegistration();
-    const bool bOk = m_call.Call(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee,
-                             pfnDisplay != nullptr ? &CPlayBrisalPlugin::OnBrisalDisplay
-                                                   : static_cast<BRS_DISPLAY_CB>(nullptr),
-                             static_cast<void*>(this));
+    const bool bOk =
+        m_call.Call(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee,
+                    pfnDisplay != nullptr ? &CPlayBrisalPlugin::OnBrisalDisplay : static_cast<BRS_DISPLAY_CB>(nullptr),
+                    static_cast<void*>(this));
     if (bOk) m_bDisplayCallBack = pfnDisplay != nullptr;
     return bOk;
 }
@@ -636,17 +640,18 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
     PluginSnapshotParam stParam = *pstSnapParam;
     stParam.szSavePath[sizeof(stParam.szSavePath) - 1] = '\0';
     stParam.szKeyName[sizeof(stParam.szKeyName) - 1] = '\0';
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
-             "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s] SnapShot is Called.",
-             m_iHandle, Port(), stParam.nFlag, stParam.iSnapId, stParam.iSnapType, stParam.stPicParam.enumPicType,
-             stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
-             stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
+        "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s] SnapShot is Called.",
+        m_iHandle, Port(), stParam.nFlag, stParam.iSnapId, stParam.iSnapType, stParam.stPicParam.enumPicType,
+        stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
+        stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
     const int iPicType = stParam.stPicParam.enumPicType;
     if (iPicType < 0 || iPicType > 3) {
         // No encoder takes it: refused, and the result function hears of it.
         Base::Error::SetLastError(VIDRA::kInvalidParam);
         PLAYER_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumPicType:%d] SnapShot is failed.",
-                      m_iHandle, Port(), iPicType);
+                         m_iHandle, Port(), iPicType);
         if (pfnSnap != nullptr) pfnSnap("", VIDRA::kInvalidParam, &stParam, pUser);
         return false;
     }
@@ -685,7 +690,7 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
                 return true;
             }
             if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalDisplay,
-                         static_cast<void*>(this)))
+                             static_cast<void*>(this)))
                 return false;
             m_bSnapByFrame = true;
             return true;
@@ -707,7 +712,8 @@ bool CPlayBrisalPlugin::SnapShotOnce(const SnapRequest& request) {
     const bool bBmp = iPicType == 1 || iPicType == 3;
     if (bJpeg || bBmp) {
         strPath = MakePicName(request.stParam.szSavePath, request.stParam.szKeyName, bJpeg ? "jpg" : "bmp");
-        if (!m_call.Call(__func__, BRS_FN(BRS_CatchPicEx), kSuccee, strPath.c_str(), bJpeg ? kBrsPicJpeg : kBrsPicBmp)) {
+        if (!m_call.Call(__func__, BRS_FN(BRS_CatchPicEx), kSuccee, strPath.c_str(),
+                         bJpeg ? kBrsPicJpeg : kBrsPicBmp)) {
             uError = Base::Error::GetLastError();
             bResult = false;
         }
@@ -750,9 +756,10 @@ void CPlayBrisalPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) 
                 m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(iWait), ended);
             }
         }
-        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
-                 "succeed.",
-                 m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
+            "succeed.",
+            m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
     }
 }
 
@@ -771,7 +778,7 @@ void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nH
             if (pfn == nullptr || pfn(pBuf, nWidth, nHeight, nType, 100, strPath.c_str()) == 0) {
                 uError = kBrisalConvertFailed;
                 PLAYER_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToJpegFile is failed.",
-                              m_iHandle, Port());
+                                 m_iHandle, Port());
             }
         } else if (bBmp) {
             strPath = MakePicName(request.stParam.szSavePath, request.stParam.szKeyName, "bmp");
@@ -779,7 +786,7 @@ void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nH
             if (pfn == nullptr || pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) == 0) {
                 uError = kBrisalConvertFailed;
                 PLAYER_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToBmpFile is failed.",
-                              m_iHandle, Port());
+                                 m_iHandle, Port());
             }
         }
         if (request.pfnCallBack != nullptr) {
@@ -811,13 +818,13 @@ void CPlayBrisalPlugin::RemovalLoop() {
             std::lock_guard<std::mutex> lockDisplay(m_mutexDisplay);
             if (!m_bDisplayCallBack.load() && !m_bSnapByFrame.load()) {
                 m_call.Call("SetDisplayCallBack", BRS_FN(BRS_SetDisplayCallBack), kSuccee,
-                        static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(this));
+                            static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(this));
                 // A registration or frame snapshot made from inside the display
                 // callback while the library waited for it did not take the
                 // lock: give it its registration back.
                 if (m_bDisplayCallBack.load() || m_bSnapByFrame.load())
                     m_call.RawCall(BRISAL_BRS_SetDisplayCallBack, &CPlayBrisalPlugin::OnBrisalDisplay,
-                            static_cast<void*>(this));
+                                   static_cast<void*>(this));
             }
         }
         lock.lock();

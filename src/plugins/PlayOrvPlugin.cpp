@@ -39,8 +39,8 @@ const PlayerCallCore::Player kOrvPlayer = {"CPlayOrvPlugin::", &StoreOrvError};
 // ---------------------------------------------------------------- helpers
 
 void CPlayOrvPlugin::LogCalled(const char* szOp, const char* szShownName) const {
-    m_call.Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is Called.", m_iHandle, Port(),
-        szShownName != nullptr ? szShownName : szOp);
+    m_call.Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is Called.", m_iHandle,
+               Port(), szShownName != nullptr ? szShownName : szOp);
 }
 
 void CPlayOrvPlugin::SetLastErr(LONG lPort, std::uint32_t* puPlayerError, std::uint32_t* puLibraryError) {
@@ -51,8 +51,8 @@ void CPlayOrvPlugin::SetLastErr(LONG lPort, std::uint32_t* puPlayerError, std::u
 bool CPlayOrvPlugin::FailNullArgument(const char* szOp) {
     Base::Error::SetLastError(kErrNullArgument);
     const std::uint32_t uCode = kErrNullArgument;
-    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
-        szOp);
+    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
+               Port(), szOp);
     return false;
 }
 
@@ -96,41 +96,42 @@ void CPlayOrvPlugin::FileRefCallBack(LONG /*nPort*/, void* /*pUser*/) {}
 
 bool CPlayOrvPlugin::SetStreamOpenMode(int eStreamMode) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
-             eStreamMode);
+                eStreamMode);
     m_eStreamMode = eStreamMode;
     PFN_Vornex_SetStreamOpenMode pfn = Orv_Vornex_SetStreamOpenMode.load();
     if (pfn == nullptr || pfn(m_lPlayPort, static_cast<DWORD>(eStreamMode)) == 0) {
         PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is failed.",
-                      m_iHandle, Port(), eStreamMode);
+                         "[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is failed.",
+                         m_iHandle, Port(), eStreamMode);
         return false;
     }
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is succee.", m_iHandle,
-             Port(), eStreamMode);
+                Port(), eStreamMode);
     if (eStreamMode == 1) {
         PFN_Vornex_SetAutoAdjustDisThreadResetThreshold pfnThreshold =
             Orv_Vornex_SetAutoAdjustDisThreadResetThreshold.load();
         const BOOL bResult = pfnThreshold != nullptr ? pfnThreshold(m_lPlayPort, 1, 0) : 0;
         if (bResult != 1) {
             PLAYER_WARN_CODE(m_call.StoreFailure(pfnThreshold == nullptr),
-                          "[Handle:%d, PlayPort=%d] Vornex_SetAutoAdjustDisThreadResetThreshold Error", m_iHandle,
-                          m_lPlayPort);
+                             "[Handle:%d, PlayPort=%d] Vornex_SetAutoAdjustDisThreadResetThreshold Error", m_iHandle,
+                             m_lPlayPort);
             return true;
         }
     }
-    PLAYER_INFO("[Handle:%d, PlayPort=%d, iMode=%d] Realplay is not use Vornex_SetAutoAdjustDisThreadResetThreshold. Or "
-             "playback use Vornex_SetAutoAdjustDisThreadResetThreshold succ.",
-             m_iHandle, m_lPlayPort, eStreamMode);
+    PLAYER_INFO(
+        "[Handle:%d, PlayPort=%d, iMode=%d] Realplay is not use Vornex_SetAutoAdjustDisThreadResetThreshold. Or "
+        "playback use Vornex_SetAutoAdjustDisThreadResetThreshold succ.",
+        m_iHandle, m_lPlayPort, eStreamMode);
     return true;
 }
 
 bool CPlayOrvPlugin::SetGlobalBaseTime(KP_SYSTEM_TIME* pstTime) {
     if (pstTime == nullptr) return FailNullArgument(__func__);
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, time:%ld-%ld-%ldT%ld:%ld:%ld.%ld] SetGlobalBaseTime is Called.", m_iHandle,
-             Port(), static_cast<long>(pstTime->dwYear), static_cast<long>(pstTime->dwMonth),
-             static_cast<long>(pstTime->dwDay), static_cast<long>(pstTime->dwHour),
-             static_cast<long>(pstTime->dwMinute), static_cast<long>(pstTime->dwSecond),
-             static_cast<long>(pstTime->dwMilliseconds));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, time:%ld-%ld-%ldT%ld:%ld:%ld.%ld] SetGlobalBaseTime is Called.",
+                m_iHandle, Port(), static_cast<long>(pstTime->dwYear), static_cast<long>(pstTime->dwMonth),
+                static_cast<long>(pstTime->dwDay), static_cast<long>(pstTime->dwHour),
+                static_cast<long>(pstTime->dwMinute), static_cast<long>(pstTime->dwSecond),
+                static_cast<long>(pstTime->dwMilliseconds));
     KP_SYSTEM_TIME stCopy = *pstTime;
     return m_call.Call(__func__, ORV_FN(Vornex_SetGlobalBaseTime), kSuccee, &stCopy);
 }
@@ -147,9 +148,10 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
     if (iSetting != -2) {
         const UINT uSent = iBufferNum == kMinus2 ? kMinus1 : static_cast<UINT>(iSetting);
         if (pfn == nullptr || pfn(m_lPlayPort, uSent) == 0) {
-            PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                          "[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is failed.",
-                          m_iHandle, Port(), iSetting);
+            PLAYER_WARN_CODE(
+                m_call.StoreFailure(pfn == nullptr),
+                "[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is failed.",
+                m_iHandle, Port(), iSetting);
             return false;
         }
         int iRealPlayMode = 0;
@@ -171,11 +173,12 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
             uFrameNum = strDecodeConfigValue.uDisplayBufFrameNum;
         }
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is succee.",
-                 m_iHandle, Port(), iSetting);
-        PLAYER_INFO("[m_iHandle:%d, PlayPort=%ld, m_iBufferNum=%u, m_iNetwork_perfor_value:%d, "
-                 "strDecodeConfigValue.iRealPlayMode=%d, strDecodeConfigValue.uDisplayBufFrameNum=%u] SetDisplayBuf "
-                 "ie end.",
-                 m_iHandle, Port(), m_iBufferNum.load(), iSetting, iRealPlayMode, uFrameNum);
+                    m_iHandle, Port(), iSetting);
+        PLAYER_INFO(
+            "[m_iHandle:%d, PlayPort=%ld, m_iBufferNum=%u, m_iNetwork_perfor_value:%d, "
+            "strDecodeConfigValue.iRealPlayMode=%d, strDecodeConfigValue.uDisplayBufFrameNum=%u] SetDisplayBuf "
+            "ie end.",
+            m_iHandle, Port(), m_iBufferNum.load(), iSetting, iRealPlayMode, uFrameNum);
         return true;
     }
 
@@ -186,8 +189,8 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
         m_call.Call(__func__, ORV_FN(Vornex_SetAutoSmoothPlay), kSuccee, 1, 0);
     }
     if (pfn == nullptr || pfn(m_lPlayPort, uBufferNum) == 0) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is failed.", m_iHandle, Port());
         return false;
     }
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is succee.", m_iHandle, Port());
@@ -205,9 +208,10 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
         iRealPlayMode = strDecodeConfigValue.iRealPlayMode;
         uFrameNum = strDecodeConfigValue.uDisplayBufFrameNum;
     }
-    PLAYER_INFO("[PlayPort=%ld, m_iBufferNum=%u, strDecodeConfigValue.iRealPlayMode=%d, "
-             "strDecodeConfigValue.uDisplayBufFrameNum=%u] Orv_Vornex_SetDisplayBuf is end.",
-             Port(), uBufferNum, iRealPlayMode, uFrameNum);
+    PLAYER_INFO(
+        "[PlayPort=%ld, m_iBufferNum=%u, strDecodeConfigValue.iRealPlayMode=%d, "
+        "strDecodeConfigValue.uDisplayBufFrameNum=%u] Orv_Vornex_SetDisplayBuf is end.",
+        Port(), uBufferNum, iRealPlayMode, uFrameNum);
     return true;
 }
 
@@ -215,7 +219,7 @@ bool CPlayOrvPlugin::OpenStream(BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, s
                                 std::string /*strGbId*/) {
     m_call.SetTrace(strTraceInfo);
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
-             iBufSize, nBufPoolSize);
+                iBufSize, nBufPoolSize);
     std::memset(m_szStreamHead, 0, sizeof(m_szStreamHead));
     const UINT uKept = iBufSize < sizeof(m_szStreamHead) ? iBufSize : static_cast<UINT>(sizeof(m_szStreamHead));
     if (pHead != nullptr && uKept > 0) memcpy_s(m_szStreamHead, sizeof(m_szStreamHead), pHead, uKept);
@@ -227,27 +231,28 @@ bool CPlayOrvPlugin::OpenStream(BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, s
     const int iKavloBufferSize = CVpConfig::m_iKavlo_buffer_size.load();
     if (iKavloBufferSize != -1) {
         if (pfn != nullptr && pfn(m_lPlayPort, pHead, iBufSize, static_cast<DWORD>(iKavloBufferSize)) != 0) {
-            PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
-                     "Orv_Vornex_OpenStream is succee.",
-                     m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
-                     static_cast<long>(iKavloBufferSize));
+            PLAYER_INFO(
+                "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
+                "Orv_Vornex_OpenStream is succee.",
+                m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
+                static_cast<long>(iKavloBufferSize));
             return true;
         }
         PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
-                      "Orv_Vornex_OpenStream is failed.",
-                      m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
-                      static_cast<long>(iKavloBufferSize));
+                         "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
+                         "Orv_Vornex_OpenStream is failed.",
+                         m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
+                         static_cast<long>(iKavloBufferSize));
         return false;
     }
     if (pfn != nullptr && pfn(m_lPlayPort, pHead, iBufSize, nBufPoolSize) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is succee.",
-                 m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
+                    m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is failed.",
-                  m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
+                     "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is failed.",
+                     m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
     return false;
 }
 
@@ -263,7 +268,8 @@ bool CPlayOrvPlugin::InputStreamData(BYTE* pBuf, UINT uSize) {
     if (pfn(m_lPlayPort, pBuf, uSize) == 0) return false;
     if (m_iInputLogCount.load() > 0) {
         --m_iInputLogCount;
-        PLAYER_INFO("[iPort=%ld,uSize:%llu] Orv_Vornex_InputData succ.", Port(), static_cast<unsigned long long>(uSize));
+        PLAYER_INFO("[iPort=%ld,uSize:%llu] Orv_Vornex_InputData succ.", Port(),
+                    static_cast<unsigned long long>(uSize));
     }
     if (pBuf != nullptr && uSize != 0) CVpConfig::m_bIsTimeBegin = true;
     if (!m_bMp4NameSet.load()) m_bMp4NameSet = m_vpConfig.GetMp4FileName(std::to_string(m_lPlayPort), 2);
@@ -292,8 +298,8 @@ std::int64_t CPlayOrvPlugin::GetSpecialData() {
     PFN_Vornex_GetSpecialData pfn = Orv_Vornex_GetSpecialData.load();
     const DWORD uValue = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uValue == 0xFFFFFFFF) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSpecialData is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSpecialData is failed.", m_iHandle, Port());
         return 0;
     }
     return Base::TimeUtil::VornexTotTime(uValue);
@@ -303,8 +309,8 @@ std::int64_t CPlayOrvPlugin::GetSpecialDataEx() {
     KP_SYSTEM_TIME stTime{};
     PFN_Vornex_GetSystemTime pfn = Orv_Vornex_GetSystemTime.load();
     if (pfn == nullptr || pfn(m_lPlayPort, &stTime) == 0) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] GetSpecialDataEx is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] GetSpecialDataEx is failed.", m_iHandle, Port());
         return -1;
     }
     return VornexTimeToMs(stTime);
@@ -315,12 +321,13 @@ std::int64_t CPlayOrvPlugin::GetSpecialDataEx() {
 bool CPlayOrvPlugin::OpenFile(std::string strFilePath) {
     if (strFilePath.empty()) return FailNullArgument(__func__);
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, strFilePath:%s] OpenFile is Called.", m_iHandle, Port(),
-             strFilePath.c_str());
+                strFilePath.c_str());
     m_iOpenType = 1;
     m_call.Call(__func__, ORV_FN(Vornex_SetFileRefCallBack), kSuccee, &CPlayOrvPlugin::FileRefCallBack,
-               static_cast<void*>(this));
+                static_cast<void*>(this));
     if (!m_call.Call(__func__, ORV_FN(Vornex_OpenFile), kSuccee, strFilePath.c_str())) return false;
-    m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFun), kSuccee, &CPlayOrvPlugin::DrawRelay, static_cast<void*>(this));
+    m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFun), kSuccee, &CPlayOrvPlugin::DrawRelay,
+                static_cast<void*>(this));
     return true;
 }
 
@@ -329,28 +336,28 @@ float CPlayOrvPlugin::GetFilePlayPos() {
     PFN_Vornex_GetPlayPos pfn = Orv_Vornex_GetPlayPos.load();
     const float fRetVal = pfn != nullptr ? pfn(m_lPlayPort) : 0.0f;
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRetVal=%f] Orv_Vornex_GetPlayPos end", m_iHandle, Port(),
-             static_cast<double>(fRetVal));
+                static_cast<double>(fRetVal));
     return fRetVal;
 }
 
 bool CPlayOrvPlugin::SetFilePlayPos(float fRelativePos) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] SetFilePlayPos is Called.", m_iHandle, Port(),
-             static_cast<double>(fRelativePos));
+                static_cast<double>(fRelativePos));
     PFN_Vornex_SetPlayPos pfn = Orv_Vornex_SetPlayPos.load();
     if (pfn != nullptr && pfn(m_lPlayPort, fRelativePos) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is succee.", m_iHandle, Port(),
-                 static_cast<double>(fRelativePos));
+                    static_cast<double>(fRelativePos));
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is failed.", m_iHandle, Port(),
-                  static_cast<double>(fRelativePos));
+                     "[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is failed.", m_iHandle,
+                     Port(), static_cast<double>(fRelativePos));
     return false;
 }
 
 bool CPlayOrvPlugin::SetPlayedTimeEx(UINT nTime) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nTime:%lu] SetPlayedTimeEx is Called.", m_iHandle, Port(),
-             static_cast<unsigned long>(nTime));
+                static_cast<unsigned long>(nTime));
     return m_call.Call(__func__, ORV_FN(Vornex_SetPlayedTimeEx), kSuccee, DWORD{nTime});
 }
 
@@ -359,8 +366,8 @@ DWORD CPlayOrvPlugin::GetFileTime() {
     PFN_Vornex_GetFileTime pfn = Orv_Vornex_GetFileTime.load();
     const DWORD uTime = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uTime == 0xFFFFFFFF) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is failed.", m_iHandle, Port());
     } else {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is succee.", m_iHandle, Port());
     }
@@ -386,34 +393,39 @@ bool CPlayOrvPlugin::GetColorParam(int* pBrightness, int* pContrast, int* pSatur
     }
     PFN_Vornex_GetColor pfn = Orv_Vornex_GetColor.load();
     if (pfn != nullptr && pfn(m_lPlayPort, 0, pBrightness, pContrast, pSaturation, pHue) != 0) {
-        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam is "
-                 "succeed.",
-                 m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam is "
+            "succeed.",
+            m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam "
-                  "is failed.",
-                  m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
+    PLAYER_WARN_CODE(
+        m_call.StoreFailure(pfn == nullptr),
+        "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam "
+        "is failed.",
+        m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
     return false;
 }
 
 bool CPlayOrvPlugin::SetColorParam(int iRegionNum, int iBrightness, int iContrast, int iSaturation, int iHue) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] "
-             "SetColorParam is Called.",
-             m_iHandle, Port(), iRegionNum, iBrightness, iContrast, iSaturation, iHue);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] "
+        "SetColorParam is Called.",
+        m_iHandle, Port(), iRegionNum, iBrightness, iContrast, iSaturation, iHue);
     PFN_Vornex_SetColor pfn = Orv_Vornex_SetColor.load();
     if (pfn != nullptr &&
         pfn(m_lPlayPort, static_cast<DWORD>(iRegionNum), iBrightness, iContrast, iSaturation, iHue) != 0) {
-        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam is "
-                 "end.",
-                 m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam is "
+            "end.",
+            m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam "
-                  "is failed.",
-                  m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
+    PLAYER_WARN_CODE(
+        m_call.StoreFailure(pfn == nullptr),
+        "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam "
+        "is failed.",
+        m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
     return false;
 }
 
@@ -431,8 +443,8 @@ bool CPlayOrvPlugin::SetStopSound() {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is succeed.", m_iHandle, Port());
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is failed.", m_iHandle, Port());
     return false;
 }
 
@@ -450,8 +462,8 @@ bool CPlayOrvPlugin::SetStopSoundShare() {
 WORD CPlayOrvPlugin::GetVolume() {
     PFN_Vornex_GetVolume pfn = Orv_Vornex_GetVolume.load();
     if (pfn == nullptr) {
-        PLAYER_WARN_CODE(m_call.StoreFailure(true), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is failed.", m_iHandle,
-                      Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(true), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is failed.",
+                         m_iHandle, Port());
         return 0;
     }
     const WORD uVolume = pfn(m_lPlayPort);
@@ -470,7 +482,7 @@ bool CPlayOrvPlugin::SetVolume(int iVolume) {
 bool CPlayOrvPlugin::SetSecretKey(int iKeyType, const char* pKey, int iKeyLen) {
     if (pKey == nullptr) return FailNullArgument(__func__);
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iKeyType:%d, iKeyLen:%d] SetSecretKey is Called.", m_iHandle, Port(),
-             iKeyType, iKeyLen);
+                iKeyType, iKeyLen);
     return m_call.Call(__func__, ORV_FN(Vornex_SetSecretKey), kSucceed, LONG{iKeyType}, pKey, LONG{iKeyLen});
 }
 
@@ -497,19 +509,20 @@ bool CPlayOrvPlugin::IsPlayReady() {
 }
 
 bool CPlayOrvPlugin::SetDelayPlayTime(UINT uDelayTime) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uDelayTime:%u] SetDelayPlayTime is Called.", m_iHandle, Port(), uDelayTime);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uDelayTime:%u] SetDelayPlayTime is Called.", m_iHandle, Port(),
+                uDelayTime);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDelayPlayTime), kSuccee, uDelayTime);
 }
 
 void CPlayOrvPlugin::SetPlayReady() {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_bPlayReady:%d] SetPlayReady is Called.", m_iHandle, Port(),
-             m_bPlayReady.load());
+                m_bPlayReady.load());
     m_bPlayReady = true;
 }
 
 bool CPlayOrvPlugin::DisplayLostFrames(int nModeType, int nDisFrameRate, int bFlag) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nModeType:%d, nDisFrameRate:%d, bFlag:%d] DisplayLostFrames is Called.",
-             m_iHandle, Port(), nModeType, nDisFrameRate, bFlag);
+                m_iHandle, Port(), nModeType, nDisFrameRate, bFlag);
     return m_call.Call(__func__, ORV_FN(Vornex_DisplayLostFrames), kSuccee, nModeType, nDisFrameRate, BOOL{bFlag});
 }
 
@@ -545,8 +558,8 @@ bool CPlayOrvPlugin::Slow() {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is succee.", m_iHandle, Port());
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
@@ -557,8 +570,8 @@ bool CPlayOrvPlugin::Fast() {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is succee.", m_iHandle, Port());
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
@@ -568,12 +581,12 @@ bool CPlayOrvPlugin::Pause(bool bPause) {
     PFN_Vornex_Pause pfn = Orv_Vornex_Pause.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<DWORD>(iSetValue)) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is succee.", m_iHandle, Port(),
-                 iSetValue);
+                    iSetValue);
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is failed.", m_iHandle, Port(),
-                  iSetValue);
+                     "[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is failed.", m_iHandle, Port(),
+                     iSetValue);
     return false;
 }
 
@@ -595,26 +608,26 @@ DWORD CPlayOrvPlugin::GetCurrentFrameRate() {
     const DWORD uRate = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uRate == 0xFFFFFFFF) {
         PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetCurrentFrameRate is failed.", m_iHandle, Port());
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetCurrentFrameRate is failed.", m_iHandle, Port());
     }
     return uRate;
 }
 
 bool CPlayOrvPlugin::GetPictureSize(UINT& uWidth, UINT& uHeight) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] GetPictureSize is Called.", m_iHandle, Port(),
-             uWidth, uHeight);
+                uWidth, uHeight);
     LONG lWidth = 0;
     LONG lHeight = 0;
     PFN_Vornex_GetPictureSize pfn = Orv_Vornex_GetPictureSize.load();
     if (pfn != nullptr && pfn(m_lPlayPort, &lWidth, &lHeight) != 0) {
         uWidth = static_cast<UINT>(lWidth);
         uHeight = static_cast<UINT>(lHeight);
-        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] Orv_Vornex_GetPictureSize is succee.", m_iHandle,
-                 Port(), uWidth, uHeight);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] Orv_Vornex_GetPictureSize is succee.",
+                    m_iHandle, Port(), uWidth, uHeight);
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetPictureSize is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetPictureSize is failed.", m_iHandle, Port());
     return false;
 }
 
@@ -623,12 +636,12 @@ bool CPlayOrvPlugin::ThrowBFrameNum(int iBFrameNum) {
     PFN_Vornex_ThrowBFrameNum pfn = Orv_Vornex_ThrowBFrameNum.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<DWORD>(iBFrameNum)) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is succeed.", m_iHandle,
-                 Port(), iBFrameNum);
+                    Port(), iBFrameNum);
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is failed.", m_iHandle,
-                  Port(), iBFrameNum);
+                     "[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is failed.", m_iHandle,
+                     Port(), iBFrameNum);
     return false;
 }
 
@@ -636,19 +649,19 @@ bool CPlayOrvPlugin::ThrowBFrameNum(int iBFrameNum) {
 
 bool CPlayOrvPlugin::EnterDigitalZoom(HWND hWnd, UINT uRegionNum, PluginDrawCB pfnDraw, void* pUser) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%d] EnterDigitalZoom is Called.", m_iHandle, Port(),
-             static_cast<int>(uRegionNum));
+                static_cast<int>(uRegionNum));
     m_cbZoomDraw.Set(pfnDraw, pUser);
     LONG lWidth = 0;
     LONG lHeight = 0;
     PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
     if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
         PLAYER_WARN_CODE(m_call.StoreFailure(pfnSize == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is failed.",
-                      m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
+                         "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is failed.",
+                         m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
         return false;
     }
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is succeed.", m_iHandle,
-             Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is succeed.",
+                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
     RECT stRect{};
     stRect.left = 0;
     stRect.top = 0;
@@ -657,24 +670,25 @@ bool CPlayOrvPlugin::EnterDigitalZoom(HWND hWnd, UINT uRegionNum, PluginDrawCB p
     PFN_Vornex_SetDisplayRegion pfnRegion = Orv_Vornex_SetDisplayRegion.load();
     if (pfnRegion == nullptr || pfnRegion(m_lPlayPort, uRegionNum, &stRect, hWnd, 1) == 0) {
         PLAYER_WARN_CODE(m_call.StoreFailure(pfnRegion == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
         return false;
     }
     return m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
-                      &CPlayOrvPlugin::ZoomDrawRelay, static_cast<void*>(this));
+                       &CPlayOrvPlugin::ZoomDrawRelay, static_cast<void*>(this));
 }
 
 bool CPlayOrvPlugin::LeaveDigitalZoom(UINT uRegionNum) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u] LeaveDigitalZoom is Called.", m_iHandle, Port(), uRegionNum);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u] LeaveDigitalZoom is Called.", m_iHandle, Port(),
+                uRegionNum);
     PFN_Vornex_SetDisplayRegion pfnRegion = Orv_Vornex_SetDisplayRegion.load();
     if (pfnRegion == nullptr || pfnRegion(m_lPlayPort, uRegionNum, nullptr, nullptr, 0) == 0) {
         PLAYER_WARN_CODE(m_call.StoreFailure(pfnRegion == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
+                         "[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
         return false;
     }
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is succeed.", m_iHandle, Port());
     if (!m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
-                    static_cast<VORNEX_DRAW_CB>(nullptr), static_cast<void*>(nullptr)))
+                     static_cast<VORNEX_DRAW_CB>(nullptr), static_cast<void*>(nullptr)))
         return false;
     m_cbZoomDraw.Clear();
     return true;
@@ -682,14 +696,14 @@ bool CPlayOrvPlugin::LeaveDigitalZoom(UINT uRegionNum) {
 
 bool CPlayOrvPlugin::SetDisplayZoom(UINT uRegionNum, RECT* pSrcRect, HWND hDestWnd, bool bEnable) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u, bEnable:%d] SetDisplayZoom is Called.", m_iHandle, Port(),
-             uRegionNum, bEnable);
+                uRegionNum, bEnable);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, DWORD{uRegionNum}, pSrcRect, hDestWnd,
-                      BOOL{bEnable});
+                       BOOL{bEnable});
 }
 
 bool CPlayOrvPlugin::SetDecodeFrameType(int iFrameType) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType:%d] SetDecodeFrameType is Called.", m_iHandle, Port(),
-             iFrameType);
+                iFrameType);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeFrameType), kSucceed, static_cast<DWORD>(iFrameType));
 }
 
@@ -700,14 +714,14 @@ bool CPlayOrvPlugin::SkipErrorData(int bSkip) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SkipErrorData is succeed.", m_iHandle, Port());
         return true;
     }
-    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SkipErrorData is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SkipErrorData is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::SetDemuxModel(UINT nIdemuxType, int bTrue) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nIdemuxType:%u, bTrue:%d] SetDemuxModel is Called.", m_iHandle, Port(),
-             nIdemuxType, bTrue);
+                nIdemuxType, bTrue);
     const int iSetting = CVpConfig::m_iIsOpenDemuxModel.load();
     const int iSwitch = iSetting == -1 ? bTrue : (iSetting == 1 ? 1 : 0);
     if (!m_call.Call(__func__, ORV_FN(Vornex_SetDemuxModel), kSucceed, static_cast<int>(nIdemuxType), BOOL{iSwitch}))
@@ -719,13 +733,13 @@ bool CPlayOrvPlugin::SetDemuxModel(UINT nIdemuxType, int bTrue) {
 
 bool CPlayOrvPlugin::RenderPrivateData(int iIntelType, bool bTrue) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bTrue:%d] RenderPrivateData is Called.", m_iHandle, Port(),
-             iIntelType, bTrue);
+                iIntelType, bTrue);
     return m_call.Call(__func__, ORV_FN(Vornex_RenderPrivateData), kSucceed, iIntelType, BOOL{bTrue});
 }
 
 bool CPlayOrvPlugin::RenderPrivateDataEx(int iIntelType, int nSubType, bool bTrue) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, nSubType:%d, bTrue:%d] RenderPrivateDataEx is Called.",
-             m_iHandle, Port(), iIntelType, nSubType, bTrue);
+                m_iHandle, Port(), iIntelType, nSubType, bTrue);
     return m_call.Call(__func__, ORV_FN(Vornex_RenderPrivateDataEx), kSucceed, iIntelType, nSubType, BOOL{bTrue});
 }
 
@@ -736,7 +750,7 @@ bool CPlayOrvPlugin::SetSycGroup(int iGroupIndex) {
 
 bool CPlayOrvPlugin::SetSupplementaryTimeZone(int iTimeZone) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iTimeZone:%d] SetSupplementaryTimeZone is Called.", m_iHandle, Port(),
-             iTimeZone);
+                iTimeZone);
     return m_call.Call(__func__, ORV_FN(Vornex_SetSupplementaryTimeZone), kSucceed, iTimeZone);
 }
 
@@ -746,29 +760,29 @@ bool CPlayOrvPlugin::GetSupplementaryTimeZone(int* pTimeZone) {
     PFN_Vornex_GetSupplementaryTimeZone pfn = Orv_Vornex_GetSupplementaryTimeZone.load();
     if (pfn != nullptr && pfn(m_lPlayPort, pTimeZone) != 0) {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pTimeZone:%d] Orv_Vornex_GetSupplementaryTimeZone is succeed.",
-                 m_iHandle, Port(), *pTimeZone);
+                    m_iHandle, Port(), *pTimeZone);
         return true;
     }
     PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSupplementaryTimeZone is failed.", m_iHandle, Port());
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSupplementaryTimeZone is failed.", m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::SetRotateAngle(int iRegionNum, int iRotateCmd) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iRotateCmd:%d] SetRotateAngle is Called.", m_iHandle, Port(),
-             iRegionNum, iRotateCmd);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iRotateCmd:%d] SetRotateAngle is Called.", m_iHandle,
+                Port(), iRegionNum, iRotateCmd);
     return m_call.Call(__func__, ORV_FN(Vornex_SetRotateAngle), kSucceed, iRegionNum, iRotateCmd);
 }
 
 bool CPlayOrvPlugin::SetDecodeEngineEx(int iDecodeEngine) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetDecodeEngineEx is Called.", m_iHandle, Port(),
-             iDecodeEngine);
+                iDecodeEngine);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeEngineEx), kSucceed, static_cast<DWORD>(iDecodeEngine));
 }
 
 bool CPlayOrvPlugin::SetDecodeERC(int iLevel, UINT nDisplayErrPercentage) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iDecodeEngine:%d, nDisplayErrPercentage:%u] SetDecodeERC is Called.",
-             m_iHandle, Port(), iLevel, nDisplayErrPercentage);
+                m_iHandle, Port(), iLevel, nDisplayErrPercentage);
     const int iERCLever = CVpConfig::m_iERCLever.load();
     const int iDisplayErrorRate = CVpConfig::m_iDisplayErrorRate.load();
     const bool bSettings = iERCLever != -1;
@@ -781,48 +795,49 @@ bool CPlayOrvPlugin::SetDecodeERC(int iLevel, UINT nDisplayErrPercentage) {
         const std::uint32_t uCode = m_call.StoreFailure(false);
         if (bSettings) {
             PLAYER_WARN_CODE(uCode,
-                          "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] "
-                          "Orv_Vornex_SetDecodeERCEx is failed.",
-                          m_iHandle, Port(), iERCLever, iDisplayErrorRate);
+                             "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] "
+                             "Orv_Vornex_SetDecodeERCEx is failed.",
+                             m_iHandle, Port(), iERCLever, iDisplayErrorRate);
         } else {
             PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDecodeERCEx is failed.", m_iHandle,
-                          Port());
+                             Port());
         }
         return false;
     }
     if (bSettings) {
-        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] Orv_Vornex_SetDecodeERCEx is "
-                 "succeed.",
-                 m_iHandle, Port(), iERCLever, iDisplayErrorRate);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] Orv_Vornex_SetDecodeERCEx is "
+            "succeed.",
+            m_iHandle, Port(), iERCLever, iDisplayErrorRate);
     } else {
         PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d] Orv_Vornex_SetDecodeERCEx is succeed.", m_iHandle,
-                 Port(), iERCLever);
+                    Port(), iERCLever);
     }
     return true;
 }
 
 bool CPlayOrvPlugin::SetRunTimeInfoCallbackType(int nModule, UINT nType, int nFlag) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nModule:%d, nType:%u, nFlag:%d] SetRunTimeInfoCallbackType is Called.",
-             m_iHandle, Port(), nModule, nType, nFlag);
+                m_iHandle, Port(), nModule, nType, nFlag);
     return m_call.Call(__func__, ORV_FN(Vornex_SetRunTimeInfoCallbackType), kSucceed, nModule, DWORD{nType}, nFlag);
 }
 
 bool CPlayOrvPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND hDestWnd, bool bEnable) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%d, bEnable:%d] SetDisplayRegion is Called.", m_iHandle, Port(),
-             nRegionNum, bEnable);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%d, bEnable:%d] SetDisplayRegion is Called.", m_iHandle,
+                Port(), nRegionNum, bEnable);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, static_cast<DWORD>(nRegionNum), &stSrcRect,
-                      hDestWnd, BOOL{bEnable});
+                       hDestWnd, BOOL{bEnable});
 }
 
 bool CPlayOrvPlugin::SetOverlayPriInfoFlag(int iIntelType, bool bShow) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bShow:%d] SetOverlayPriInfoFlag is Called.", m_iHandle,
-             Port(), iIntelType, bShow);
+                Port(), iIntelType, bShow);
     return m_call.Call(__func__, ORV_FN(Vornex_SetOverlayPriInfoFlag), kSucceed, iIntelType, BOOL{bShow});
 }
 
 bool CPlayOrvPlugin::SetStretchPlay(int interfaceType, int iMillisecond) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, interfaceType:%d, iMillisecond:%d] SetStretchPlay is Called.", m_iHandle,
-             Port(), interfaceType, iMillisecond);
+                Port(), interfaceType, iMillisecond);
     switch (interfaceType) {
         case 1: {
             if (iMillisecond <= 40) return true;
@@ -833,8 +848,10 @@ bool CPlayOrvPlugin::SetStretchPlay(int interfaceType, int iMillisecond) {
                                                                              : static_cast<int>(llProduct);
             return m_call.Call(__func__, ORV_FN(Vornex_SetStretchPlay), kSucceed, iStretch, 1.2f);
         }
-        case 2: return m_call.Call(__func__, ORV_FN(Vornex_SetSmartFirstKeyFrameDisplay), kSucceed, 0, 0);
-        case 3: return m_call.Call(__func__, ORV_FN(Vornex_SetRenderDrawMode), kSucceed, iMillisecond, 0);
+        case 2:
+            return m_call.Call(__func__, ORV_FN(Vornex_SetSmartFirstKeyFrameDisplay), kSucceed, 0, 0);
+        case 3:
+            return m_call.Call(__func__, ORV_FN(Vornex_SetRenderDrawMode), kSucceed, iMillisecond, 0);
         default: return true;
     }
 }
@@ -856,7 +873,7 @@ bool CPlayOrvPlugin::GetDecodeOrDisplayMode(UINT* pDecodeType, UINT* pDisplayTyp
     if (pDecodeType == nullptr || pDisplayType == nullptr || Orv_Vornex_GetDecodeOrDisplayMode.load() == nullptr)
         return FailNullArgument(__func__);
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pDecodeType:%u, pDisplayType:%d] GetDecodeOrDisplayMode is Called.",
-             m_iHandle, Port(), *pDecodeType, static_cast<int>(*pDisplayType));
+                m_iHandle, Port(), *pDecodeType, static_cast<int>(*pDisplayType));
     return m_call.Call(__func__, ORV_FN(Vornex_GetDecodeOrDisplayMode), kSucceed, pDecodeType, pDisplayType);
 }
 
@@ -914,13 +931,13 @@ void CPlayOrvPlugin::GetKavloConfig() {
 
 bool CPlayOrvPlugin::IdleAutoRefresh(bool bEnableAuto, int iWaitTime) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bEnableAuto:%d, iWaitTime:%d] IdleAutoRefresh is Called.", m_iHandle,
-             Port(), bEnableAuto, iWaitTime);
+                Port(), bEnableAuto, iWaitTime);
     return m_call.Call(__func__, ORV_FN(Vornex_IdleAutoRefresh), kSucceed, BOOL{bEnableAuto}, iWaitTime);
 }
 
 bool CPlayOrvPlugin::SetDecodeOrDisplayMode(UINT nDecodeType, UINT nDisplayEngine) {
     PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nDecodeType:%u, nDisplayEngine:%u] SetDecodeOrDisplayMode is Called.",
-             m_iHandle, Port(), nDecodeType, nDisplayEngine);
+                m_iHandle, Port(), nDecodeType, nDisplayEngine);
     return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeOrDisplayMode), kSucceed, nDecodeType, nDisplayEngine);
 }
 
@@ -936,9 +953,10 @@ bool CPlayOrvPlugin::WndResolutionChange() {
 }
 
 bool CPlayOrvPlugin::SetDisplayEngine(UINT nDisplayEngine) {
-    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nDisplayEngine:%u, CVpConfig::m_iDisplayEngine:%d] SetDisplayEngine is "
-             "Called.",
-             m_iHandle, Port(), nDisplayEngine, CVpConfig::m_iDisplayEngine.load());
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nDisplayEngine:%u, CVpConfig::m_iDisplayEngine:%d] SetDisplayEngine is "
+        "Called.",
+        m_iHandle, Port(), nDisplayEngine, CVpConfig::m_iDisplayEngine.load());
     return true;
 }
 
@@ -953,7 +971,7 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         // as an empty record.
         Base::Error::SetLastError(kErrNullArgument);
         PLAYER_WARN_CODE(kErrNullArgument, "[iHandle=%d,iPort=%d] SetWatermarkFont parse is failed.", m_iHandle,
-                      m_lPlayPort);
+                         m_lPlayPort);
         return false;
     }
     // The copies and both arrays live until the player library returns.
@@ -975,8 +993,8 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         } else {
             Base::Error::SetLastError(kErrPlayerCall);
         }
-        PLAYER_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.", m_iHandle,
-                      static_cast<int>(uPlayerError), m_lPlayPort);
+        PLAYER_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.",
+                         m_iHandle, static_cast<int>(uPlayerError), m_lPlayPort);
         return false;
     }
     ::VIDRA::WriteLogLine(::VIDRA::kLogInfo, ::VIDRA::LogTagOf(::VIDRA::kLogInfo), "CPlayOrvPlugin::SetWatermarkFont",
