@@ -3,8 +3,6 @@
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/DllLoaderCore.h"
-#include "plugins/VornexConvert.h"
-#include "vidra/ResultCodes.h"
 
 #define VORNEX_DEFINE_POINTER(pointer, name, result, params) std::atomic<PFN_##name> pointer{nullptr};
 VORNEX_FUNCTION_LIST(VORNEX_DEFINE_POINTER)
@@ -64,10 +62,3 @@ bool ORV_Dll_Loader::IsLoaded() { return Core().IsLoaded(); }
 void ORV_Dll_Loader::AddPlayerObject() { Core().AddPlayerObject(); }
 void ORV_Dll_Loader::ReleasePlayerObject() { Core().ReleasePlayerObject(); }
 void ORV_Dll_Loader::SetFolderLookupForTest(FolderLookup pfnLookup) { Core().SetFolderLookup(pfnLookup); }
-
-VornexFailure ReadVornexFailure(LONG lPort) {
-    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
-    if (pfn == nullptr) return VornexFailure{false, 0, VIDRA::kFunctionNotBound};
-    const std::uint32_t uPlayerError = pfn(lPort);
-    return VornexFailure{true, static_cast<std::int32_t>(uPlayerError), TransVornexError(uPlayerError)};
-}

@@ -31,7 +31,9 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/VornexConvert.h"
 #include "plugins/VornexFunctionList.h"
+#include "vidra/ResultCodes.h"
 
 // One pointer type per function: PFN_Vornex_GetPort for Vornex_GetPort.
 #define VORNEX_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
@@ -51,7 +53,12 @@ struct VornexFailure {
     std::int32_t iRealError;
     std::uint32_t uCode;
 };
-VornexFailure ReadVornexFailure(LONG lPort);
+inline VornexFailure ReadVornexFailure(LONG lPort) {
+    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
+    if (pfn == nullptr) return VornexFailure{false, 0, VIDRA::kFunctionNotBound};
+    const std::uint32_t uPlayerError = pfn(lPort);
+    return VornexFailure{true, static_cast<std::int32_t>(uPlayerError), TransVornexError(uPlayerError)};
+}
 
 // A table pointer and the name its lines print ("Orv_Vornex_Play").
 #define ORV_FN(name) Orv_##name, "Orv_" #name

@@ -8,7 +8,8 @@
 // library's own step that reads the port's last error and stores the
 // library code for it. The core reads the plugin's handle and port through
 // the references it was given, so it lives no longer than the plugin. The
-// line macros below are for the plugin's member functions.
+// line macros below are for the plugin's member functions. Header only: the
+// whole core reads in this one file.
 //
 // Threads: any thread. m_mutexTrace guards the trace text only and is never
 // held around a library call or a log line. After the owning plugin is
@@ -16,10 +17,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+#include "base/Error.h"
+#include "base/FmtLog.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/WinTypes.h"
 #include "vidra/ResultCodes.h"
@@ -46,14 +50,34 @@ public:
     int Handle() const { return m_iHandle; }
     LONG PortValue() const { return m_lPort; }
     long Port() const { return static_cast<long>(m_lPort); }
-    std::string Trace() const;
-    void SetTrace(const std::string& strTrace);
+    std::string Trace() const {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        return m_strTrace;
+    }
+    void SetTrace(const std::string& strTrace) {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        m_strTrace = strTrace;
+    }
 
+    // One line under "<class>::<szOp>", with the trace text and, when puCode
+    // is given, the code.
     void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
-        __attribute__((format(printf, 6, 7)));
+        __attribute__((format(printf, 6, 7))) {
+        va_list args;
+        va_start(args, szFormat);
+        const std::string strBody = fmtlog::MakeStringFormatV(szFormat, args);
+        va_end(args);
+        const std::string strFunction = std::string(m_player.szClass) + szOp;
+        ::VIDRA::WriteLogLine(iLevel, ::VIDRA::LogTagOf(iLevel), strFunction.c_str(), iLine, Trace(), puCode, "%s",
+                              strBody.c_str());
+    }
     // The failure step of a call: the library's reason stored, or 0x0E480063
     // for a function that is not bound; returns the stored code.
-    std::uint32_t StoreFailure(bool bUnbound) const;
+    std::uint32_t StoreFailure(bool bUnbound) const {
+        if (!bUnbound) return m_player.pfnStoreError(*this);
+        Base::Error::SetLastError(::VIDRA::kFunctionNotBound);
+        return ::VIDRA::kFunctionNotBound;
+    }
 
     // One library call on the port with the outcome lines "<szName> is
     // <szEnding>." (none when szEnding is null) and "<szName> is failed.".
