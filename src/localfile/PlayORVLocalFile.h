@@ -8,7 +8,7 @@
 // it only through CPlayLocalFileBase (slot catalogue PlayLocalFileSlots.h).
 // Every player-library entry is tested before it is called; a missing
 // optional one is skipped. A failed player call stores the port's mapped
-// player error (SetLastErr) and logs a warning that carries it.
+// player error (StoreFailure) and logs a warning that carries it.
 //
 // Play-state messages (file states 3-8, 12, 17-19 on the file set; 13, 21 and
 // 22 on the smooth-switch set) go through the CCallBackManager with the port
@@ -54,7 +54,14 @@
 // display callback) are in PlayORVLocalFileSnapshots.cpp; display regions,
 // zoom, colour, enhancement, picture size, rotation, stretch and the
 // pass-through (34-37, 52-58, 62) in PlayORVLocalFileDisplay.cpp; the overlay
-// store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp.
+// store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp; the
+// start and stop of a play with the prepared start and the first-frame seek
+// in PlayORVLocalFileStart.cpp; time, position and frame steps in
+// PlayORVLocalFilePosition.cpp; pause, speed and direction in
+// PlayORVLocalFileSpeed.cpp; sound in PlayORVLocalFileSound.cpp; the
+// private-data switches in PlayORVLocalFilePrivateData.cpp. What stays in
+// PlayORVLocalFile.cpp is the life of the port (the port map, construction,
+// destruction) and the player library's callbacks.
 #pragma once
 
 #include <atomic>
@@ -66,6 +73,7 @@
 
 #include "core/PlayLocalFileBase.h"
 #include "orx/Orx.h"
+#include "plugins/OrvDllLoader.h"
 #include "plugins/VornexTypes.h"
 
 namespace VIDRA {
@@ -139,9 +147,10 @@ public:
     // File state 13 on the smooth-switch set, once per start while smooth
     // switching.
     static void StateFilePlayEnd(LONG nPort, CPlayORVLocalFile* pPlayer);
-    // The port's player error into *piRealError, mapped into *piCode and
-    // stored; false (nothing stored) without Vornex_GetLastError.
-    bool SetLastErr(LONG nPort, std::int32_t* piRealError, std::int32_t* piCode);
+    // The failure step of a player call: the port's player error read and
+    // its mapped code stored (nothing stored without Vornex_GetLastError);
+    // the caller's warning prints the error and carries the code.
+    VornexFailure StoreFailure();
     // The C runtime's error number of a failed file operation as a code.
     static std::int32_t TransErrnoError(std::int32_t iErrno);
     // A date-time record as local time, in milliseconds since the epoch.
@@ -164,6 +173,7 @@ private:
     // Every callback of the port off; with bReportDraw (the stop) a refused
     // draw unregistration stores the player's code and writes its warning.
     void UnregisterCallbacks(bool bReportDraw = false);
+    void RegisterDrawAndClearStores(LONG nPort, const char* szFunction);
     // Waits for the first shown frame of the current play, at most about
     // 1050 ms; true once shown.
     bool WaitPlayReady() const;

@@ -66,8 +66,9 @@ bool CPlayORVLocalFile::DisplayRegion(DWORD uRegion, float fLeft, float fTop, fl
         LONG lWidth = 0;
         LONG lHeight = 0;
         if (pfnSize(Port(), &lWidth, &lHeight) == 0) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(), PlayHandle(),
-                      realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             return false;
         }
         rcRegion.left = EdgePixels(fLeft, lWidth);
@@ -85,8 +86,9 @@ bool CPlayORVLocalFile::DisplayRegion(DWORD uRegion, float fLeft, float fTop, fl
         pRect = &rcRegion;
     }
     if (pfnRegion(Port(), uRegion, pRect, hWnd, bEnable) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(), PlayHandle(),
-              realError);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
+                 PlayHandle(), failure.iRealError);
     return false;
 }
 
@@ -102,21 +104,24 @@ bool CPlayORVLocalFile::EnterDigitalZoom(HWND hWnd, bool bCall) {
     LONG lWidth = 0;
     LONG lHeight = 0;
     if (pfnSize(nPort, &lWidth, &lHeight) != 1) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_GetPictureSize failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
         return false;
     }
     const std::int32_t iRegion = m_iZoomRegionNum.load();
     RECT rcWhole{0, 0, lWidth, lHeight};
     if (pfnRegion(nPort, static_cast<DWORD>(iRegion), &rcWhole, hWnd, TRUE) != 1) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     m_stZoomDrawUser.Publish(this, kZoomKey);
     if (pfnDraw(nPort, iRegion, &CPlayORVLocalFile::DrawFunCallBack, &m_stZoomDrawUser) != 1) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     ++m_iZoomRegionNum;
@@ -135,18 +140,21 @@ bool CPlayORVLocalFile::LeaveDigtalZoom() {
     const std::int32_t iRegions = m_iZoomRegionNum.load();
     for (std::int32_t iRegion = 1; iRegion < iRegions; ++iRegion) {
         if (pfnRegion(nPort, static_cast<DWORD>(iRegion), nullptr, nullptr, FALSE) != 1) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
-                      PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
         if (pfnRegion(nPort, 0, nullptr, nullptr, TRUE) != 1) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.", Handle(),
-                      PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_SetDisplayRegion failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
         if (pfnDraw(nPort, iRegion, nullptr, nullptr) != 1) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.", Handle(),
-                      PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,iRealError=%d] Vornex_RegisterDrawFunEx failed.",
+                         Handle(), PlayHandle(), failure.iRealError);
             bAll = false;
         }
     }
@@ -180,12 +188,13 @@ constexpr ForwardRow kEnhanceRegionRow{"SetEnhanceRegion fail. Current is not pl
 #define VIDRA_ORV_FORWARD_CHECK(row) \
     ((row).szNotPlaying == nullptr || !NotPlaying(__FUNCTION__, __LINE__, (row).szNotPlaying))
 // The result of the row's player call, with the failure report.
-#define VIDRA_ORV_FORWARD_RESULT(row, result, detailfmt, ...)                                                   \
-    do {                                                                                                        \
-        if ((result) != 0) return true;                                                                         \
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d" detailfmt "] %s is Failed.", Handle(), PlayHandle(), \
-                  realError, __VA_ARGS__, (row).szFailed);                                                      \
-        return false;                                                                                           \
+#define VIDRA_ORV_FORWARD_RESULT(row, result, detailfmt, ...)                                                        \
+    do {                                                                                                             \
+        if ((result) != 0) return true;                                                                              \
+        const VornexFailure failure = StoreFailure();                                                                \
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d" detailfmt "] %s is Failed.", Handle(), \
+                     PlayHandle(), failure.iRealError, __VA_ARGS__, (row).szFailed);                                 \
+        return false;                                                                                                \
     } while (0)
 
 int CPlayORVLocalFile::SetColorParam(COLOR_PARAM& stColor) {
@@ -195,8 +204,9 @@ int CPlayORVLocalFile::SetColorParam(COLOR_PARAM& stColor) {
     const BOOL bResult = pfn(Port(), static_cast<DWORD>(stColor.iRegionNum), stColor.iBrightness, stColor.iContrast,
                              stColor.iSaturation, stColor.iHue);
     if (bResult != 0) return 1;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] %s is Failed.", Handle(), PlayHandle(), realError,
-              kColorRow.szFailed);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] %s is Failed.", Handle(), PlayHandle(),
+                 failure.iRealError, kColorRow.szFailed);
     return 0;
 }
 
@@ -236,8 +246,9 @@ bool CPlayORVLocalFile::GetPictureSize(unsigned int& uWidth, unsigned int& uHeig
     LONG lWidth = 0;
     LONG lHeight = 0;
     if (pfn(Port(), &lWidth, &lHeight) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     uWidth = static_cast<unsigned int>(lWidth);
@@ -249,13 +260,12 @@ int CPlayORVLocalFile::SetRotate(int iRegionNum, int iAngle) {
     PFN_Vornex_SetRotateAngle pfn = Orv_Vornex_SetRotateAngle.load();
     if (pfn == nullptr) return static_cast<int>(kFunctionNotBound);
     if (pfn(Port(), iRegionNum, iAngle) != 0) return static_cast<int>(kPlayerErrorBase);
-    std::int32_t realError = 0;
-    std::int32_t iCode = static_cast<std::int32_t>(kFunctionNotBound);
-    SetLastErr(Port(), &realError, &iCode);
-    LF_WARN_CODE(static_cast<std::uint32_t>(iCode),
-                 "[iHandle=%d,iRealError=%d,iPort=%d\xEF\xBC\x8CiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
-                 PlayHandle(), realError, PlayHandle(), iRegionNum, iAngle);
-    return iCode;
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(
+        failure.uCode,
+        "[iHandle=%d,iRealError=%d,iPort=%d\xEF\xBC\x8CiRegionNum=%d,iRotate=%d] Vornex_SetRotateAngle failed.",
+        PlayHandle(), failure.iRealError, PlayHandle(), iRegionNum, iAngle);
+    return static_cast<int>(failure.uCode);
 }
 
 int CPlayORVLocalFile::SetStretchPlay(int iInterface, int iMillisecond) {
@@ -265,8 +275,9 @@ int CPlayORVLocalFile::SetStretchPlay(int iInterface, int iMillisecond) {
         LF_INFO("Vornex_SetRenderDrawMode succ,iPlayPort:%d,RenderDrawMode=%d!", PlayHandle(), iMillisecond);
         return 1;
     }
-    LF_REPORT("[iRealError=%d,iPort=%d,RenderDrawMode=%d] Vornex_SetRenderDrawMode failed.", realError, PlayHandle(),
-              iMillisecond);
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode, "[iRealError=%d,iPort=%d,RenderDrawMode=%d] Vornex_SetRenderDrawMode failed.",
+                 failure.iRealError, PlayHandle(), iMillisecond);
     return 0;
 }
 

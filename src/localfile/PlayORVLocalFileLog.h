@@ -1,6 +1,6 @@
 // PlayORVLocalFileLog.h — the log and failure-report steps shared by the
 // source files of CPlayORVLocalFile (used inside its member functions only:
-// they read the player's log prefix, port and SetLastErr).
+// they read the player's log prefix).
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,3 @@
         Base::Error::SetLastError(code);              \
         LF_WARN_CODE(code, __VA_ARGS__);              \
     } while (0)
-// The failure report of a player call: the port's mapped player error stored
-// and logged with the warning (0x0E480063 without Vornex_GetLastError), the
-// player's own error
-// printed as realError, which the arguments name.
-#define LF_REPORT(fmt, ...)                                                  \
-    do {                                                                     \
-        std::int32_t realError = 0;                                          \
-        std::int32_t iCode_ = static_cast<std::int32_t>(kFunctionNotBound); \
-        SetLastErr(Port(), &realError, &iCode_);                             \
-        LF_WARN_CODE(static_cast<std::uint32_t>(iCode_), fmt, __VA_ARGS__); \
-    } while (0)
-

@@ -238,8 +238,9 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
     LONG lWidth = 0;
     LONG lHeight = 0;
     if (pfnSize(nPort, &lWidth, &lHeight) == 0) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.", Handle(), PlayHandle(),
-                  realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetPictureSize is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError);
         return false;
     }
     const std::int32_t iType = eType;
@@ -272,7 +273,9 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
         stInfo.nWidth = lWidth;
         stInfo.nHeight = lHeight;
         if (pfnD3D(nPort, bJpeg ? 0 : 1, &stInfo) == 0) {
-            LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_GetD3DCapture failed.", PlayHandle(), realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetD3DCapture failed.", PlayHandle(),
+                         failure.iRealError);
             // Later pictures of this player take the ordinary road.
             m_bDisplayModeSet = false;
             return false;
@@ -301,14 +304,19 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
             if (bSmallEagle) {
                 if (pfnSR(nPort, uFormat, strTemp.c_str()) == 0) {
                     ::unlink(strTemp.c_str());
-                    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,is_small_eagle=%d] Vornex_SR_Capture is Failed.",
-                              Handle(), PlayHandle(), realError, 1);
+                    const VornexFailure failure = StoreFailure();
+                    LF_WARN_CODE(
+                        failure.uCode,
+                        "[iHandle=%d,iPlayHandle=%d,realError=%d,is_small_eagle=%d] Vornex_SR_Capture is Failed.",
+                        Handle(), PlayHandle(), failure.iRealError, 1);
                     return false;
                 }
             } else if (pfnFEC(nPort, static_cast<UINT>(iFishSubPort), uFormat, strTemp.c_str()) == 0) {
                 ::unlink(strTemp.c_str());
-                LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,is_fish_eye=%d] Vornex_FEC_Capture is Failed.",
-                          Handle(), PlayHandle(), realError, 1);
+                const VornexFailure failure = StoreFailure();
+                LF_WARN_CODE(failure.uCode,
+                             "[iHandle=%d,iPlayHandle=%d,realError=%d,is_fish_eye=%d] Vornex_FEC_Capture is Failed.",
+                             Handle(), PlayHandle(), failure.iRealError, 1);
                 return false;
             }
             for (int iSuffix = 1; iSuffix <= kMaxNameSuffix; ++iSuffix) {
@@ -331,8 +339,10 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
             stRegion = SnapshotRegion();
         } else {
             if (pfnSize(nPort, &lWidth, &lHeight) == 0) {
-                LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_GetPictureSize is Failed.", Handle(),
-                          PlayHandle(), realError);
+                const VornexFailure failure = StoreFailure();
+                LF_WARN_CODE(failure.uCode,
+                             "[iHandle=%d,iPlayHandle=%d,realError=%d] Orv_Vornex_GetPictureSize is Failed.", Handle(),
+                             PlayHandle(), failure.iRealError);
                 return false;
             }
             stRegion.left = stRegion.left * static_cast<float>(lWidth) + 0.5f;
@@ -358,23 +368,29 @@ bool CPlayORVLocalFile::SnapOnce(bool bSmallEagle, bool bFishEye, std::int32_t i
             stInfo.pCropRect = &rcCrop;
             if ((bJpeg ? pfnCropJpeg : pfnCropBmp)(nPort, &stInfo) == 0) {
                 if (bJpeg) {
-                    LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_GetCropJPEG  failed.", PlayHandle(), realError);
+                    const VornexFailure failure = StoreFailure();
+                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropJPEG  failed.", PlayHandle(),
+                                 failure.iRealError);
                 } else {
-                    LF_REPORT("[iHandle=%d,iRealError=%d] Vornex_GetCropBMP  failed.", PlayHandle(), realError);
+                    const VornexFailure failure = StoreFailure();
+                    LF_WARN_CODE(failure.uCode, "[iHandle=%d,iRealError=%d] Vornex_GetCropBMP  failed.", PlayHandle(),
+                                 failure.iRealError);
                 }
                 return false;
             }
             dwPicture = stInfo.dwPicSize;
         } else if (bJpeg) {
             if (pfnJpeg(nPort, pBuffer.get(), dwBuffer, &dwPicture) == 0) {
-                LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetJPEG is Failed.", Handle(), PlayHandle(),
-                          realError);
+                const VornexFailure failure = StoreFailure();
+                LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetJPEG is Failed.",
+                             Handle(), PlayHandle(), failure.iRealError);
                 return false;
             }
             LF_INFO("[iHandle=%d,iPlayHandle=%d] Vornex_GetJPEG is succ.", Handle(), PlayHandle());
         } else if (pfnBmp(nPort, pBuffer.get(), dwBuffer, &dwPicture) == 0) {
-            LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetBMP is Failed.", Handle(), PlayHandle(),
-                      realError);
+            const VornexFailure failure = StoreFailure();
+            LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Vornex_GetBMP is Failed.", Handle(),
+                         PlayHandle(), failure.iRealError);
             return false;
         }
     }
@@ -442,16 +458,20 @@ bool CPlayORVLocalFile::ConverToFiles(std::int32_t iType, const std::string& str
         PFN_Vornex_ConvertToJpegFile pfn = Orv_Vornex_ConvertToJpegFile.load();
         if (pfn == nullptr) return false;
         if (pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) != 0) return true;
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToJpegFile is Failed.", Handle(),
-                  PlayHandle(), realError, strPath.c_str());
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode,
+                     "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToJpegFile is Failed.",
+                     Handle(), PlayHandle(), failure.iRealError, strPath.c_str());
         return false;
     }
     if (iType != SNAPSHOT_BMP && iType != SNAPSHOT_D3D_BMP) return false;
     PFN_Vornex_ConvertToBmpFile pfn = Orv_Vornex_ConvertToBmpFile.load();
     if (pfn == nullptr) return false;
     if (pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) != 0) return true;
-    LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToBmpFile is Failed.", Handle(),
-              PlayHandle(), realError, strPath.c_str());
+    const VornexFailure failure = StoreFailure();
+    LF_WARN_CODE(failure.uCode,
+                 "[iHandle=%d,iPlayHandle=%d,realError=%d,snap_name=%s] Vornex_ConvertToBmpFile is Failed.", Handle(),
+                 PlayHandle(), failure.iRealError, strPath.c_str());
     return false;
 }
 
@@ -526,7 +546,9 @@ bool CPlayORVLocalFile::SnapshotByCBFunc(const std::string& strPath, SnapshotTyp
         return false;
     }
     if (!bResult) {
-        LF_REPORT("[iHandle=%d,iPlayHandle=%d,realError=%d] Snapshot is Failed.", Handle(), PlayHandle(), realError);
+        const VornexFailure failure = StoreFailure();
+        LF_WARN_CODE(failure.uCode, "[iHandle=%d,iPlayHandle=%d,realError=%d] Snapshot is Failed.", Handle(),
+                     PlayHandle(), failure.iRealError);
     }
     return bResult;
 }

@@ -28,9 +28,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
+#include "plugins/VornexConvert.h"
 #include "plugins/VornexFunctionList.h"
+#include "vidra/ResultCodes.h"
 
 // One pointer type per function: PFN_Vornex_GetPort for Vornex_GetPort.
 #define VORNEX_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
@@ -41,6 +44,24 @@ VORNEX_FUNCTION_LIST(VORNEX_DECLARE_PFN_TYPE)
 #define VORNEX_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
 VORNEX_FUNCTION_LIST(VORNEX_DECLARE_POINTER)
 #undef VORNEX_DECLARE_POINTER
+// A port's last player error read through the table: the player's own error
+// and the library code it maps to (TransVornexError). bBound false when the
+// table has no Vornex_GetLastError: the error is then 0 and the code
+// 0x0E480063. Reads only; the caller decides what to store.
+struct VornexFailure {
+    bool bBound;
+    std::int32_t iRealError;
+    std::uint32_t uCode;
+};
+inline VornexFailure ReadVornexFailure(LONG lPort) {
+    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
+    if (pfn == nullptr) return VornexFailure{false, 0, VIDRA::kFunctionNotBound};
+    const std::uint32_t uPlayerError = pfn(lPort);
+    return VornexFailure{true, static_cast<std::int32_t>(uPlayerError), TransVornexError(uPlayerError)};
+}
+
+// A table pointer and the name its lines print ("Orv_Vornex_Play").
+#define ORV_FN(name) Orv_##name, "Orv_" #name
 
 class ORV_Dll_Loader {
 public:

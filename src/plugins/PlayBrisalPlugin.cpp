@@ -1,19 +1,16 @@
 #include "plugins/PlayBrisalPlugin.h"
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "base/Error.h"
-#include "base/FmtLog.h"
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
 #include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/BrisalDllLoader.h"
-#include "plugins/BrisalRefusedSlots.h"
 #include "plugins/VornexConvert.h"
 #include "vidra/ResultCodes.h"
 
@@ -24,9 +21,6 @@ using VIDRA::kBrisalErrorBase;
 using VIDRA::kBrisalNotOffered;
 using VIDRA::kFunctionNotBound;
 using VIDRA::kPlayerBadArgument;
-
-constexpr const char* kSuccee = "succee";
-constexpr const char* kSucceed = "succeed";
 
 // The bound of GetFileTime's poll and the pause between its tries.
 constexpr std::uint64_t kFileTimePollMs = 2000;
@@ -52,38 +46,9 @@ struct InDisplayMark {
     const CPlayBrisalPlugin* pOld;
 };
 
-}  // namespace
-
-#define BRS_INFO(...) Log(::VIDRA::kLogInfo, __func__, __LINE__, nullptr, __VA_ARGS__)
-#define BRS_WARN_CODE(code, ...)                                              \
-    do {                                                                      \
-        const std::uint32_t uBrsCode_ = (code);                               \
-        Log(::VIDRA::kLogWarn, __func__, __LINE__, &uBrsCode_, __VA_ARGS__);  \
-    } while (0)
-// The pointer and the name the log lines print for it.
-#define BRS_FN(name) BRISAL_##name, "BRISAL_" #name
-
-// ---------------------------------------------------------------- helpers
-
-void CPlayBrisalPlugin::SetTickSourceForTest(TickSource pfnTick) { g_pfnTick.store(pfnTick); }
-
-std::string CPlayBrisalPlugin::TraceInfo() const {
-    std::lock_guard<std::mutex> lock(m_mutexTrace);
-    return m_strTraceInfo;
-}
-
-void CPlayBrisalPlugin::Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode,
-                            const char* szFormat, ...) const {
-    va_list args;
-    va_start(args, szFormat);
-    const std::string strBody = fmtlog::MakeStringFormatV(szFormat, args);
-    va_end(args);
-    const std::string strFunction = std::string("CPlayBrisalPlugin::") + szOp;
-    ::VIDRA::WriteLogLine(iLevel, ::VIDRA::LogTagOf(iLevel), strFunction.c_str(), iLine, TraceInfo(), puCode, "%s",
-                          strBody.c_str());
-}
-
-std::uint32_t CPlayBrisalPlugin::SetLastErr() {
+// The library's reason for a failed call: 0x0E487530 plus its last error,
+// stored and returned (0x0E480063 when the library has no GetLastError).
+std::uint32_t StoreBrisalError(const PlayerCallCore& core) {
     PFN_BRS_GetLastError pfn = BRISAL_BRS_GetLastError.load();
     if (pfn == nullptr) {
         Base::Error::SetLastError(kFunctionNotBound);
@@ -92,45 +57,31 @@ std::uint32_t CPlayBrisalPlugin::SetLastErr() {
     const std::uint32_t uError = pfn();
     const std::uint32_t uCode = kBrisalErrorBase + uError;
     Base::Error::SetLastError(uCode);
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, dwError:%lu, dwFinalErr:%lu] SetLastErr is Called.", m_iHandle, Port(),
-             static_cast<unsigned long>(uError), static_cast<unsigned long>(uCode));
+    core.Log(::VIDRA::kLogInfo, "SetLastErr", __LINE__, nullptr,
+             "[Handle:%d, m_lPlayPort:%ld, dwError:%lu, dwFinalErr:%lu] SetLastErr is Called.", core.Handle(),
+             core.Port(), static_cast<unsigned long>(uError), static_cast<unsigned long>(uCode));
     return uCode;
 }
 
-std::uint32_t CPlayBrisalPlugin::StoreFailure(bool bUnbound) {
-    if (!bUnbound) return SetLastErr();
-    Base::Error::SetLastError(kFunctionNotBound);
-    return kFunctionNotBound;
-}
+const PlayerCallCore::Player kBrisalPlayer = {"CPlayBrisalPlugin::", &StoreBrisalError};
 
-template <typename Pfn, typename... Args>
-bool CPlayBrisalPlugin::RawCall(const std::atomic<Pfn>& pointer, Args... args) {
-    Pfn pfn = pointer.load();
-    return pfn != nullptr && pfn(m_lPlayPort, args...) != 0;
-}
+}  // namespace
 
-template <typename Pfn, typename... Args>
-bool CPlayBrisalPlugin::CallLib(const char* szOp, const std::atomic<Pfn>& pointer, const char* szName,
-                                const char* szEnding, Args... args) {
-    Pfn pfn = pointer.load();
-    if (pfn != nullptr && pfn(m_lPlayPort, args...) != 0) {
-        if (szEnding != nullptr)
-            Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle,
-                Port(), szName, szEnding);
-        return true;
-    }
-    const std::uint32_t uCode = StoreFailure(pfn == nullptr);
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
-        szName);
-    return false;
-}
+// The pointer and the name the log lines print for it.
+#define BRS_FN(name) BRISAL_##name, "BRISAL_" #name
+
+// ---------------------------------------------------------------- helpers
+
+void CPlayBrisalPlugin::SetTickSourceForTest(TickSource pfnTick) { g_pfnTick.store(pfnTick); }
+
+std::uint32_t CPlayBrisalPlugin::SetLastErr() { return StoreBrisalError(m_call); }
 
 void CPlayBrisalPlugin::Refuse(const char* szOp, const char* szEnding, bool bLog) const {
     Base::Error::SetLastError(kBrisalNotOffered);
     if (!bLog) return;
     const std::uint32_t uCode = kBrisalNotOffered;
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(), szOp,
-        szEnding);
+    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(),
+               szOp, szEnding);
 }
 
 std::unique_lock<std::mutex> CPlayBrisalPlugin::LockDisplayRegistration() {
@@ -143,21 +94,21 @@ std::unique_lock<std::mutex> CPlayBrisalPlugin::LockDisplayRegistration() {
 
 // ------------------------------------------------------ life of the port
 
-CPlayBrisalPlugin::CPlayBrisalPlugin() {
+CPlayBrisalPlugin::CPlayBrisalPlugin() : m_call(kBrisalPlayer, m_iHandle, m_lPlayPort) {
     BRISAL_Dll_Loader::AddPlayerObject();
     PFN_BRS_GetFreePort pfn = BRISAL_BRS_GetFreePort.load();
     if (pfn == nullptr) {
-        BRS_WARN_CODE(0, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is NULL.", m_iHandle, Port());
+        PLAYER_WARN_CODE(0, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is NULL.", m_iHandle, Port());
         return;
     }
     LONG lPort = -1;
     if (pfn(&lPort) != 0) {
         m_lPlayPort = lPort;
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is succeed.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is succeed.", m_iHandle, Port());
         return;
     }
     m_lPlayPort = -1;
-    BRS_WARN_CODE(SetLastErr(), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is failed.", m_iHandle, Port());
+    PLAYER_WARN_CODE(SetLastErr(), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFreePort is failed.", m_iHandle, Port());
 }
 
 CPlayBrisalPlugin::~CPlayBrisalPlugin() {
@@ -174,7 +125,7 @@ CPlayBrisalPlugin::~CPlayBrisalPlugin() {
     if (m_lPlayPort >= 0) {
         // A stream left open would keep the port's data and threads alive
         // past its release.
-        if (m_iOpenType.load() == 0 && m_bStreamOpen.exchange(false)) RawCall(BRISAL_BRS_CloseStream);
+        if (m_iOpenType.load() == 0 && m_bStreamOpen.exchange(false)) m_call.RawCall(BRISAL_BRS_CloseStream);
         PFN_BRS_ReleasePort pfn = BRISAL_BRS_ReleasePort.load();
         if (pfn != nullptr) pfn(m_lPlayPort);
         m_lPlayPort = -1;
@@ -185,14 +136,14 @@ CPlayBrisalPlugin::~CPlayBrisalPlugin() {
 // ------------------------------------------------------ stream input
 
 bool CPlayBrisalPlugin::SetStreamOpenMode(int eStreamMode) {
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
-             eStreamMode);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
+                eStreamMode);
     if (m_iOpenType.load() == 0) {
-        CallLib(__func__, BRS_FN(BRS_CloseStream), kSuccee);
+        m_call.Call(__func__, BRS_FN(BRS_CloseStream), kSuccee);
         m_bStreamOpen = false;
     }
-    CallLib(__func__, BRS_FN(BRS_SetStreamOpenMode), kSucceed, static_cast<DWORD>(eStreamMode));
-    if (eStreamMode == 0) CallLib(__func__, BRS_FN(BRS_SetDelayTime), kSucceed, 50, 300);
+    m_call.Call(__func__, BRS_FN(BRS_SetStreamOpenMode), kSucceed, static_cast<DWORD>(eStreamMode));
+    if (eStreamMode == 0) m_call.Call(__func__, BRS_FN(BRS_SetDelayTime), kSucceed, 50, 300);
     return true;
 }
 
@@ -200,38 +151,35 @@ bool CPlayBrisalPlugin::SetDisplayBuf(UINT /*iBufferNum*/) { return true; }
 
 bool CPlayBrisalPlugin::OpenStream(BYTE* /*pHead*/, UINT iBufSize, UINT nBufPoolSize, std::string strTraceInfo,
                                    std::string /*strGbId*/) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutexTrace);
-        m_strTraceInfo = strTraceInfo;
-    }
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
-             iBufSize, nBufPoolSize);
+    m_call.SetTrace(strTraceInfo);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
+                iBufSize, nBufPoolSize);
     // The stream's bytes, its header included, all arrive through InputStreamData.
     PFN_BRS_OpenStream pfn = BRISAL_BRS_OpenStream.load();
     if (pfn == nullptr || pfn(m_lPlayPort, nullptr, 0, nBufPoolSize) == 0) {
         // The library's reason is kept before the close, whose own outcome
         // would otherwise replace it.
-        const std::uint32_t uCode = StoreFailure(pfn == nullptr);
-        BRS_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenStream is failed.", m_iHandle, Port());
-        RawCall(BRISAL_BRS_CloseStream);
+        const std::uint32_t uCode = m_call.StoreFailure(pfn == nullptr);
+        PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenStream is failed.", m_iHandle, Port());
+        m_call.RawCall(BRISAL_BRS_CloseStream);
         return false;
     }
     m_bStreamOpen = true;
-    CallLib(__func__, BRS_FN(BRS_EnableLargePicAdjustment), kSuccee, 1);
+    m_call.Call(__func__, BRS_FN(BRS_EnableLargePicAdjustment), kSuccee, 1);
     return true;
 }
 
 bool CPlayBrisalPlugin::InputStreamData(BYTE* pBuf, UINT uSize) {
     PFN_BRS_InputData pfn = BRISAL_BRS_InputData.load();
     if (pfn != nullptr && pfn(m_lPlayPort, pBuf, uSize) != 0) {
-        Log(::VIDRA::kLogDebug, __func__, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_InputData is succee.",
-            m_iHandle, Port());
+        m_call.Log(::VIDRA::kLogDebug, __func__, __LINE__, nullptr,
+                   "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_InputData is succee.", m_iHandle, Port());
         return true;
     }
-    const std::uint32_t uCode = StoreFailure(pfn == nullptr);
-    Log(::VIDRA::kLogDebug, __func__, __LINE__, &uCode,
-        "[Handle:%d, m_lPlayPort:%ld, dwFinalErr:%lu] BRISAL_BRS_InputData is failed.", m_iHandle, Port(),
-        static_cast<unsigned long>(uCode));
+    const std::uint32_t uCode = m_call.StoreFailure(pfn == nullptr);
+    m_call.Log(::VIDRA::kLogDebug, __func__, __LINE__, &uCode,
+               "[Handle:%d, m_lPlayPort:%ld, dwFinalErr:%lu] BRISAL_BRS_InputData is failed.", m_iHandle, Port(),
+               static_cast<unsigned long>(uCode));
     return false;
 }
 
@@ -246,16 +194,16 @@ DWORD CPlayBrisalPlugin::GetBufferValue(UINT nBufType) {
 }
 
 bool CPlayBrisalPlugin::ResetSourceBuffer(int /*iValue*/) {
-    CallLib(__func__, BRS_FN(BRS_ResetSourceBuffer), kSuccee);
-    for (DWORD nType = 1; nType <= 4; ++nType) CallLib(__func__, BRS_FN(BRS_ResetBuffer), kSuccee, nType);
+    m_call.Call(__func__, BRS_FN(BRS_ResetSourceBuffer), kSuccee);
+    for (DWORD nType = 1; nType <= 4; ++nType) m_call.Call(__func__, BRS_FN(BRS_ResetBuffer), kSuccee, nType);
     return true;
 }
 
 std::int64_t CPlayBrisalPlugin::GetSpecialData() {
     BRS_TIME stTime{};
     int iLength = 0;
-    if (!CallLib(__func__, BRS_FN(BRS_QueryInfo), nullptr, kBrsQueryTime, reinterpret_cast<char*>(&stTime),
-                 static_cast<int>(sizeof(stTime)), &iLength))
+    if (!m_call.Call(__func__, BRS_FN(BRS_QueryInfo), nullptr, kBrsQueryTime, reinterpret_cast<char*>(&stTime),
+                     static_cast<int>(sizeof(stTime)), &iLength))
         return -1;
     KP_SYSTEM_TIME stLocal{};
     stLocal.dwYear = static_cast<DWORD>(stTime.iYear);
@@ -280,17 +228,17 @@ void CPlayBrisalPlugin::OnBrisalFileRefDone(LONG /*nPort*/, BOOL /*bIndexBuilt*/
 bool CPlayBrisalPlugin::OpenFile(std::string strFilePath) {
     m_iOpenType = 1;
     m_bOneByOneBack = false;
-    CallLib(__func__, BRS_FN(BRS_SetFileRefCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalFileRefDone,
-            static_cast<void*>(this));
+    m_call.Call(__func__, BRS_FN(BRS_SetFileRefCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalFileRefDone,
+                static_cast<void*>(this));
     // The local code page of this platform is UTF-8: the path goes on as it is.
     PFN_BRS_OpenFile pfn = BRISAL_BRS_OpenFile.load();
     if (pfn != nullptr && pfn(m_lPlayPort, strFilePath.c_str()) == 1) {
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenFile is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenFile is succee.", m_iHandle, Port());
         return true;
     }
-    RawCall(BRISAL_BRS_CloseFile);
-    BRS_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenFile is failed.",
-                  m_iHandle, Port());
+    m_call.RawCall(BRISAL_BRS_CloseFile);
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_OpenFile is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
@@ -300,11 +248,11 @@ float CPlayBrisalPlugin::GetFilePlayPos() {
 }
 
 bool CPlayBrisalPlugin::SetFilePlayPos(float fRelativePos) {
-    return CallLib(__func__, BRS_FN(BRS_SetPlayPos), kSuccee, fRelativePos);
+    return m_call.Call(__func__, BRS_FN(BRS_SetPlayPos), kSuccee, fRelativePos);
 }
 
 bool CPlayBrisalPlugin::SetPlayedTimeEx(UINT nTime) {
-    return CallLib(__func__, BRS_FN(BRS_SetPlayedTimeEx), kSuccee, static_cast<DWORD>(nTime));
+    return m_call.Call(__func__, BRS_FN(BRS_SetPlayedTimeEx), kSuccee, static_cast<DWORD>(nTime));
 }
 
 DWORD CPlayBrisalPlugin::GetFileTime() {
@@ -320,11 +268,11 @@ DWORD CPlayBrisalPlugin::GetFileTime() {
         if (dwTime != 0 || bOut || pfn == nullptr) break;
         ORX_Sleep(kFileTimePauseMs);
     }
-    BRS_INFO("[PlayPort=%d, FileTime=%d, bIsOut=%d] BRISAL_BRS_GetFileTime is end", m_lPlayPort,
-             static_cast<int>(dwTime), bOut ? 1 : 0);
+    PLAYER_INFO("[PlayPort=%d, FileTime=%d, bIsOut=%d] BRISAL_BRS_GetFileTime is end", m_lPlayPort,
+                static_cast<int>(dwTime), bOut ? 1 : 0);
     if (dwTime != 0 && dwTime != 0xFFFFFFFF) return dwTime;
-    BRS_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFileTime is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_GetFileTime is failed.", m_iHandle, Port());
     return dwTime;
 }
 
@@ -335,7 +283,7 @@ DWORD CPlayBrisalPlugin::GetFilePlayedTime() {
 }
 
 bool CPlayBrisalPlugin::FileOneByOneBack() {
-    const bool bOk = CallLib(__func__, BRS_FN(BRS_OneByOneBack), kSuccee);
+    const bool bOk = m_call.Call(__func__, BRS_FN(BRS_OneByOneBack), kSuccee);
     m_bOneByOneBack = bOk;
     return bOk;
 }
@@ -344,8 +292,8 @@ bool CPlayBrisalPlugin::FileOneByOneBack() {
 
 bool CPlayBrisalPlugin::Play(HWND hWnd) {
     m_hPlayWnd = hWnd;
-    if (m_bOneByOneBack.exchange(false)) RawCall(BRISAL_BRS_OneByOne);
-    return CallLib(__func__, BRS_FN(BRS_Play), kSuccee, hWnd);
+    if (m_bOneByOneBack.exchange(false)) m_call.RawCall(BRISAL_BRS_OneByOne);
+    return m_call.Call(__func__, BRS_FN(BRS_Play), kSuccee, hWnd);
 }
 
 bool CPlayBrisalPlugin::Stop() {
@@ -355,35 +303,38 @@ bool CPlayBrisalPlugin::Stop() {
     }
     {
         std::unique_lock<std::mutex> lock = LockDisplayRegistration();
-        RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(nullptr));
+        m_call.RawCall(BRISAL_BRS_SetDisplayCallBack, static_cast<BRS_DISPLAY_CB>(nullptr),
+                       static_cast<void*>(nullptr));
     }
-    CallLib(__func__, BRS_FN(BRS_Stop), kSuccee);
+    m_call.Call(__func__, BRS_FN(BRS_Stop), kSuccee);
     if (m_iOpenType.load() != 1) return true;
-    return CallLib(__func__, BRS_FN(BRS_CloseFile), kSuccee);
+    return m_call.Call(__func__, BRS_FN(BRS_CloseFile), kSuccee);
 }
 
-bool CPlayBrisalPlugin::Slow() { return CallLib(__func__, BRS_FN(BRS_Slow), kSuccee); }
+bool CPlayBrisalPlugin::Slow() { return m_call.Call(__func__, BRS_FN(BRS_Slow), kSuccee); }
 
-bool CPlayBrisalPlugin::Fast() { return CallLib(__func__, BRS_FN(BRS_Fast), kSuccee); }
+bool CPlayBrisalPlugin::Fast() { return m_call.Call(__func__, BRS_FN(BRS_Fast), kSuccee); }
 
 bool CPlayBrisalPlugin::Pause(bool bPause) {
     PFN_BRS_Pause pfn = BRISAL_BRS_Pause.load();
     if (pfn == nullptr || pfn(m_lPlayPort, bPause ? 1 : 0) == 0) {
-        BRS_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is failed.",
-                      m_iHandle, Port(), bPause ? 1 : 0);
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is failed.", m_iHandle, Port(),
+                         bPause ? 1 : 0);
         return false;
     }
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is succee.", m_iHandle, Port(), bPause ? 1 : 0);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bPause=%d] BRISAL_BRS_Pause is succee.", m_iHandle, Port(),
+                bPause ? 1 : 0);
     if (!bPause) {
-        if (m_bOneByOneBack.exchange(false)) RawCall(BRISAL_BRS_OneByOne);
-        RawCall(BRISAL_BRS_Play, m_hPlayWnd.load());
+        if (m_bOneByOneBack.exchange(false)) m_call.RawCall(BRISAL_BRS_OneByOne);
+        m_call.RawCall(BRISAL_BRS_Play, m_hPlayWnd.load());
     }
     return true;
 }
 
-bool CPlayBrisalPlugin::OneByOne() { return CallLib(__func__, BRS_FN(BRS_OneByOne), kSuccee); }
+bool CPlayBrisalPlugin::OneByOne() { return m_call.Call(__func__, BRS_FN(BRS_OneByOne), kSuccee); }
 
-bool CPlayBrisalPlugin::RefreshPlay() { return CallLib(__func__, BRS_FN(BRS_RefreshPlay), nullptr); }
+bool CPlayBrisalPlugin::RefreshPlay() { return m_call.Call(__func__, BRS_FN(BRS_RefreshPlay), nullptr); }
 
 DWORD CPlayBrisalPlugin::GetCurrentFrameRate() {
     PFN_BRS_GetCurrentFrameRate pfn = BRISAL_BRS_GetCurrentFrameRate.load();
@@ -392,15 +343,15 @@ DWORD CPlayBrisalPlugin::GetCurrentFrameRate() {
 
 bool CPlayBrisalPlugin::GetPictureSize(UINT& uWidth, UINT& uHeight) {
     LONG lWidth = 0, lHeight = 0;
-    if (!CallLib(__func__, BRS_FN(BRS_GetPictureSize), kSuccee, &lWidth, &lHeight)) return false;
+    if (!m_call.Call(__func__, BRS_FN(BRS_GetPictureSize), kSuccee, &lWidth, &lHeight)) return false;
     uWidth = static_cast<UINT>(lWidth);
     uHeight = static_cast<UINT>(lHeight);
     return true;
 }
 
 bool CPlayBrisalPlugin::GetColorParam(int* pBrightness, int* pContrast, int* pSaturation, int* pHue) {
-    return CallLib(__func__, BRS_FN(BRS_GetColor), kSuccee, static_cast<DWORD>(0), pBrightness, pContrast,
-                   pSaturation, pHue);
+    return m_call.Call(__func__, BRS_FN(BRS_GetColor), kSuccee, static_cast<DWORD>(0), pBrightness, pContrast,
+                       pSaturation, pHue);
 }
 
 bool CPlayBrisalPlugin::ThrowBFrameNum(int /*iBFrameNum*/) {
@@ -408,22 +359,22 @@ bool CPlayBrisalPlugin::ThrowBFrameNum(int /*iBFrameNum*/) {
     return false;
 }
 
-bool CPlayBrisalPlugin::SetPlaySound() { return CallLib(__func__, BRS_FN(BRS_PlaySound), kSuccee); }
+bool CPlayBrisalPlugin::SetPlaySound() { return m_call.Call(__func__, BRS_FN(BRS_PlaySound), kSuccee); }
 
 bool CPlayBrisalPlugin::SetStopSound() {
     PFN_BRS_StopSound pfn = BRISAL_BRS_StopSound.load();
     if (pfn != nullptr && pfn() != 0) {
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is succee.", m_iHandle, Port());
         return true;
     }
-    BRS_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_StopSound is failed.", m_iHandle, Port());
     return false;
 }
 
-bool CPlayBrisalPlugin::SetPlaySoundShare() { return CallLib(__func__, BRS_FN(BRS_PlaySoundShare), kSuccee); }
+bool CPlayBrisalPlugin::SetPlaySoundShare() { return m_call.Call(__func__, BRS_FN(BRS_PlaySoundShare), kSuccee); }
 
-bool CPlayBrisalPlugin::SetStopSoundShare() { return CallLib(__func__, BRS_FN(BRS_StopSoundShare), kSuccee); }
+bool CPlayBrisalPlugin::SetStopSoundShare() { return m_call.Call(__func__, BRS_FN(BRS_StopSoundShare), kSuccee); }
 
 WORD CPlayBrisalPlugin::GetVolume() {
     PFN_BRS_GetVolume pfn = BRISAL_BRS_GetVolume.load();
@@ -433,13 +384,13 @@ WORD CPlayBrisalPlugin::GetVolume() {
 bool CPlayBrisalPlugin::SetVolume(int iVolume) {
     PFN_BRS_SetVolume pfn = BRISAL_BRS_SetVolume.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<WORD>(iVolume & 0xFFFF)) != 0) {
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is succee.", m_iHandle, Port(),
-                 iVolume);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is succee.", m_iHandle, Port(),
+                    iVolume);
         return true;
     }
-    BRS_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is failed.", m_iHandle, Port(),
-                  iVolume);
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld, iVolume=%d] BRISAL_BRS_SetVolume is failed.", m_iHandle, Port(),
+                     iVolume);
     return false;
 }
 
@@ -453,24 +404,24 @@ bool CPlayBrisalPlugin::SetSecretKey(int /*iKeyType*/, const char* /*pKey*/, int
 bool CPlayBrisalPlugin::EnterDigitalZoom(HWND hWnd, UINT /*uRegionNum*/, PluginDrawCB pfnDraw, void* pUser) {
     m_cbZoomDraw.Set(pfnDraw, pUser);
     LONG lWidth = 0, lHeight = 0;
-    if (!CallLib(__func__, BRS_FN(BRS_GetPictureSize), kSuccee, &lWidth, &lHeight)) return false;
+    if (!m_call.Call(__func__, BRS_FN(BRS_GetPictureSize), kSuccee, &lWidth, &lHeight)) return false;
     BRS_RECT stRect{0, 0, lWidth, lHeight};
-    if (!CallLib(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1), &stRect, hWnd,
-                 static_cast<BOOL>(1)))
+    if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1), &stRect, hWnd,
+                     static_cast<BOOL>(1)))
         return false;
-    return CallLib(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
-                   &CPlayBrisalPlugin::OnBrisalZoomDraw, static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
+                       &CPlayBrisalPlugin::OnBrisalZoomDraw, static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::LeaveDigitalZoom(UINT /*uRegionNum*/) {
-    if (!CallLib(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1),
-                 static_cast<BRS_RECT*>(nullptr), static_cast<HWND>(nullptr), static_cast<BOOL>(0)))
+    if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(1),
+                     static_cast<BRS_RECT*>(nullptr), static_cast<HWND>(nullptr), static_cast<BOOL>(0)))
         return false;
-    if (!CallLib(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0),
-                 static_cast<BRS_RECT*>(nullptr), m_hPlayWnd.load(), static_cast<BOOL>(1)))
+    if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0),
+                     static_cast<BRS_RECT*>(nullptr), m_hPlayWnd.load(), static_cast<BOOL>(1)))
         return false;
-    return CallLib(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
-                   static_cast<BRS_DRAW_EX_CB>(nullptr), static_cast<void*>(nullptr));
+    return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFunEx), kSuccee, static_cast<LONG>(1),
+                       static_cast<BRS_DRAW_EX_CB>(nullptr), static_cast<void*>(nullptr));
 }
 
 bool CPlayBrisalPlugin::SetDisplayZoom(UINT /*uRegionNum*/, RECT* pSrcRect, HWND hDestWnd, bool /*bEnable*/) {
@@ -480,8 +431,8 @@ bool CPlayBrisalPlugin::SetDisplayZoom(UINT /*uRegionNum*/, RECT* pSrcRect, HWND
         stRect = BRS_RECT{pSrcRect->left, pSrcRect->top, pSrcRect->right, pSrcRect->bottom};
         pRect = &stRect;
     }
-    return CallLib(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0), pRect, hDestWnd,
-                   static_cast<BOOL>(1));
+    return m_call.Call(__func__, BRS_FN(BRS_SetDisplayRegion), kSuccee, static_cast<DWORD>(0), pRect, hDestWnd,
+                       static_cast<BOOL>(1));
 }
 
 bool CPlayBrisalPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND /*hDestWnd*/, bool bEnable) {
@@ -490,11 +441,11 @@ bool CPlayBrisalPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND /*
     PFN_BRS_SetDisplayRegion pfn = BRISAL_BRS_SetDisplayRegion.load();
     if (pfn != nullptr &&
         pfn(m_lPlayPort, static_cast<DWORD>(nRegionNum), &stRect, m_hPlayWnd.load(), bEnable ? 1 : 0) != 0) {
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld] SetDisplayRegion is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SetDisplayRegion is succee.", m_iHandle, Port());
         return true;
     }
-    BRS_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SetDisplayRegion is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SetDisplayRegion is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
@@ -510,14 +461,15 @@ bool CPlayBrisalPlugin::SetDecodeFrameType(int iFrameType) {
     if (iValue >= 0) {
         PFN_BRS_EnableLargePicAdjustment pfn = BRISAL_BRS_EnableLargePicAdjustment.load();
         if (pfn == nullptr || pfn(m_lPlayPort, iValue) == 0) {
-            BRS_WARN_CODE(StoreFailure(pfn == nullptr),
-                          "[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] BRISAL_BRS_EnableLargePicAdjustment is failed.",
-                          m_iHandle, Port(), iFrameType);
+            PLAYER_WARN_CODE(
+                m_call.StoreFailure(pfn == nullptr),
+                "[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] BRISAL_BRS_EnableLargePicAdjustment is failed.", m_iHandle,
+                Port(), iFrameType);
             return false;
         }
     }
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] CPlayBrisalPlugin::SetDecodeFrameType is succee.",
-             m_iHandle, Port(), iFrameType);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType=%d] CPlayBrisalPlugin::SetDecodeFrameType is succee.",
+                m_iHandle, Port(), iFrameType);
     return true;
 }
 
@@ -540,16 +492,18 @@ Result RefusedResult() {
 template <>
 void RefusedResult<void>() {}
 }  // namespace
-#define BRISAL_DEFINE_REFUSAL(slot, result, name, params) \
-    result CPlayBrisalPlugin::name params {               \
-        Refuse(#name, "unsupport");                       \
-        return RefusedResult<result>();                   \
+#define BRISAL_SLOT_BODY(slot, brisal, result, name, params) BRISAL_SLOT_BODY_##brisal(result, name, params)
+// An own slot's body is written out below.
+#define BRISAL_SLOT_BODY_OWN(result, name, params)
+#define BRISAL_SLOT_BODY_REFUSED(result, name, params) \
+    result CPlayBrisalPlugin::name params {            \
+        Refuse(#name, "unsupport");                    \
+        return RefusedResult<result>();                \
     }
-#define BRISAL_REFUSAL_ROW(slot, result, name, params) \
-    BRISAL_IF_REFUSED(BRISAL_DEFINE_REFUSAL, slot, result, name, params)
-PLAY_PLUGIN_SLOTS(BRISAL_REFUSAL_ROW)
-#undef BRISAL_REFUSAL_ROW
-#undef BRISAL_DEFINE_REFUSAL
+PLAY_PLUGIN_SLOTS(BRISAL_SLOT_BODY)
+#undef BRISAL_SLOT_BODY_REFUSED
+#undef BRISAL_SLOT_BODY_OWN
+#undef BRISAL_SLOT_BODY
 #pragma GCC diagnostic pop
 
 // ------------------------------------------------------ callbacks
@@ -558,36 +512,36 @@ bool CPlayBrisalPlugin::SetDrawCallback(UINT /*nRegionNum*/, PluginDrawCB pfnDra
     m_cbDraw.Set(pfnDraw, pUser);
     // -1 (not configured) counts as switched on.
     const bool bOn = pfnDraw != nullptr && CVpConfig::m_iIsOpenDrawCallbak.load() != 0;
-    return CallLib(__func__, BRS_FN(BRS_RegisterDrawFun), kSuccee,
-                   bOn ? &CPlayBrisalPlugin::OnBrisalDraw : static_cast<BRS_DRAW_CB>(nullptr),
-                   static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_RegisterDrawFun), kSuccee,
+                       bOn ? &CPlayBrisalPlugin::OnBrisalDraw : static_cast<BRS_DRAW_CB>(nullptr),
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetFileEndCallback(PluginFileEndCB pfnFileEnd, void* pUser) {
     m_cbFileEnd.Set(pfnFileEnd, pUser);
-    return CallLib(__func__, BRS_FN(BRS_SetFileEndCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalFileEnd,
-                   static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_SetFileEndCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalFileEnd,
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetEncTypeChangeCallBack(PluginEncTypeChangeCB pfnEncTypeChange, void* pUser) {
     m_cbEncTypeChange.Set(pfnEncTypeChange, pUser);
-    return CallLib(__func__, BRS_FN(BRS_SetEncTypeChangeCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalEncTypeChange,
-                   static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_SetEncTypeChangeCallBack), kSuccee,
+                       &CPlayBrisalPlugin::OnBrisalEncTypeChange, static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetDecodeDataCallBack(PluginDecodeDataCB pfnDecodeData, void* pUser) {
     m_cbDecodeData.Set(pfnDecodeData, pUser);
-    return CallLib(__func__, BRS_FN(BRS_SetDecCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalDecodeData,
-                   static_cast<void*>(this));
+    return m_call.Call(__func__, BRS_FN(BRS_SetDecCallBackEx), kSuccee, &CPlayBrisalPlugin::OnBrisalDecodeData,
+                       static_cast<void*>(this));
 }
 
 bool CPlayBrisalPlugin::SetDisplayCallBack(PluginDisplayCB pfnDisplay, void* pUser) {
     m_cbDisplay.Set(pfnDisplay, pUser);
     std::unique_lock<std::mutex> lock = LockDisplayRegistration();
-    const bool bOk = CallLib(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee,
-                             pfnDisplay != nullptr ? &CPlayBrisalPlugin::OnBrisalDisplay
-                                                   : static_cast<BRS_DISPLAY_CB>(nullptr),
-                             static_cast<void*>(this));
+    const bool bOk =
+        m_call.Call(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee,
+                    pfnDisplay != nullptr ? &CPlayBrisalPlugin::OnBrisalDisplay : static_cast<BRS_DISPLAY_CB>(nullptr),
+                    static_cast<void*>(this));
     if (bOk) m_bDisplayCallBack = pfnDisplay != nullptr;
     return bOk;
 }
@@ -654,7 +608,7 @@ void CPlayBrisalPlugin::OnBrisalFileEnd(LONG /*nPort*/, void* pUser) {
 
 std::string CPlayBrisalPlugin::MakePicName(const std::string& strFolder, const std::string& strKeyName,
                                            const char* szExtension) {
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld] MakePicName is Called.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] MakePicName is Called.", m_iHandle, Port());
     std::string strPath = strFolder.empty() ? std::string(".\\") : strFolder;
     Base::FileUtil::MakeFullPathDir(strPath);
     const char cLast = strPath.back();
@@ -686,17 +640,18 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
     PluginSnapshotParam stParam = *pstSnapParam;
     stParam.szSavePath[sizeof(stParam.szSavePath) - 1] = '\0';
     stParam.szKeyName[sizeof(stParam.szKeyName) - 1] = '\0';
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
-             "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s] SnapShot is Called.",
-             m_iHandle, Port(), stParam.nFlag, stParam.iSnapId, stParam.iSnapType, stParam.stPicParam.enumPicType,
-             stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
-             stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
+        "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s] SnapShot is Called.",
+        m_iHandle, Port(), stParam.nFlag, stParam.iSnapId, stParam.iSnapType, stParam.stPicParam.enumPicType,
+        stParam.stPicParam.iPicQuality, stParam.stModeParam.enumSnapMode, stParam.stModeParam.iSnapTimes,
+        stParam.stModeParam.iSpan, stParam.szSavePath, stParam.szKeyName);
     const int iPicType = stParam.stPicParam.enumPicType;
     if (iPicType < 0 || iPicType > 3) {
         // No encoder takes it: refused, and the result function hears of it.
         Base::Error::SetLastError(VIDRA::kInvalidParam);
-        BRS_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumPicType:%d] SnapShot is failed.",
-                      m_iHandle, Port(), iPicType);
+        PLAYER_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumPicType:%d] SnapShot is failed.",
+                         m_iHandle, Port(), iPicType);
         if (pfnSnap != nullptr) pfnSnap("", VIDRA::kInvalidParam, &stParam, pUser);
         return false;
     }
@@ -734,8 +689,8 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
                 m_bSnapByFrame = true;
                 return true;
             }
-            if (!CallLib(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalDisplay,
-                         static_cast<void*>(this)))
+            if (!m_call.Call(__func__, BRS_FN(BRS_SetDisplayCallBack), kSuccee, &CPlayBrisalPlugin::OnBrisalDisplay,
+                             static_cast<void*>(this)))
                 return false;
             m_bSnapByFrame = true;
             return true;
@@ -746,7 +701,7 @@ bool CPlayBrisalPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapsh
 }
 
 bool CPlayBrisalPlugin::SnapShotOnce(const SnapRequest& request) {
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld] SnapShotOnce is Called.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SnapShotOnce is Called.", m_iHandle, Port());
     bool bResult = true;
     std::uint32_t uError = 0;
     std::string strPath;
@@ -757,7 +712,8 @@ bool CPlayBrisalPlugin::SnapShotOnce(const SnapRequest& request) {
     const bool bBmp = iPicType == 1 || iPicType == 3;
     if (bJpeg || bBmp) {
         strPath = MakePicName(request.stParam.szSavePath, request.stParam.szKeyName, bJpeg ? "jpg" : "bmp");
-        if (!CallLib(__func__, BRS_FN(BRS_CatchPicEx), kSuccee, strPath.c_str(), bJpeg ? kBrsPicJpeg : kBrsPicBmp)) {
+        if (!m_call.Call(__func__, BRS_FN(BRS_CatchPicEx), kSuccee, strPath.c_str(),
+                         bJpeg ? kBrsPicJpeg : kBrsPicBmp)) {
             uError = Base::Error::GetLastError();
             bResult = false;
         }
@@ -781,7 +737,7 @@ void CPlayBrisalPlugin::EndSnapSeriesLocked() {
 }
 
 void CPlayBrisalPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) {
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld] SnapShotTime is Called.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SnapShotTime is Called.", m_iHandle, Port());
     const int iTimes = request.stParam.stModeParam.iSnapTimes;
     const int iSpan = request.stParam.stModeParam.iSpan;
     auto ended = [&] { return m_uSnapGeneration != uGeneration; };
@@ -800,14 +756,15 @@ void CPlayBrisalPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) 
                 m_cvSnapStop.wait_for(lock, std::chrono::milliseconds(iWait), ended);
             }
         }
-        BRS_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
-                 "succeed.",
-                 m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
+            "succeed.",
+            m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
     }
 }
 
 void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nHeight, LONG nType) {
-    BRS_INFO("[Handle:%d, m_lPlayPort:%ld] SnapByFrame is Called.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SnapByFrame is Called.", m_iHandle, Port());
     const SnapRequest request = CurrentSnapRequest();
     const int iPicType = request.stParam.stPicParam.enumPicType;
     const bool bJpeg = iPicType == 0 || iPicType == 2;
@@ -820,16 +777,16 @@ void CPlayBrisalPlugin::SnapByFrame(char* pBuf, LONG nSize, LONG nWidth, LONG nH
             PFN_BRS_ConvertToJpegFile pfn = BRISAL_BRS_ConvertToJpegFile.load();
             if (pfn == nullptr || pfn(pBuf, nWidth, nHeight, nType, 100, strPath.c_str()) == 0) {
                 uError = kBrisalConvertFailed;
-                BRS_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToJpegFile is failed.",
-                              m_iHandle, Port());
+                PLAYER_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToJpegFile is failed.",
+                                 m_iHandle, Port());
             }
         } else if (bBmp) {
             strPath = MakePicName(request.stParam.szSavePath, request.stParam.szKeyName, "bmp");
             PFN_BRS_ConvertToBmpFile pfn = BRISAL_BRS_ConvertToBmpFile.load();
             if (pfn == nullptr || pfn(pBuf, nSize, nWidth, nHeight, nType, strPath.c_str()) == 0) {
                 uError = kBrisalConvertFailed;
-                BRS_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToBmpFile is failed.",
-                              m_iHandle, Port());
+                PLAYER_WARN_CODE(uError, "[Handle:%d, m_lPlayPort:%ld] BRISAL_BRS_ConvertToBmpFile is failed.",
+                                 m_iHandle, Port());
             }
         }
         if (request.pfnCallBack != nullptr) {
@@ -860,14 +817,14 @@ void CPlayBrisalPlugin::RemovalLoop() {
             // armed since then may lose the registration.
             std::lock_guard<std::mutex> lockDisplay(m_mutexDisplay);
             if (!m_bDisplayCallBack.load() && !m_bSnapByFrame.load()) {
-                CallLib("SetDisplayCallBack", BRS_FN(BRS_SetDisplayCallBack), kSuccee,
-                        static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(this));
+                m_call.Call("SetDisplayCallBack", BRS_FN(BRS_SetDisplayCallBack), kSuccee,
+                            static_cast<BRS_DISPLAY_CB>(nullptr), static_cast<void*>(this));
                 // A registration or frame snapshot made from inside the display
                 // callback while the library waited for it did not take the
                 // lock: give it its registration back.
                 if (m_bDisplayCallBack.load() || m_bSnapByFrame.load())
-                    RawCall(BRISAL_BRS_SetDisplayCallBack, &CPlayBrisalPlugin::OnBrisalDisplay,
-                            static_cast<void*>(this));
+                    m_call.RawCall(BRISAL_BRS_SetDisplayCallBack, &CPlayBrisalPlugin::OnBrisalDisplay,
+                                   static_cast<void*>(this));
             }
         }
         lock.lock();

@@ -9,7 +9,7 @@
 // stored as 0x0E487530 plus the library's last error (SetLastErr) and logged
 // at level 4; a table function that is not bound counts as a failed call with
 // 0x0E480063. The operations the library cannot do are refused with
-// 0x0E487919 (the refusal table of BrisalRefusedSlots.h); they read no
+// 0x0E487919 (the REFUSED rows of PlayPluginSlots.h); they read no
 // argument, write no output and call nothing.
 //
 // Threads: the library calls the static On* functions on its own threads with
@@ -35,7 +35,8 @@
 // once more after its call and restores the registration such a change
 // needed. Lock order: m_mutexSnapTime, then
 // m_mutexSnapParam; m_mutexDisplay, then m_mutexRemove; no callback pair's
-// lock is held around a library call.
+// lock is held around a library call; the trace text's lock is the call
+// core's own.
 //
 // Destruction ends the timed series, ends the worker, closes a stream that
 // is still open and gives the port back; the library then runs no callback of
@@ -52,6 +53,7 @@
 
 #include "plugins/BrisalFunctionList.h"
 #include "plugins/PlayPluginBase.h"
+#include "plugins/PlayerCallCore.h"
 #include "plugins/PluginCallbackPair.h"
 
 class CPlayBrisalPlugin final : public CPlayPluginBase {
@@ -59,7 +61,7 @@ public:
     CPlayBrisalPlugin();
     ~CPlayBrisalPlugin();
 
-#define BRISAL_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+#define BRISAL_PLUGIN_DECLARE_SLOT(slot, brisal, result, name, params) result name params override;
     PLAY_PLUGIN_SLOTS(BRISAL_PLUGIN_DECLARE_SLOT)
 #undef BRISAL_PLUGIN_DECLARE_SLOT
 
@@ -94,20 +96,6 @@ private:
     };
 
     long Port() const { return static_cast<long>(m_lPlayPort); }
-    std::string TraceInfo() const;
-    void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
-        __attribute__((format(printf, 6, 7)));
-    // The failure step of a call: SetLastErr, or 0x0E480063 stored for a
-    // function that is not bound; returns the stored code.
-    std::uint32_t StoreFailure(bool bUnbound);
-    // One library call on the port with the outcome lines "BRISAL_<name> is
-    // <szEnding>." (none when szEnding is null) and "BRISAL_<name> is failed.".
-    template <typename Pfn, typename... Args>
-    bool CallLib(const char* szOp, const std::atomic<Pfn>& pointer, const char* szName, const char* szEnding,
-                 Args... args);
-    // A raw call of a bound function; false for an unbound one.
-    template <typename Pfn, typename... Args>
-    bool RawCall(const std::atomic<Pfn>& pointer, Args... args);
     // The fixed refusal: 0x0E487919 stored first, then the warning
     // "<szOp> is <szEnding>.".
     void Refuse(const char* szOp, const char* szEnding, bool bLog = true) const;
@@ -126,8 +114,10 @@ private:
     void RemovalLoop();
 
     int m_iHandle = 0;
-    std::string m_strTraceInfo;  // guarded by m_mutexTrace
     LONG m_lPlayPort = -1;
+    // The trace text, the log lines, the failure step and the library calls
+    // on m_lPlayPort (see PlayerCallCore.h).
+    PlayerCallCore m_call;
     std::atomic<int> m_iOpenType{0};
     std::atomic<bool> m_bStreamOpen{false};  // an OpenStream succeeded and no close followed
 
@@ -151,7 +141,6 @@ private:
     CPluginCallbackPair<PluginFileEndCB> m_cbFileEnd;
     std::atomic<bool> m_bOneByOneBack{false};
 
-    mutable std::mutex m_mutexTrace;
     mutable std::mutex m_mutexSnapParam;
     std::mutex m_mutexSnapTime;
     std::condition_variable m_cvSnapStop;  // with m_mutexSnapParam: the generation changed

@@ -1,6 +1,5 @@
 #include "plugins/PlayOrvPlugin.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
-#include "plugins/PlayOrvPluginLog.h"
 #include "plugins/VornexConvert.h"
 #include "plugins/WatermarkFontParser.h"
 #include "securec/Securec.h"
@@ -22,92 +20,55 @@ namespace {
 constexpr std::uint32_t kErrNullArgument = VIDRA::kPlayerBadArgument;
 constexpr std::uint32_t kErrPlayerCall = VIDRA::kFunctionNotBound;
 
+// The player's last error on lPort mapped into the library's code, which is
+// stored and returned (kFunctionNotBound when the player has no
+// GetLastError); the player's own error in *puPlayerError (0 then).
+std::uint32_t StoreVornexError(LONG lPort, std::uint32_t* puPlayerError) {
+    const VornexFailure failure = ReadVornexFailure(lPort);
+    if (puPlayerError != nullptr) *puPlayerError = static_cast<std::uint32_t>(failure.iRealError);
+    Base::Error::SetLastError(failure.uCode);
+    return failure.uCode;
+}
+
+std::uint32_t StoreOrvError(const PlayerCallCore& core) { return StoreVornexError(core.PortValue(), nullptr); }
+
+const PlayerCallCore::Player kOrvPlayer = {"CPlayOrvPlugin::", &StoreOrvError};
+
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
 
-std::string CPlayOrvPlugin::TraceInfo() const {
-    std::lock_guard<std::mutex> lock(m_mutexTrace);
-    return m_strTraceInfo;
-}
-
-void CPlayOrvPlugin::Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat,
-                         ...) const {
-    va_list args;
-    va_start(args, szFormat);
-    const std::string strBody = fmtlog::MakeStringFormatV(szFormat, args);
-    va_end(args);
-    const std::string strFunction = std::string("CPlayOrvPlugin::") + szOp;
-    ::VIDRA::WriteLogLine(iLevel, ::VIDRA::LogTagOf(iLevel), strFunction.c_str(), iLine, TraceInfo(), puCode, "%s",
-                          strBody.c_str());
-}
-
 void CPlayOrvPlugin::LogCalled(const char* szOp, const char* szShownName) const {
-    Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is Called.", m_iHandle, Port(),
-        szShownName != nullptr ? szShownName : szOp);
+    m_call.Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is Called.", m_iHandle,
+               Port(), szShownName != nullptr ? szShownName : szOp);
 }
 
 void CPlayOrvPlugin::SetLastErr(LONG lPort, std::uint32_t* puPlayerError, std::uint32_t* puLibraryError) {
-    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
-    const std::uint32_t uPlayerError = pfn != nullptr ? pfn(lPort) : 0;
-    const std::uint32_t uLibraryError = pfn != nullptr ? TransVornexError(uPlayerError) : kErrPlayerCall;
-    if (puPlayerError != nullptr) *puPlayerError = uPlayerError;
+    const std::uint32_t uLibraryError = StoreVornexError(lPort, puPlayerError);
     if (puLibraryError != nullptr) *puLibraryError = uLibraryError;
-    Base::Error::SetLastError(uLibraryError);
-}
-
-std::uint32_t CPlayOrvPlugin::StoreFailure(bool bUnbound) {
-    std::uint32_t uPlayerError = 0;
-    std::uint32_t uLibraryError = kErrPlayerCall;
-    if (bUnbound) {
-        Base::Error::SetLastError(kErrPlayerCall);
-    } else {
-        SetLastErr(m_lPlayPort, &uPlayerError, &uLibraryError);
-    }
-    return uLibraryError;
 }
 
 bool CPlayOrvPlugin::FailNullArgument(const char* szOp) {
     Base::Error::SetLastError(kErrNullArgument);
     const std::uint32_t uCode = kErrNullArgument;
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
-        szOp);
+    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
+               Port(), szOp);
     return false;
 }
-
-template <typename Pfn, typename... Args>
-bool CPlayOrvPlugin::CallPlayer(const char* szOp, const std::atomic<Pfn>& pointer, const char* szPointer,
-                                const char* szEnding, Args... args) {
-    Pfn pfn = pointer.load();
-    if (pfn != nullptr && pfn(m_lPlayPort, args...) != 0) {
-        Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is %s.", m_iHandle, Port(),
-            szPointer, szEnding);
-        return true;
-    }
-    const std::uint32_t uCode = StoreFailure(pfn == nullptr);
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
-        szPointer);
-    return false;
-}
-
-namespace {
-constexpr const char* kSuccee = "succee";
-constexpr const char* kSucceed = "succeed";
-}  // namespace
 
 // ------------------------------------------------- construction, slots 0-9
 
-CPlayOrvPlugin::CPlayOrvPlugin() {
+CPlayOrvPlugin::CPlayOrvPlugin() : m_call(kOrvPlayer, m_iHandle, m_lPlayPort) {
     ORV_Dll_Loader::AddPlayerObject();
     PFN_Vornex_GetPort pfnGetPort = Orv_Vornex_GetPort.load();
     if (pfnGetPort == nullptr) {
-        ORV_WARN_CODE(kErrPlayerCall, "Orv_Vornex_GetPort is NULL.");
+        PLAYER_WARN_CODE(kErrPlayerCall, "Orv_Vornex_GetPort is NULL.");
         return;
     }
     if (pfnGetPort(&m_lPlayPort) != 0) {
-        ORV_INFO("[Handle:%d] Orv_Vornex_GetPort is succeed.", m_iHandle);
+        PLAYER_INFO("[Handle:%d] Orv_Vornex_GetPort is succeed.", m_iHandle);
     } else {
-        ORV_WARN_CODE(StoreFailure(false), "[Handle:%d] Orv_Vornex_GetPort is failed.", m_iHandle);
+        PLAYER_WARN_CODE(m_call.StoreFailure(false), "[Handle:%d] Orv_Vornex_GetPort is failed.", m_iHandle);
     }
 }
 
@@ -134,50 +95,51 @@ void CPlayOrvPlugin::JoinConfigRefresh() {
 void CPlayOrvPlugin::FileRefCallBack(LONG /*nPort*/, void* /*pUser*/) {}
 
 bool CPlayOrvPlugin::SetStreamOpenMode(int eStreamMode) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
-             eStreamMode);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetStreamOpenMode is Called.", m_iHandle, Port(),
+                eStreamMode);
     m_eStreamMode = eStreamMode;
     PFN_Vornex_SetStreamOpenMode pfn = Orv_Vornex_SetStreamOpenMode.load();
     if (pfn == nullptr || pfn(m_lPlayPort, static_cast<DWORD>(eStreamMode)) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is failed.",
-                      m_iHandle, Port(), eStreamMode);
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is failed.",
+                         m_iHandle, Port(), eStreamMode);
         return false;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is succee.", m_iHandle,
-             Port(), eStreamMode);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_eStreamMode:%d] Orv_Vornex_SetStreamOpenMode is succee.", m_iHandle,
+                Port(), eStreamMode);
     if (eStreamMode == 1) {
         PFN_Vornex_SetAutoAdjustDisThreadResetThreshold pfnThreshold =
             Orv_Vornex_SetAutoAdjustDisThreadResetThreshold.load();
         const BOOL bResult = pfnThreshold != nullptr ? pfnThreshold(m_lPlayPort, 1, 0) : 0;
         if (bResult != 1) {
-            ORV_WARN_CODE(StoreFailure(pfnThreshold == nullptr),
-                          "[Handle:%d, PlayPort=%d] Vornex_SetAutoAdjustDisThreadResetThreshold Error", m_iHandle,
-                          m_lPlayPort);
+            PLAYER_WARN_CODE(m_call.StoreFailure(pfnThreshold == nullptr),
+                             "[Handle:%d, PlayPort=%d] Vornex_SetAutoAdjustDisThreadResetThreshold Error", m_iHandle,
+                             m_lPlayPort);
             return true;
         }
     }
-    ORV_INFO("[Handle:%d, PlayPort=%d, iMode=%d] Realplay is not use Vornex_SetAutoAdjustDisThreadResetThreshold. Or "
-             "playback use Vornex_SetAutoAdjustDisThreadResetThreshold succ.",
-             m_iHandle, m_lPlayPort, eStreamMode);
+    PLAYER_INFO(
+        "[Handle:%d, PlayPort=%d, iMode=%d] Realplay is not use Vornex_SetAutoAdjustDisThreadResetThreshold. Or "
+        "playback use Vornex_SetAutoAdjustDisThreadResetThreshold succ.",
+        m_iHandle, m_lPlayPort, eStreamMode);
     return true;
 }
 
 bool CPlayOrvPlugin::SetGlobalBaseTime(KP_SYSTEM_TIME* pstTime) {
     if (pstTime == nullptr) return FailNullArgument(__func__);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, time:%ld-%ld-%ldT%ld:%ld:%ld.%ld] SetGlobalBaseTime is Called.", m_iHandle,
-             Port(), static_cast<long>(pstTime->dwYear), static_cast<long>(pstTime->dwMonth),
-             static_cast<long>(pstTime->dwDay), static_cast<long>(pstTime->dwHour),
-             static_cast<long>(pstTime->dwMinute), static_cast<long>(pstTime->dwSecond),
-             static_cast<long>(pstTime->dwMilliseconds));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, time:%ld-%ld-%ldT%ld:%ld:%ld.%ld] SetGlobalBaseTime is Called.",
+                m_iHandle, Port(), static_cast<long>(pstTime->dwYear), static_cast<long>(pstTime->dwMonth),
+                static_cast<long>(pstTime->dwDay), static_cast<long>(pstTime->dwHour),
+                static_cast<long>(pstTime->dwMinute), static_cast<long>(pstTime->dwSecond),
+                static_cast<long>(pstTime->dwMilliseconds));
     KP_SYSTEM_TIME stCopy = *pstTime;
-    return CallPlayer(__func__, ORV_FN(Vornex_SetGlobalBaseTime), kSuccee, &stCopy);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetGlobalBaseTime), kSuccee, &stCopy);
 }
 
 bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
     constexpr UINT kMinus1 = 0xFFFFFFFF;
     constexpr UINT kMinus2 = 0xFFFFFFFE;
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBufferNum:%u] SetDisplayBuf is Called.", m_iHandle, Port(), iBufferNum);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufferNum:%u] SetDisplayBuf is Called.", m_iHandle, Port(), iBufferNum);
     m_iBufferNum = iBufferNum == kMinus2 ? kMinus1 : iBufferNum;
     const int iSetting = CVpConfig::m_iNetwork_perfor_value.load();
     const bool bRealTime = m_eStreamMode.load() == 0;
@@ -186,9 +148,10 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
     if (iSetting != -2) {
         const UINT uSent = iBufferNum == kMinus2 ? kMinus1 : static_cast<UINT>(iSetting);
         if (pfn == nullptr || pfn(m_lPlayPort, uSent) == 0) {
-            ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                          "[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is failed.",
-                          m_iHandle, Port(), iSetting);
+            PLAYER_WARN_CODE(
+                m_call.StoreFailure(pfn == nullptr),
+                "[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is failed.",
+                m_iHandle, Port(), iSetting);
             return false;
         }
         int iRealPlayMode = 0;
@@ -209,12 +172,13 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
             iRealPlayMode = strDecodeConfigValue.iRealPlayMode;
             uFrameNum = strDecodeConfigValue.uDisplayBufFrameNum;
         }
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is succee.",
-                 m_iHandle, Port(), iSetting);
-        ORV_INFO("[m_iHandle:%d, PlayPort=%ld, m_iBufferNum=%u, m_iNetwork_perfor_value:%d, "
-                 "strDecodeConfigValue.iRealPlayMode=%d, strDecodeConfigValue.uDisplayBufFrameNum=%u] SetDisplayBuf "
-                 "ie end.",
-                 m_iHandle, Port(), m_iBufferNum.load(), iSetting, iRealPlayMode, uFrameNum);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_iNetwork_perfor_value:%d] Orv_Vornex_SetDisplayBuf is succee.",
+                    m_iHandle, Port(), iSetting);
+        PLAYER_INFO(
+            "[m_iHandle:%d, PlayPort=%ld, m_iBufferNum=%u, m_iNetwork_perfor_value:%d, "
+            "strDecodeConfigValue.iRealPlayMode=%d, strDecodeConfigValue.uDisplayBufFrameNum=%u] SetDisplayBuf "
+            "ie end.",
+            m_iHandle, Port(), m_iBufferNum.load(), iSetting, iRealPlayMode, uFrameNum);
         return true;
     }
 
@@ -222,14 +186,14 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
     if (uBufferNum >= 15 && uBufferNum != kMinus1) {
         uBufferNum = 6;
         m_iBufferNum = uBufferNum;
-        CallPlayer(__func__, ORV_FN(Vornex_SetAutoSmoothPlay), kSuccee, 1, 0);
+        m_call.Call(__func__, ORV_FN(Vornex_SetAutoSmoothPlay), kSuccee, 1, 0);
     }
     if (pfn == nullptr || pfn(m_lPlayPort, uBufferNum) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is failed.", m_iHandle, Port());
         return false;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is succee.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayBuf is succee.", m_iHandle, Port());
     int iRealPlayMode = 0;
     UINT uFrameNum = 0;
     {
@@ -244,20 +208,18 @@ bool CPlayOrvPlugin::SetDisplayBuf(UINT iBufferNum) {
         iRealPlayMode = strDecodeConfigValue.iRealPlayMode;
         uFrameNum = strDecodeConfigValue.uDisplayBufFrameNum;
     }
-    ORV_INFO("[PlayPort=%ld, m_iBufferNum=%u, strDecodeConfigValue.iRealPlayMode=%d, "
-             "strDecodeConfigValue.uDisplayBufFrameNum=%u] Orv_Vornex_SetDisplayBuf is end.",
-             Port(), uBufferNum, iRealPlayMode, uFrameNum);
+    PLAYER_INFO(
+        "[PlayPort=%ld, m_iBufferNum=%u, strDecodeConfigValue.iRealPlayMode=%d, "
+        "strDecodeConfigValue.uDisplayBufFrameNum=%u] Orv_Vornex_SetDisplayBuf is end.",
+        Port(), uBufferNum, iRealPlayMode, uFrameNum);
     return true;
 }
 
 bool CPlayOrvPlugin::OpenStream(BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, std::string strTraceInfo,
                                 std::string /*strGbId*/) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutexTrace);
-        m_strTraceInfo = strTraceInfo;
-    }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
-             iBufSize, nBufPoolSize);
+    m_call.SetTrace(strTraceInfo);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%u] OpenStream is Called.", m_iHandle, Port(),
+                iBufSize, nBufPoolSize);
     std::memset(m_szStreamHead, 0, sizeof(m_szStreamHead));
     const UINT uKept = iBufSize < sizeof(m_szStreamHead) ? iBufSize : static_cast<UINT>(sizeof(m_szStreamHead));
     if (pHead != nullptr && uKept > 0) memcpy_s(m_szStreamHead, sizeof(m_szStreamHead), pHead, uKept);
@@ -269,27 +231,28 @@ bool CPlayOrvPlugin::OpenStream(BYTE* pHead, UINT iBufSize, UINT nBufPoolSize, s
     const int iKavloBufferSize = CVpConfig::m_iKavlo_buffer_size.load();
     if (iKavloBufferSize != -1) {
         if (pfn != nullptr && pfn(m_lPlayPort, pHead, iBufSize, static_cast<DWORD>(iKavloBufferSize)) != 0) {
-            ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
-                     "Orv_Vornex_OpenStream is succee.",
-                     m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
-                     static_cast<long>(iKavloBufferSize));
+            PLAYER_INFO(
+                "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
+                "Orv_Vornex_OpenStream is succee.",
+                m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
+                static_cast<long>(iKavloBufferSize));
             return true;
         }
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
-                      "Orv_Vornex_OpenStream is failed.",
-                      m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
-                      static_cast<long>(iKavloBufferSize));
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu, m_iOrv_buffer_size:%ld] "
+                         "Orv_Vornex_OpenStream is failed.",
+                         m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize),
+                         static_cast<long>(iKavloBufferSize));
         return false;
     }
     if (pfn != nullptr && pfn(m_lPlayPort, pHead, iBufSize, nBufPoolSize) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is succee.",
-                 m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is succee.",
+                    m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is failed.",
-                  m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld, iBufSize:%u, nBufPoolSize:%lu] Orv_Vornex_OpenStream is failed.",
+                     m_iHandle, Port(), iBufSize, static_cast<unsigned long>(nBufPoolSize));
     return false;
 }
 
@@ -298,14 +261,15 @@ bool CPlayOrvPlugin::InputStreamData(BYTE* pBuf, UINT uSize) {
     if (pfn == nullptr) {
         // Unlike a refusal (retried every 15 ms, silent), a missing function
         // never takes the data: the caller learns why.
-        const std::uint32_t uCode = StoreFailure(true);
-        ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_InputData is failed.", m_iHandle, Port());
+        const std::uint32_t uCode = m_call.StoreFailure(true);
+        PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_InputData is failed.", m_iHandle, Port());
         return false;
     }
     if (pfn(m_lPlayPort, pBuf, uSize) == 0) return false;
     if (m_iInputLogCount.load() > 0) {
         --m_iInputLogCount;
-        ORV_INFO("[iPort=%ld,uSize:%llu] Orv_Vornex_InputData succ.", Port(), static_cast<unsigned long long>(uSize));
+        PLAYER_INFO("[iPort=%ld,uSize:%llu] Orv_Vornex_InputData succ.", Port(),
+                    static_cast<unsigned long long>(uSize));
     }
     if (pBuf != nullptr && uSize != 0) CVpConfig::m_bIsTimeBegin = true;
     if (!m_bMp4NameSet.load()) m_bMp4NameSet = m_vpConfig.GetMp4FileName(std::to_string(m_lPlayPort), 2);
@@ -326,16 +290,16 @@ DWORD CPlayOrvPlugin::GetBufferValue(UINT nBufType) {
 
 bool CPlayOrvPlugin::ResetSourceBuffer(int /*iValue*/) {
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_ResetBuffer), kSuccee, DWORD{1}) &&
-           CallPlayer(__func__, ORV_FN(Vornex_ResetBuffer), kSuccee, DWORD{3});
+    return m_call.Call(__func__, ORV_FN(Vornex_ResetBuffer), kSuccee, DWORD{1}) &&
+           m_call.Call(__func__, ORV_FN(Vornex_ResetBuffer), kSuccee, DWORD{3});
 }
 
 std::int64_t CPlayOrvPlugin::GetSpecialData() {
     PFN_Vornex_GetSpecialData pfn = Orv_Vornex_GetSpecialData.load();
     const DWORD uValue = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uValue == 0xFFFFFFFF) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSpecialData is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSpecialData is failed.", m_iHandle, Port());
         return 0;
     }
     return Base::TimeUtil::VornexTotTime(uValue);
@@ -345,8 +309,8 @@ std::int64_t CPlayOrvPlugin::GetSpecialDataEx() {
     KP_SYSTEM_TIME stTime{};
     PFN_Vornex_GetSystemTime pfn = Orv_Vornex_GetSystemTime.load();
     if (pfn == nullptr || pfn(m_lPlayPort, &stTime) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] GetSpecialDataEx is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] GetSpecialDataEx is failed.", m_iHandle, Port());
         return -1;
     }
     return VornexTimeToMs(stTime);
@@ -356,13 +320,14 @@ std::int64_t CPlayOrvPlugin::GetSpecialDataEx() {
 
 bool CPlayOrvPlugin::OpenFile(std::string strFilePath) {
     if (strFilePath.empty()) return FailNullArgument(__func__);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, strFilePath:%s] OpenFile is Called.", m_iHandle, Port(),
-             strFilePath.c_str());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, strFilePath:%s] OpenFile is Called.", m_iHandle, Port(),
+                strFilePath.c_str());
     m_iOpenType = 1;
-    CallPlayer(__func__, ORV_FN(Vornex_SetFileRefCallBack), kSuccee, &CPlayOrvPlugin::FileRefCallBack,
-               static_cast<void*>(this));
-    if (!CallPlayer(__func__, ORV_FN(Vornex_OpenFile), kSuccee, strFilePath.c_str())) return false;
-    CallPlayer(__func__, ORV_FN(Vornex_RegisterDrawFun), kSuccee, &CPlayOrvPlugin::DrawRelay, static_cast<void*>(this));
+    m_call.Call(__func__, ORV_FN(Vornex_SetFileRefCallBack), kSuccee, &CPlayOrvPlugin::FileRefCallBack,
+                static_cast<void*>(this));
+    if (!m_call.Call(__func__, ORV_FN(Vornex_OpenFile), kSuccee, strFilePath.c_str())) return false;
+    m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFun), kSuccee, &CPlayOrvPlugin::DrawRelay,
+                static_cast<void*>(this));
     return true;
 }
 
@@ -370,30 +335,30 @@ float CPlayOrvPlugin::GetFilePlayPos() {
     LogCalled(__func__);
     PFN_Vornex_GetPlayPos pfn = Orv_Vornex_GetPlayPos.load();
     const float fRetVal = pfn != nullptr ? pfn(m_lPlayPort) : 0.0f;
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, fRetVal=%f] Orv_Vornex_GetPlayPos end", m_iHandle, Port(),
-             static_cast<double>(fRetVal));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRetVal=%f] Orv_Vornex_GetPlayPos end", m_iHandle, Port(),
+                static_cast<double>(fRetVal));
     return fRetVal;
 }
 
 bool CPlayOrvPlugin::SetFilePlayPos(float fRelativePos) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] SetFilePlayPos is Called.", m_iHandle, Port(),
-             static_cast<double>(fRelativePos));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] SetFilePlayPos is Called.", m_iHandle, Port(),
+                static_cast<double>(fRelativePos));
     PFN_Vornex_SetPlayPos pfn = Orv_Vornex_SetPlayPos.load();
     if (pfn != nullptr && pfn(m_lPlayPort, fRelativePos) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is succee.", m_iHandle, Port(),
-                 static_cast<double>(fRelativePos));
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is succee.", m_iHandle, Port(),
+                    static_cast<double>(fRelativePos));
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is failed.", m_iHandle, Port(),
-                  static_cast<double>(fRelativePos));
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld, fRelativePos:%f] Orv_Vornex_SetPlayPos is failed.", m_iHandle,
+                     Port(), static_cast<double>(fRelativePos));
     return false;
 }
 
 bool CPlayOrvPlugin::SetPlayedTimeEx(UINT nTime) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nTime:%lu] SetPlayedTimeEx is Called.", m_iHandle, Port(),
-             static_cast<unsigned long>(nTime));
-    return CallPlayer(__func__, ORV_FN(Vornex_SetPlayedTimeEx), kSuccee, DWORD{nTime});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nTime:%lu] SetPlayedTimeEx is Called.", m_iHandle, Port(),
+                static_cast<unsigned long>(nTime));
+    return m_call.Call(__func__, ORV_FN(Vornex_SetPlayedTimeEx), kSuccee, DWORD{nTime});
 }
 
 DWORD CPlayOrvPlugin::GetFileTime() {
@@ -401,10 +366,10 @@ DWORD CPlayOrvPlugin::GetFileTime() {
     PFN_Vornex_GetFileTime pfn = Orv_Vornex_GetFileTime.load();
     const DWORD uTime = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uTime == 0xFFFFFFFF) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is failed.",
-                      m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is failed.", m_iHandle, Port());
     } else {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetFileTime is succee.", m_iHandle, Port());
     }
     return uTime;
 }
@@ -417,52 +382,57 @@ DWORD CPlayOrvPlugin::GetFilePlayedTime() {
 
 bool CPlayOrvPlugin::FileOneByOneBack() {
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_OneByOneBack), kSuccee);
+    return m_call.Call(__func__, ORV_FN(Vornex_OneByOneBack), kSuccee);
 }
 
 bool CPlayOrvPlugin::GetColorParam(int* pBrightness, int* pContrast, int* pSaturation, int* pHue) {
     LogCalled(__func__);
     if (pBrightness == nullptr || pContrast == nullptr || pSaturation == nullptr || pHue == nullptr) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] GetColorParam is failed.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] GetColorParam is failed.", m_iHandle, Port());
         return false;
     }
     PFN_Vornex_GetColor pfn = Orv_Vornex_GetColor.load();
     if (pfn != nullptr && pfn(m_lPlayPort, 0, pBrightness, pContrast, pSaturation, pHue) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam is "
-                 "succeed.",
-                 m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam is "
+            "succeed.",
+            m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam "
-                  "is failed.",
-                  m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
+    PLAYER_WARN_CODE(
+        m_call.StoreFailure(pfn == nullptr),
+        "[Handle:%d, m_lPlayPort:%ld, pBrightness:%d, pContrast:%d, pSaturation:%d, pHue:%d] GetColorParam "
+        "is failed.",
+        m_iHandle, Port(), *pBrightness, *pContrast, *pSaturation, *pHue);
     return false;
 }
 
 bool CPlayOrvPlugin::SetColorParam(int iRegionNum, int iBrightness, int iContrast, int iSaturation, int iHue) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] "
-             "SetColorParam is Called.",
-             m_iHandle, Port(), iRegionNum, iBrightness, iContrast, iSaturation, iHue);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] "
+        "SetColorParam is Called.",
+        m_iHandle, Port(), iRegionNum, iBrightness, iContrast, iSaturation, iHue);
     PFN_Vornex_SetColor pfn = Orv_Vornex_SetColor.load();
     if (pfn != nullptr &&
         pfn(m_lPlayPort, static_cast<DWORD>(iRegionNum), iBrightness, iContrast, iSaturation, iHue) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam is "
-                 "end.",
-                 m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam is "
+            "end.",
+            m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam "
-                  "is failed.",
-                  m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
+    PLAYER_WARN_CODE(
+        m_call.StoreFailure(pfn == nullptr),
+        "[Handle:%d, m_lPlayPort:%ld, iBrightness:%d, iContrast:%d, iSaturation:%d, iHue:%d] SetColorParam "
+        "is failed.",
+        m_iHandle, Port(), iBrightness, iContrast, iSaturation, iHue);
     return false;
 }
 
 bool CPlayOrvPlugin::SetPlaySound() {
     LogCalled(__func__);
-    CallPlayer(__func__, ORV_FN(Vornex_IgnoreHeaderAudioDefine), kSucceed, BOOL{1});
-    return CallPlayer(__func__, ORV_FN(Vornex_PlaySound), kSucceed);
+    m_call.Call(__func__, ORV_FN(Vornex_IgnoreHeaderAudioDefine), kSucceed, BOOL{1});
+    return m_call.Call(__func__, ORV_FN(Vornex_PlaySound), kSucceed);
 }
 
 bool CPlayOrvPlugin::SetStopSound() {
@@ -470,50 +440,50 @@ bool CPlayOrvPlugin::SetStopSound() {
     // The player stops the one sound output it has; the call names no port.
     PFN_Vornex_StopSound pfn = Orv_Vornex_StopSound.load();
     if (pfn != nullptr && pfn() != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is succeed.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is succeed.", m_iHandle, Port());
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_StopSound is failed.", m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::SetPlaySoundShare() {
     LogCalled(__func__, "PlaySoundShare");
-    CallPlayer(__func__, ORV_FN(Vornex_IgnoreHeaderAudioDefine), kSucceed, BOOL{1});
-    return CallPlayer(__func__, ORV_FN(Vornex_PlaySoundShare), kSucceed);
+    m_call.Call(__func__, ORV_FN(Vornex_IgnoreHeaderAudioDefine), kSucceed, BOOL{1});
+    return m_call.Call(__func__, ORV_FN(Vornex_PlaySoundShare), kSucceed);
 }
 
 bool CPlayOrvPlugin::SetStopSoundShare() {
     LogCalled(__func__, "StopSoundShare");
-    return CallPlayer(__func__, ORV_FN(Vornex_StopSoundShare), kSucceed);
+    return m_call.Call(__func__, ORV_FN(Vornex_StopSoundShare), kSucceed);
 }
 
 WORD CPlayOrvPlugin::GetVolume() {
     PFN_Vornex_GetVolume pfn = Orv_Vornex_GetVolume.load();
     if (pfn == nullptr) {
-        ORV_WARN_CODE(StoreFailure(true), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is failed.", m_iHandle,
-                      Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(true), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is failed.",
+                         m_iHandle, Port());
         return 0;
     }
     const WORD uVolume = pfn(m_lPlayPort);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is succeed.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetVolume is succeed.", m_iHandle, Port());
     return uVolume;
 }
 
 bool CPlayOrvPlugin::SetVolume(int iVolume) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iVolume:%d] SetVolume is Called.", m_iHandle, Port(), iVolume);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iVolume:%d] SetVolume is Called.", m_iHandle, Port(), iVolume);
     // Clamped first: the 16-bit product of 101 or of a negative volume would
     // wrap to a near-silent or random level.
     const int iClamped = iVolume < 0 ? 0 : (iVolume > 100 ? 100 : iVolume);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetVolume), kSucceed, static_cast<WORD>(iClamped * 655));
+    return m_call.Call(__func__, ORV_FN(Vornex_SetVolume), kSucceed, static_cast<WORD>(iClamped * 655));
 }
 
 bool CPlayOrvPlugin::SetSecretKey(int iKeyType, const char* pKey, int iKeyLen) {
     if (pKey == nullptr) return FailNullArgument(__func__);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iKeyType:%d, iKeyLen:%d] SetSecretKey is Called.", m_iHandle, Port(),
-             iKeyType, iKeyLen);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetSecretKey), kSucceed, LONG{iKeyType}, pKey, LONG{iKeyLen});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iKeyType:%d, iKeyLen:%d] SetSecretKey is Called.", m_iHandle, Port(),
+                iKeyType, iKeyLen);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetSecretKey), kSucceed, LONG{iKeyType}, pKey, LONG{iKeyLen});
 }
 
 bool CPlayOrvPlugin::SetFileEndCallback(PluginFileEndCB /*pfnFileEnd*/, void* /*pUser*/) { return false; }
@@ -534,30 +504,31 @@ void CPlayOrvPlugin::ZoomDrawRelay(LONG /*nPort*/, HDC hDc, void* pUser) {
 
 bool CPlayOrvPlugin::IsPlayReady() {
     const bool bReady = m_bPlayReady.load();
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_bPlayReady:%d] IsPlayReady is Called.", m_iHandle, Port(), bReady);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_bPlayReady:%d] IsPlayReady is Called.", m_iHandle, Port(), bReady);
     return bReady;
 }
 
 bool CPlayOrvPlugin::SetDelayPlayTime(UINT uDelayTime) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uDelayTime:%u] SetDelayPlayTime is Called.", m_iHandle, Port(), uDelayTime);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDelayPlayTime), kSuccee, uDelayTime);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uDelayTime:%u] SetDelayPlayTime is Called.", m_iHandle, Port(),
+                uDelayTime);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDelayPlayTime), kSuccee, uDelayTime);
 }
 
 void CPlayOrvPlugin::SetPlayReady() {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_bPlayReady:%d] SetPlayReady is Called.", m_iHandle, Port(),
-             m_bPlayReady.load());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_bPlayReady:%d] SetPlayReady is Called.", m_iHandle, Port(),
+                m_bPlayReady.load());
     m_bPlayReady = true;
 }
 
 bool CPlayOrvPlugin::DisplayLostFrames(int nModeType, int nDisFrameRate, int bFlag) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nModeType:%d, nDisFrameRate:%d, bFlag:%d] DisplayLostFrames is Called.",
-             m_iHandle, Port(), nModeType, nDisFrameRate, bFlag);
-    return CallPlayer(__func__, ORV_FN(Vornex_DisplayLostFrames), kSuccee, nModeType, nDisFrameRate, BOOL{bFlag});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nModeType:%d, nDisFrameRate:%d, bFlag:%d] DisplayLostFrames is Called.",
+                m_iHandle, Port(), nModeType, nDisFrameRate, bFlag);
+    return m_call.Call(__func__, ORV_FN(Vornex_DisplayLostFrames), kSuccee, nModeType, nDisFrameRate, BOOL{bFlag});
 }
 
 bool CPlayOrvPlugin::Play(HWND hWnd) {
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_Play), kSuccee, hWnd);
+    return m_call.Call(__func__, ORV_FN(Vornex_Play), kSuccee, hWnd);
 }
 
 bool CPlayOrvPlugin::Stop() {
@@ -569,11 +540,11 @@ bool CPlayOrvPlugin::Stop() {
     if (PFN_Vornex_SetRunTimeInfoCallBackEx pfn = Orv_Vornex_SetRunTimeInfoCallBackEx.load()) {
         for (int iModule = 0; iModule <= 4; ++iModule) pfn(m_lPlayPort, iModule, nullptr, nullptr);
     }
-    CallPlayer(__func__, ORV_FN(Vornex_Stop), kSuccee);
+    m_call.Call(__func__, ORV_FN(Vornex_Stop), kSuccee);
     if (m_iOpenType.load() == 1) {
-        CallPlayer(__func__, ORV_FN(Vornex_CloseFile), kSuccee);
+        m_call.Call(__func__, ORV_FN(Vornex_CloseFile), kSuccee);
     } else {
-        CallPlayer(__func__, ORV_FN(Vornex_CloseStream), kSuccee);
+        m_call.Call(__func__, ORV_FN(Vornex_CloseStream), kSuccee);
     }
     FishEyeDisable();
     if (m_vpConfig.GetFileHandle() != nullptr) m_vpConfig.CloseMp4File();
@@ -584,11 +555,11 @@ bool CPlayOrvPlugin::Slow() {
     LogCalled(__func__);
     PFN_Vornex_Slow pfn = Orv_Vornex_Slow.load();
     if (pfn != nullptr && pfn(m_lPlayPort) == 1) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is succee.", m_iHandle, Port());
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Slow is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
@@ -596,67 +567,67 @@ bool CPlayOrvPlugin::Fast() {
     LogCalled(__func__);
     PFN_Vornex_Fast pfn = Orv_Vornex_Fast.load();
     if (pfn != nullptr && pfn(m_lPlayPort) == 1) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is succee.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is succee.", m_iHandle, Port());
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_Fast is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::Pause(bool bPause) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, bPause:%d] Pause is Called.", m_iHandle, Port(), bPause);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bPause:%d] Pause is Called.", m_iHandle, Port(), bPause);
     const int iSetValue = bPause ? 1 : 0;
     PFN_Vornex_Pause pfn = Orv_Vornex_Pause.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<DWORD>(iSetValue)) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is succee.", m_iHandle, Port(),
-                 iSetValue);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is succee.", m_iHandle, Port(),
+                    iSetValue);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is failed.", m_iHandle, Port(),
-                  iSetValue);
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld, iSetValue:%d] Orv_Vornex_Pause is failed.", m_iHandle, Port(),
+                     iSetValue);
     return false;
 }
 
 bool CPlayOrvPlugin::OneByOne() {
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_OneByOne), kSuccee);
+    return m_call.Call(__func__, ORV_FN(Vornex_OneByOne), kSuccee);
 }
 
 bool CPlayOrvPlugin::ReversePlay(int iMode) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iMode:%d] ReversePlay is Called.", m_iHandle, Port(), iMode);
-    if (iMode == 2) CallPlayer(__func__, ORV_FN(Vornex_SetPlayOrBackSwitchMode), kSuccee, 2);
-    return CallPlayer(__func__, ORV_FN(Vornex_ReversePlay), kSuccee);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iMode:%d] ReversePlay is Called.", m_iHandle, Port(), iMode);
+    if (iMode == 2) m_call.Call(__func__, ORV_FN(Vornex_SetPlayOrBackSwitchMode), kSuccee, 2);
+    return m_call.Call(__func__, ORV_FN(Vornex_ReversePlay), kSuccee);
 }
 
-bool CPlayOrvPlugin::RefreshPlay() { return CallPlayer(__func__, ORV_FN(Vornex_RefreshPlay), kSuccee); }
+bool CPlayOrvPlugin::RefreshPlay() { return m_call.Call(__func__, ORV_FN(Vornex_RefreshPlay), kSuccee); }
 
 DWORD CPlayOrvPlugin::GetCurrentFrameRate() {
     PFN_Vornex_GetCurrentFrameRate pfn = Orv_Vornex_GetCurrentFrameRate.load();
     const DWORD uRate = pfn != nullptr ? pfn(m_lPlayPort) : 0xFFFFFFFF;
     if (uRate == 0xFFFFFFFF) {
-        ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetCurrentFrameRate is failed.", m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetCurrentFrameRate is failed.", m_iHandle, Port());
     }
     return uRate;
 }
 
 bool CPlayOrvPlugin::GetPictureSize(UINT& uWidth, UINT& uHeight) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] GetPictureSize is Called.", m_iHandle, Port(),
-             uWidth, uHeight);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] GetPictureSize is Called.", m_iHandle, Port(),
+                uWidth, uHeight);
     LONG lWidth = 0;
     LONG lHeight = 0;
     PFN_Vornex_GetPictureSize pfn = Orv_Vornex_GetPictureSize.load();
     if (pfn != nullptr && pfn(m_lPlayPort, &lWidth, &lHeight) != 0) {
         uWidth = static_cast<UINT>(lWidth);
         uHeight = static_cast<UINT>(lHeight);
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] Orv_Vornex_GetPictureSize is succee.", m_iHandle,
-                 Port(), uWidth, uHeight);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uWidth:%u, uHeight:%u] Orv_Vornex_GetPictureSize is succee.",
+                    m_iHandle, Port(), uWidth, uHeight);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetPictureSize is failed.",
-                  m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetPictureSize is failed.", m_iHandle, Port());
     return false;
 }
 
@@ -664,33 +635,33 @@ bool CPlayOrvPlugin::ThrowBFrameNum(int iBFrameNum) {
     LogCalled(__func__);
     PFN_Vornex_ThrowBFrameNum pfn = Orv_Vornex_ThrowBFrameNum.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<DWORD>(iBFrameNum)) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is succeed.", m_iHandle,
-                 Port(), iBFrameNum);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is succeed.", m_iHandle,
+                    Port(), iBFrameNum);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is failed.", m_iHandle,
-                  Port(), iBFrameNum);
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld, iBFrameNum:%d] Orv_Vornex_ThrowBFrameNum is failed.", m_iHandle,
+                     Port(), iBFrameNum);
     return false;
 }
 
 // ---------------------------------------------- decoding and display settings
 
 bool CPlayOrvPlugin::EnterDigitalZoom(HWND hWnd, UINT uRegionNum, PluginDrawCB pfnDraw, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%d] EnterDigitalZoom is Called.", m_iHandle, Port(),
-             static_cast<int>(uRegionNum));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%d] EnterDigitalZoom is Called.", m_iHandle, Port(),
+                static_cast<int>(uRegionNum));
     m_cbZoomDraw.Set(pfnDraw, pUser);
     LONG lWidth = 0;
     LONG lHeight = 0;
     PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
     if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfnSize == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is failed.",
-                      m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfnSize == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is failed.",
+                         m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
         return false;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is succeed.", m_iHandle,
-             Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld] Orv_Vornex_GetPictureSize is succeed.",
+                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight));
     RECT stRect{};
     stRect.left = 0;
     stRect.top = 0;
@@ -698,61 +669,62 @@ bool CPlayOrvPlugin::EnterDigitalZoom(HWND hWnd, UINT uRegionNum, PluginDrawCB p
     stRect.bottom = lHeight;
     PFN_Vornex_SetDisplayRegion pfnRegion = Orv_Vornex_SetDisplayRegion.load();
     if (pfnRegion == nullptr || pfnRegion(m_lPlayPort, uRegionNum, &stRect, hWnd, 1) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfnRegion == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfnRegion == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
         return false;
     }
-    return CallPlayer(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
-                      &CPlayOrvPlugin::ZoomDrawRelay, static_cast<void*>(this));
+    return m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
+                       &CPlayOrvPlugin::ZoomDrawRelay, static_cast<void*>(this));
 }
 
 bool CPlayOrvPlugin::LeaveDigitalZoom(UINT uRegionNum) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u] LeaveDigitalZoom is Called.", m_iHandle, Port(), uRegionNum);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u] LeaveDigitalZoom is Called.", m_iHandle, Port(),
+                uRegionNum);
     PFN_Vornex_SetDisplayRegion pfnRegion = Orv_Vornex_SetDisplayRegion.load();
     if (pfnRegion == nullptr || pfnRegion(m_lPlayPort, uRegionNum, nullptr, nullptr, 0) == 0) {
-        ORV_WARN_CODE(StoreFailure(pfnRegion == nullptr),
-                      "[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
+        PLAYER_WARN_CODE(m_call.StoreFailure(pfnRegion == nullptr),
+                         "[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is failed.", m_iHandle, Port());
         return false;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is succeed.", m_iHandle, Port());
-    if (!CallPlayer(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
-                    static_cast<VORNEX_DRAW_CB>(nullptr), static_cast<void*>(nullptr)))
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, 0] Orv_Vornex_SetDisplayRegion is succeed.", m_iHandle, Port());
+    if (!m_call.Call(__func__, ORV_FN(Vornex_RegisterDrawFunEx), kSucceed, static_cast<LONG>(uRegionNum),
+                     static_cast<VORNEX_DRAW_CB>(nullptr), static_cast<void*>(nullptr)))
         return false;
     m_cbZoomDraw.Clear();
     return true;
 }
 
 bool CPlayOrvPlugin::SetDisplayZoom(UINT uRegionNum, RECT* pSrcRect, HWND hDestWnd, bool bEnable) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u, bEnable:%d] SetDisplayZoom is Called.", m_iHandle, Port(),
-             uRegionNum, bEnable);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, DWORD{uRegionNum}, pSrcRect, hDestWnd,
-                      BOOL{bEnable});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, uRegionNum:%u, bEnable:%d] SetDisplayZoom is Called.", m_iHandle, Port(),
+                uRegionNum, bEnable);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, DWORD{uRegionNum}, pSrcRect, hDestWnd,
+                       BOOL{bEnable});
 }
 
 bool CPlayOrvPlugin::SetDecodeFrameType(int iFrameType) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType:%d] SetDecodeFrameType is Called.", m_iHandle, Port(),
-             iFrameType);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDecodeFrameType), kSucceed, static_cast<DWORD>(iFrameType));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iFrameType:%d] SetDecodeFrameType is Called.", m_iHandle, Port(),
+                iFrameType);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeFrameType), kSucceed, static_cast<DWORD>(iFrameType));
 }
 
 bool CPlayOrvPlugin::SkipErrorData(int bSkip) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, bSkip:%d] SkipErrorData is Called.", m_iHandle, Port(), bSkip);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bSkip:%d] SkipErrorData is Called.", m_iHandle, Port(), bSkip);
     PFN_Vornex_SkipErrorData pfn = Orv_Vornex_SkipErrorData.load();
     if (pfn != nullptr && pfn(m_lPlayPort, bSkip) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] SkipErrorData is succeed.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] SkipErrorData is succeed.", m_iHandle, Port());
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SkipErrorData is failed.", m_iHandle,
-                  Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr), "[Handle:%d, m_lPlayPort:%ld] SkipErrorData is failed.",
+                     m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::SetDemuxModel(UINT nIdemuxType, int bTrue) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nIdemuxType:%u, bTrue:%d] SetDemuxModel is Called.", m_iHandle, Port(),
-             nIdemuxType, bTrue);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nIdemuxType:%u, bTrue:%d] SetDemuxModel is Called.", m_iHandle, Port(),
+                nIdemuxType, bTrue);
     const int iSetting = CVpConfig::m_iIsOpenDemuxModel.load();
     const int iSwitch = iSetting == -1 ? bTrue : (iSetting == 1 ? 1 : 0);
-    if (!CallPlayer(__func__, ORV_FN(Vornex_SetDemuxModel), kSucceed, static_cast<int>(nIdemuxType), BOOL{iSwitch}))
+    if (!m_call.Call(__func__, ORV_FN(Vornex_SetDemuxModel), kSucceed, static_cast<int>(nIdemuxType), BOOL{iSwitch}))
         return false;
     std::lock_guard<std::mutex> lock(m_mutexConfigValue);
     strDecodeConfigValue.iDemuxModel = iSwitch;
@@ -760,26 +732,26 @@ bool CPlayOrvPlugin::SetDemuxModel(UINT nIdemuxType, int bTrue) {
 }
 
 bool CPlayOrvPlugin::RenderPrivateData(int iIntelType, bool bTrue) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bTrue:%d] RenderPrivateData is Called.", m_iHandle, Port(),
-             iIntelType, bTrue);
-    return CallPlayer(__func__, ORV_FN(Vornex_RenderPrivateData), kSucceed, iIntelType, BOOL{bTrue});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bTrue:%d] RenderPrivateData is Called.", m_iHandle, Port(),
+                iIntelType, bTrue);
+    return m_call.Call(__func__, ORV_FN(Vornex_RenderPrivateData), kSucceed, iIntelType, BOOL{bTrue});
 }
 
 bool CPlayOrvPlugin::RenderPrivateDataEx(int iIntelType, int nSubType, bool bTrue) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, nSubType:%d, bTrue:%d] RenderPrivateDataEx is Called.",
-             m_iHandle, Port(), iIntelType, nSubType, bTrue);
-    return CallPlayer(__func__, ORV_FN(Vornex_RenderPrivateDataEx), kSucceed, iIntelType, nSubType, BOOL{bTrue});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, nSubType:%d, bTrue:%d] RenderPrivateDataEx is Called.",
+                m_iHandle, Port(), iIntelType, nSubType, bTrue);
+    return m_call.Call(__func__, ORV_FN(Vornex_RenderPrivateDataEx), kSucceed, iIntelType, nSubType, BOOL{bTrue});
 }
 
 bool CPlayOrvPlugin::SetSycGroup(int iGroupIndex) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iGroupIndex:%d] SetSycGroup is Called.", m_iHandle, Port(), iGroupIndex);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetSycGroup), kSucceed, iGroupIndex);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iGroupIndex:%d] SetSycGroup is Called.", m_iHandle, Port(), iGroupIndex);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetSycGroup), kSucceed, iGroupIndex);
 }
 
 bool CPlayOrvPlugin::SetSupplementaryTimeZone(int iTimeZone) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iTimeZone:%d] SetSupplementaryTimeZone is Called.", m_iHandle, Port(),
-             iTimeZone);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetSupplementaryTimeZone), kSucceed, iTimeZone);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iTimeZone:%d] SetSupplementaryTimeZone is Called.", m_iHandle, Port(),
+                iTimeZone);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetSupplementaryTimeZone), kSucceed, iTimeZone);
 }
 
 bool CPlayOrvPlugin::GetSupplementaryTimeZone(int* pTimeZone) {
@@ -787,84 +759,85 @@ bool CPlayOrvPlugin::GetSupplementaryTimeZone(int* pTimeZone) {
     LogCalled(__func__);
     PFN_Vornex_GetSupplementaryTimeZone pfn = Orv_Vornex_GetSupplementaryTimeZone.load();
     if (pfn != nullptr && pfn(m_lPlayPort, pTimeZone) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, pTimeZone:%d] Orv_Vornex_GetSupplementaryTimeZone is succeed.",
-                 m_iHandle, Port(), *pTimeZone);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pTimeZone:%d] Orv_Vornex_GetSupplementaryTimeZone is succeed.",
+                    m_iHandle, Port(), *pTimeZone);
         return true;
     }
-    ORV_WARN_CODE(StoreFailure(pfn == nullptr),
-                  "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSupplementaryTimeZone is failed.", m_iHandle, Port());
+    PLAYER_WARN_CODE(m_call.StoreFailure(pfn == nullptr),
+                     "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_GetSupplementaryTimeZone is failed.", m_iHandle, Port());
     return false;
 }
 
 bool CPlayOrvPlugin::SetRotateAngle(int iRegionNum, int iRotateCmd) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iRotateCmd:%d] SetRotateAngle is Called.", m_iHandle, Port(),
-             iRegionNum, iRotateCmd);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetRotateAngle), kSucceed, iRegionNum, iRotateCmd);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iRegionNum:%d, iRotateCmd:%d] SetRotateAngle is Called.", m_iHandle,
+                Port(), iRegionNum, iRotateCmd);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetRotateAngle), kSucceed, iRegionNum, iRotateCmd);
 }
 
 bool CPlayOrvPlugin::SetDecodeEngineEx(int iDecodeEngine) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetDecodeEngineEx is Called.", m_iHandle, Port(),
-             iDecodeEngine);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDecodeEngineEx), kSucceed, static_cast<DWORD>(iDecodeEngine));
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, eStreamMode:%d] SetDecodeEngineEx is Called.", m_iHandle, Port(),
+                iDecodeEngine);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeEngineEx), kSucceed, static_cast<DWORD>(iDecodeEngine));
 }
 
 bool CPlayOrvPlugin::SetDecodeERC(int iLevel, UINT nDisplayErrPercentage) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iDecodeEngine:%d, nDisplayErrPercentage:%u] SetDecodeERC is Called.",
-             m_iHandle, Port(), iLevel, nDisplayErrPercentage);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iDecodeEngine:%d, nDisplayErrPercentage:%u] SetDecodeERC is Called.",
+                m_iHandle, Port(), iLevel, nDisplayErrPercentage);
     const int iERCLever = CVpConfig::m_iERCLever.load();
     const int iDisplayErrorRate = CVpConfig::m_iDisplayErrorRate.load();
     const bool bSettings = iERCLever != -1;
     const int iUsedLevel = bSettings ? iERCLever : iLevel;
     const DWORD uUsedRate = bSettings ? static_cast<DWORD>(iDisplayErrorRate) : nDisplayErrPercentage;
-    CallPlayer(__func__, ORV_FN(Vornex_SkipErrorData), kSucceed, BOOL{iUsedLevel == 0 ? 1 : 0});
+    m_call.Call(__func__, ORV_FN(Vornex_SkipErrorData), kSucceed, BOOL{iUsedLevel == 0 ? 1 : 0});
 
     PFN_Vornex_SetDecodeERCEx pfn = Orv_Vornex_SetDecodeERCEx.load();
     if (pfn != nullptr && pfn(m_lPlayPort, static_cast<DWORD>(iUsedLevel), uUsedRate, 0) == 0) {
-        const std::uint32_t uCode = StoreFailure(false);
+        const std::uint32_t uCode = m_call.StoreFailure(false);
         if (bSettings) {
-            ORV_WARN_CODE(uCode,
-                          "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] "
-                          "Orv_Vornex_SetDecodeERCEx is failed.",
-                          m_iHandle, Port(), iERCLever, iDisplayErrorRate);
+            PLAYER_WARN_CODE(uCode,
+                             "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] "
+                             "Orv_Vornex_SetDecodeERCEx is failed.",
+                             m_iHandle, Port(), iERCLever, iDisplayErrorRate);
         } else {
-            ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDecodeERCEx is failed.", m_iHandle,
-                          Port());
+            PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDecodeERCEx is failed.", m_iHandle,
+                             Port());
         }
         return false;
     }
     if (bSettings) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] Orv_Vornex_SetDecodeERCEx is "
-                 "succeed.",
-                 m_iHandle, Port(), iERCLever, iDisplayErrorRate);
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d, m_iDisplayErrorRate:%d] Orv_Vornex_SetDecodeERCEx is "
+            "succeed.",
+            m_iHandle, Port(), iERCLever, iDisplayErrorRate);
     } else {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d] Orv_Vornex_SetDecodeERCEx is succeed.", m_iHandle,
-                 Port(), iERCLever);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, m_iERCLever:%d] Orv_Vornex_SetDecodeERCEx is succeed.", m_iHandle,
+                    Port(), iERCLever);
     }
     return true;
 }
 
 bool CPlayOrvPlugin::SetRunTimeInfoCallbackType(int nModule, UINT nType, int nFlag) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nModule:%d, nType:%u, nFlag:%d] SetRunTimeInfoCallbackType is Called.",
-             m_iHandle, Port(), nModule, nType, nFlag);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetRunTimeInfoCallbackType), kSucceed, nModule, DWORD{nType}, nFlag);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nModule:%d, nType:%u, nFlag:%d] SetRunTimeInfoCallbackType is Called.",
+                m_iHandle, Port(), nModule, nType, nFlag);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetRunTimeInfoCallbackType), kSucceed, nModule, DWORD{nType}, nFlag);
 }
 
 bool CPlayOrvPlugin::SetDisplayRegion(int nRegionNum, RECT stSrcRect, HWND hDestWnd, bool bEnable) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%d, bEnable:%d] SetDisplayRegion is Called.", m_iHandle, Port(),
-             nRegionNum, bEnable);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, static_cast<DWORD>(nRegionNum), &stSrcRect,
-                      hDestWnd, BOOL{bEnable});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%d, bEnable:%d] SetDisplayRegion is Called.", m_iHandle,
+                Port(), nRegionNum, bEnable);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDisplayRegion), kSucceed, static_cast<DWORD>(nRegionNum), &stSrcRect,
+                       hDestWnd, BOOL{bEnable});
 }
 
 bool CPlayOrvPlugin::SetOverlayPriInfoFlag(int iIntelType, bool bShow) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bShow:%d] SetOverlayPriInfoFlag is Called.", m_iHandle,
-             Port(), iIntelType, bShow);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetOverlayPriInfoFlag), kSucceed, iIntelType, BOOL{bShow});
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iIntelType:%d, bShow:%d] SetOverlayPriInfoFlag is Called.", m_iHandle,
+                Port(), iIntelType, bShow);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetOverlayPriInfoFlag), kSucceed, iIntelType, BOOL{bShow});
 }
 
 bool CPlayOrvPlugin::SetStretchPlay(int interfaceType, int iMillisecond) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, interfaceType:%d, iMillisecond:%d] SetStretchPlay is Called.", m_iHandle,
-             Port(), interfaceType, iMillisecond);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, interfaceType:%d, iMillisecond:%d] SetStretchPlay is Called.", m_iHandle,
+                Port(), interfaceType, iMillisecond);
     switch (interfaceType) {
         case 1: {
             if (iMillisecond <= 40) return true;
@@ -873,17 +846,19 @@ bool CPlayOrvPlugin::SetStretchPlay(int interfaceType, int iMillisecond) {
             const std::int64_t llProduct = static_cast<std::int64_t>(iMillisecond) * 5;
             const int iStretch = llProduct > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                                              : static_cast<int>(llProduct);
-            return CallPlayer(__func__, ORV_FN(Vornex_SetStretchPlay), kSucceed, iStretch, 1.2f);
+            return m_call.Call(__func__, ORV_FN(Vornex_SetStretchPlay), kSucceed, iStretch, 1.2f);
         }
-        case 2: return CallPlayer(__func__, ORV_FN(Vornex_SetSmartFirstKeyFrameDisplay), kSucceed, 0, 0);
-        case 3: return CallPlayer(__func__, ORV_FN(Vornex_SetRenderDrawMode), kSucceed, iMillisecond, 0);
+        case 2:
+            return m_call.Call(__func__, ORV_FN(Vornex_SetSmartFirstKeyFrameDisplay), kSucceed, 0, 0);
+        case 3:
+            return m_call.Call(__func__, ORV_FN(Vornex_SetRenderDrawMode), kSucceed, iMillisecond, 0);
         default: return true;
     }
 }
 
 bool CPlayOrvPlugin::SetPlayHandle(HWND hWnd) {
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetVideoWindowEx), kSucceed, DWORD{0}, hWnd, 0);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetVideoWindowEx), kSucceed, DWORD{0}, hWnd, 0);
 }
 
 void CPlayOrvPlugin::TransDecodeOrDisplayMode(int iDecodeType, int iDisplayType, std::string& strDecodeEngine,
@@ -897,9 +872,9 @@ void CPlayOrvPlugin::TransDecodeOrDisplayMode(int iDecodeType, int iDisplayType,
 bool CPlayOrvPlugin::GetDecodeOrDisplayMode(UINT* pDecodeType, UINT* pDisplayType) {
     if (pDecodeType == nullptr || pDisplayType == nullptr || Orv_Vornex_GetDecodeOrDisplayMode.load() == nullptr)
         return FailNullArgument(__func__);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, pDecodeType:%u, pDisplayType:%d] GetDecodeOrDisplayMode is Called.",
-             m_iHandle, Port(), *pDecodeType, static_cast<int>(*pDisplayType));
-    return CallPlayer(__func__, ORV_FN(Vornex_GetDecodeOrDisplayMode), kSucceed, pDecodeType, pDisplayType);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pDecodeType:%u, pDisplayType:%d] GetDecodeOrDisplayMode is Called.",
+                m_iHandle, Port(), *pDecodeType, static_cast<int>(*pDisplayType));
+    return m_call.Call(__func__, ORV_FN(Vornex_GetDecodeOrDisplayMode), kSucceed, pDecodeType, pDisplayType);
 }
 
 namespace {
@@ -918,7 +893,7 @@ void LogConfigValue(std::string* pstrOut, const DecodeConfigValue& v) {
 void CPlayOrvPlugin::GetConfigValue(DecodeConfigValue& stConfigValue) {
     std::string strFields;
     LogConfigValue(&strFields, stConfigValue);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, %s] GetConfigValue is Called.", m_iHandle, Port(), strFields.c_str());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, %s] GetConfigValue is Called.", m_iHandle, Port(), strFields.c_str());
     {
         // Join, copy and start as one step: a second caller on another
         // thread waits here instead of starting onto a running thread object.
@@ -932,7 +907,7 @@ void CPlayOrvPlugin::GetConfigValue(DecodeConfigValue& stConfigValue) {
             m_thConfigRefresh = std::thread([this] { static_cast<CPlayPluginBase*>(this)->GetKavloConfig(); });
     }
     LogConfigValue(&strFields, stConfigValue);
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, %s] GetConfigValue is End.", m_iHandle, Port(), strFields.c_str());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, %s] GetConfigValue is End.", m_iHandle, Port(), strFields.c_str());
 }
 
 void CPlayOrvPlugin::GetKavloConfig() {
@@ -955,21 +930,21 @@ void CPlayOrvPlugin::GetKavloConfig() {
 }
 
 bool CPlayOrvPlugin::IdleAutoRefresh(bool bEnableAuto, int iWaitTime) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, bEnableAuto:%d, iWaitTime:%d] IdleAutoRefresh is Called.", m_iHandle,
-             Port(), bEnableAuto, iWaitTime);
-    return CallPlayer(__func__, ORV_FN(Vornex_IdleAutoRefresh), kSucceed, BOOL{bEnableAuto}, iWaitTime);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, bEnableAuto:%d, iWaitTime:%d] IdleAutoRefresh is Called.", m_iHandle,
+                Port(), bEnableAuto, iWaitTime);
+    return m_call.Call(__func__, ORV_FN(Vornex_IdleAutoRefresh), kSucceed, BOOL{bEnableAuto}, iWaitTime);
 }
 
 bool CPlayOrvPlugin::SetDecodeOrDisplayMode(UINT nDecodeType, UINT nDisplayEngine) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nDecodeType:%u, nDisplayEngine:%u] SetDecodeOrDisplayMode is Called.",
-             m_iHandle, Port(), nDecodeType, nDisplayEngine);
-    return CallPlayer(__func__, ORV_FN(Vornex_SetDecodeOrDisplayMode), kSucceed, nDecodeType, nDisplayEngine);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nDecodeType:%u, nDisplayEngine:%u] SetDecodeOrDisplayMode is Called.",
+                m_iHandle, Port(), nDecodeType, nDisplayEngine);
+    return m_call.Call(__func__, ORV_FN(Vornex_SetDecodeOrDisplayMode), kSucceed, nDecodeType, nDisplayEngine);
 }
 
 bool CPlayOrvPlugin::GetEngineSupportEx(KP_ENGINE_SUPPORT_EX* pstEngineSupport) {
     if (pstEngineSupport == nullptr) return FailNullArgument(__func__);
     LogCalled(__func__);
-    return CallPlayer(__func__, ORV_FN(Vornex_GetEngineSupportEx), kSucceed, pstEngineSupport);
+    return m_call.Call(__func__, ORV_FN(Vornex_GetEngineSupportEx), kSucceed, pstEngineSupport);
 }
 
 bool CPlayOrvPlugin::WndResolutionChange() {
@@ -978,9 +953,10 @@ bool CPlayOrvPlugin::WndResolutionChange() {
 }
 
 bool CPlayOrvPlugin::SetDisplayEngine(UINT nDisplayEngine) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nDisplayEngine:%u, CVpConfig::m_iDisplayEngine:%d] SetDisplayEngine is "
-             "Called.",
-             m_iHandle, Port(), nDisplayEngine, CVpConfig::m_iDisplayEngine.load());
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nDisplayEngine:%u, CVpConfig::m_iDisplayEngine:%d] SetDisplayEngine is "
+        "Called.",
+        m_iHandle, Port(), nDisplayEngine, CVpConfig::m_iDisplayEngine.load());
     return true;
 }
 
@@ -994,8 +970,8 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         // A text that is not the settings is refused rather than handed on
         // as an empty record.
         Base::Error::SetLastError(kErrNullArgument);
-        ORV_WARN_CODE(kErrNullArgument, "[iHandle=%d,iPort=%d] SetWatermarkFont parse is failed.", m_iHandle,
-                      m_lPlayPort);
+        PLAYER_WARN_CODE(kErrNullArgument, "[iHandle=%d,iPort=%d] SetWatermarkFont parse is failed.", m_iHandle,
+                         m_lPlayPort);
         return false;
     }
     // The copies and both arrays live until the player library returns.
@@ -1017,8 +993,8 @@ bool CPlayOrvPlugin::SetWatermarkFont(const std::string& strWatermarkJson) {
         } else {
             Base::Error::SetLastError(kErrPlayerCall);
         }
-        ORV_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.", m_iHandle,
-                      static_cast<int>(uPlayerError), m_lPlayPort);
+        PLAYER_WARN_CODE(uLibraryError, "[iHandle=%d,iRealError=%d,iPort=%d] Vornex_SetWatermarkFont failed.",
+                         m_iHandle, static_cast<int>(uPlayerError), m_lPlayPort);
         return false;
     }
     ::VIDRA::WriteLogLine(::VIDRA::kLogInfo, ::VIDRA::LogTagOf(::VIDRA::kLogInfo), "CPlayOrvPlugin::SetWatermarkFont",

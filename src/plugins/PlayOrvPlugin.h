@@ -18,8 +18,8 @@
 // Stop and the destructor, so two GetConfigValue calls on two threads run one
 // after the other. m_mutexConfigValue guards strDecodeConfigValue and is taken
 // after m_mutexRefresh, never around a player call. Once the destructor has
-// begun, GetConfigValue copies but starts no refresh. m_mutexTrace guards the
-// trace text. Destruction joins every worker thread and then gives the port
+// begun, GetConfigValue copies but starts no refresh. The call core m_call
+// guards the trace text under its own lock. Destruction joins every worker thread and then gives the port
 // back; the player library runs no relay of a freed port, so no relay runs
 // after the destructor has returned. While the object lives the player library
 // stays loaded (ORV_Dll_Loader::AddPlayerObject).
@@ -54,6 +54,7 @@
 
 #include "base/VpConfig.h"
 #include "plugins/PlayPluginBase.h"
+#include "plugins/PlayerCallCore.h"
 #include "plugins/PluginCallbackPair.h"
 
 class CPlayOrvPlugin final : public CPlayPluginBase {
@@ -61,7 +62,7 @@ public:
     CPlayOrvPlugin();
     ~CPlayOrvPlugin();
 
-#define ORV_PLUGIN_DECLARE_SLOT(slot, result, name, params) result name params override;
+#define ORV_PLUGIN_DECLARE_SLOT(slot, brisal, result, name, params) result name params override;
     PLAY_PLUGIN_SLOTS(ORV_PLUGIN_DECLARE_SLOT)
 #undef ORV_PLUGIN_DECLARE_SLOT
 
@@ -120,27 +121,18 @@ private:
     bool RegisterYuv(PluginDisplayYUVCB pfn, bool bEnable, void* pUser, bool bStorePair);
 
     long Port() const { return static_cast<long>(m_lPlayPort); }
-    std::string TraceInfo() const;
-    void Log(int iLevel, const char* szOp, int iLine, const std::uint32_t* puCode, const char* szFormat, ...) const
-        __attribute__((format(printf, 6, 7)));
     // "<name> is Called." under the operation's function name; the line names
     // the operation itself unless szShownName is given.
     void LogCalled(const char* szOp, const char* szShownName = nullptr) const;
-    // The failure step: the mapped player error (kFunctionNotBound for an unbound
-    // function) stored as the last error; returns the code.
-    std::uint32_t StoreFailure(bool bUnbound);
     // A null pointer argument: the warning "<op> is failed." with kPlayerBadArgument.
     bool FailNullArgument(const char* szOp);
-    // One player call on the port with the outcome lines "<pointer> is
-    // <szEnding>." and "<pointer> is failed.".
-    template <typename Pfn, typename... Args>
-    bool CallPlayer(const char* szOp, const std::atomic<Pfn>& pointer, const char* szPointer, const char* szEnding,
-                    Args... args);
     void JoinConfigRefresh();
 
-    std::string m_strTraceInfo;  // guarded by m_mutexTrace
     int m_iHandle = 0;
     LONG m_lPlayPort = 0;
+    // The trace text, the log lines, the failure step and the player calls
+    // on m_lPlayPort (see PlayerCallCore.h).
+    PlayerCallCore m_call;
     std::atomic<int> m_iOpenType{0};
     std::atomic<int> m_eStreamMode{0};
     std::atomic<UINT> m_iBufferNum{6};
@@ -174,7 +166,6 @@ private:
     UINT m_uStreamHeadLen = 0;
     DecodeConfigValue strDecodeConfigValue;  // guarded by m_mutexConfigValue
 
-    mutable std::mutex m_mutexTrace;
     std::mutex m_mutexRefresh;
     std::mutex m_mutexConfigValue;
     std::mutex m_mutexSnapThread;

@@ -11,7 +11,6 @@
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
-#include "plugins/PlayOrvPluginLog.h"
 #include "vidra/ResultCodes.h"
 
 template <typename Function, typename Pfn, typename... Args>
@@ -23,27 +22,27 @@ bool CPlayOrvPlugin::Register(const char* szOp, CPluginCallbackPair<Function>& p
     if (pfnLibrary == nullptr) {
         Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         const std::uint32_t uCode = VIDRA::kPlayerBadArgument;
-        Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
-            Port(), szPointer);
+        m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
+                   Port(), szPointer);
         return false;
     }
     if (pfnLibrary(m_lPlayPort, args...) == 0) {
-        const std::uint32_t uCode = StoreFailure(false);
-        Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
-            Port(), szPointer);
+        const std::uint32_t uCode = m_call.StoreFailure(false);
+        m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle,
+                   Port(), szPointer);
         return false;
     }
     if (bStoreAfter) pair.Set(pfn, pUser);
-    Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is succeed.", m_iHandle, Port(),
-        szPointer);
+    m_call.Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld] %s is succeed.", m_iHandle,
+               Port(), szPointer);
     return true;
 }
 
 // ------------------------------------------------------------ registrations
 
 bool CPlayOrvPlugin::SetDisplayCallBackYUV(PluginDisplayYUVCB pfnDisplayYUV, bool bEnable, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, pFunDisplay:%p, bEnable:%d, pUser:%p] SetDisplayCallBackYUV is Called.",
-             m_iHandle, Port(), reinterpret_cast<void*>(pfnDisplayYUV), bEnable, pUser);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, pFunDisplay:%p, bEnable:%d, pUser:%p] SetDisplayCallBackYUV is Called.",
+                m_iHandle, Port(), reinterpret_cast<void*>(pfnDisplayYUV), bEnable, pUser);
     std::lock_guard<std::mutex> lock(m_mutexYuv);
     // The caller's own registration replaces a pending removal.
     m_bRemoveYuvPending = false;
@@ -63,9 +62,10 @@ bool CPlayOrvPlugin::RegisterYuv(PluginDisplayYUVCB pfnDisplayYUV, bool bEnable,
 
 bool CPlayOrvPlugin::SetDrawCallback(UINT nRegionNum, PluginDrawCB pfnDraw, void* pUser) {
     const int iSetting = CVpConfig::m_iIsOpenDrawCallbak.load();
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nRegionNum:%u, CVpConfig::m_iIsOpenDrawCallbak:%d] SetDrawCallback is "
-             "Called.",
-             m_iHandle, Port(), nRegionNum, iSetting);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nRegionNum:%u, CVpConfig::m_iIsOpenDrawCallbak:%d] SetDrawCallback is "
+        "Called.",
+        m_iHandle, Port(), nRegionNum, iSetting);
     if (iSetting == 0 || pfnDraw == nullptr) {
         // The null registration forgets the old pair once it succeeded, so
         // that the draw relay that OpenFile registers does not go on calling
@@ -96,16 +96,16 @@ bool CPlayOrvPlugin::SetDecodeDataCallBack(PluginDecodeDataCB pfnDecodeData, voi
 }
 
 bool CPlayOrvPlugin::SetRunTimeInfoCallBackEx(int nModule, PluginRunTimeInfoCB pfnRunTimeInfo, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nModule:%d] SetRunTimeInfoCallBackEx is Called.", m_iHandle, Port(),
-             nModule);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, nModule:%d] SetRunTimeInfoCallBackEx is Called.", m_iHandle, Port(),
+                nModule);
     return Register(__func__, m_cbRunTimeInfo, pfnRunTimeInfo, pUser, false, true,
                     ORV_FN(Vornex_SetRunTimeInfoCallBackEx), nModule, &CPlayOrvPlugin::RunTimeInfoCallBack,
                     static_cast<void*>(this));
 }
 
 bool CPlayOrvPlugin::SetAdditionDataCallBack(int iSyncType, PluginAdditionDataCB pfnAdditionData, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iSyncType:%d] SetAdditionDataCallBack is Called.", m_iHandle, Port(),
-             iSyncType);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iSyncType:%d] SetAdditionDataCallBack is Called.", m_iHandle, Port(),
+                iSyncType);
     const bool bRelay = pfnAdditionData != nullptr;
     return Register(__func__, m_cbAdditionData, pfnAdditionData, pUser, true, false,
                     ORV_FN(Vornex_SetAdditionDataCallBack), iSyncType,
@@ -121,8 +121,8 @@ bool CPlayOrvPlugin::SetDisplayCallBack(PluginDisplayCB pfnDisplay, void* pUser)
 }
 
 bool CPlayOrvPlugin::RegisterAudioPlayDBCallBack(int iMode, PluginAudioPlayDBCB pfnAudioPlayDB, void* pUser) {
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iMode:%d] RegisterAudioPlayDBCallBack is Called.", m_iHandle, Port(),
-             iMode);
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, iMode:%d] RegisterAudioPlayDBCallBack is Called.", m_iHandle, Port(),
+                iMode);
     const bool bRelay = pfnAudioPlayDB != nullptr;
     return Register(__func__, m_cbAudioPlayDB, pfnAudioPlayDB, pUser, false, bRelay,
                     ORV_FN(Vornex_RegisterAudioPlayDBCallBackEx), bRelay ? &CPlayOrvPlugin::AudioPlayDBCallBack : nullptr,

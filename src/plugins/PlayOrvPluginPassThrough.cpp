@@ -12,7 +12,6 @@
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
-#include "plugins/PlayOrvPluginLog.h"
 #include "vidra/ResultCodes.h"
 #include "plugins/TptmRequest.h"
 
@@ -47,7 +46,8 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
         } else {
             std::uint32_t uCode = 0;
             SetLastErr(m_lPlayPort, nullptr, &uCode);
-            ORV_WARN_OF("TptmInterface", uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_%s is failed.", m_iHandle, Port(), szName);
+            PLAYER_WARN_OF("TptmInterface", uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_%s is failed.", m_iHandle, Port(),
+                           szName);
             result["result_code"] = uCode;
         }
         if (pResultValue != nullptr) result["result_value"] = *pResultValue;
@@ -109,8 +109,9 @@ bool CPlayOrvPlugin::TptmInterface(int /*iPort*/, const char* strFunName, int iS
     // written only whole and only into the room the caller gave.
     if (*pResultLen < 0 || strReply.size() > static_cast<std::size_t>(*pResultLen)) {
         Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
-        ORV_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld, iReplySize:%d, iBufSize:%d] TptmInterface is failed.",
-                      m_iHandle, Port(), static_cast<int>(strReply.size()), *pResultLen);
+        PLAYER_WARN_CODE(VIDRA::kPlayerBadArgument,
+                         "[Handle:%d, m_lPlayPort:%ld, iReplySize:%d, iBufSize:%d] TptmInterface is failed.", m_iHandle,
+                         Port(), static_cast<int>(strReply.size()), *pResultLen);
         return false;
     }
     std::memcpy(pResult, strReply.data(), strReply.size());

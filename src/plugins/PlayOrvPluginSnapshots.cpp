@@ -22,7 +22,6 @@
 #include "win/NativePath.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
-#include "plugins/PlayOrvPluginLog.h"
 #include "vidra/ResultCodes.h"
 
 namespace {
@@ -67,13 +66,14 @@ std::string SafeKeyName(const char* szKey) {
 bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotCB pfnSnap, void* pUser) {
     if (pstSnapParam == nullptr) return FailNullArgument(__func__);
     const PluginSnapshotParam& p = *pstSnapParam;
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
-             "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s, left:%f, right:%f, top:%f, "
-             "bottom:%f] SnapShot is Called.",
-             m_iHandle, Port(), p.nFlag, p.iSnapId, p.iSnapType, p.stPicParam.enumPicType, p.stPicParam.iPicQuality,
-             p.stModeParam.enumSnapMode, p.stModeParam.iSnapTimes, p.stModeParam.iSpan, p.szSavePath, p.szKeyName,
-             static_cast<double>(p.stRegion.left), static_cast<double>(p.stRegion.right),
-             static_cast<double>(p.stRegion.top), static_cast<double>(p.stRegion.bottom));
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, nFlag:%u, iSnapId:%d, iSnapType:%d, enumPicType:%d, iPicQuality:%d, "
+        "enumSnapMode:%d, iSnapTimes:%d, iSpan:%d, szSavePath:%s, szKeyName:%s, left:%f, right:%f, top:%f, "
+        "bottom:%f] SnapShot is Called.",
+        m_iHandle, Port(), p.nFlag, p.iSnapId, p.iSnapType, p.stPicParam.enumPicType, p.stPicParam.iPicQuality,
+        p.stModeParam.enumSnapMode, p.stModeParam.iSnapTimes, p.stModeParam.iSpan, p.szSavePath, p.szKeyName,
+        static_cast<double>(p.stRegion.left), static_cast<double>(p.stRegion.right),
+        static_cast<double>(p.stRegion.top), static_cast<double>(p.stRegion.bottom));
     SnapRequest request;
     request.stParam = p;
     request.stParam.szSavePath[sizeof(request.stParam.szSavePath) - 1] = '\0';
@@ -90,8 +90,9 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
     if (iMode < 0 || iMode > 3 || iType < 0 || iType > 3) {
         // Nothing to take: refused, and the result function hears of it.
         Base::Error::SetLastError(VIDRA::kInvalidParam);
-        ORV_WARN_CODE(VIDRA::kInvalidParam, "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.",
-                      m_iHandle, Port(), iMode, iType);
+        PLAYER_WARN_CODE(VIDRA::kInvalidParam,
+                         "[Handle:%d, m_lPlayPort:%ld, enumSnapMode:%d, enumPicType:%d] SnapShot is failed.", m_iHandle,
+                         Port(), iMode, iType);
         if (pfnSnap != nullptr) {
             PluginSnapshotParam stCopy = request.stParam;
             pfnSnap("", VIDRA::kInvalidParam, &stCopy, pUser);
@@ -113,7 +114,7 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
         PFN_Vornex_SetDisplayCallBackYUV pfn = Orv_Vornex_SetDisplayCallBackYUV.load();
         if (pfn != nullptr && pfn(m_lPlayPort, &CPlayOrvPlugin::DisplayCallBackYUV, 1, this) != 0) {
             m_bSnapByFrame = true;
-            ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is succeed.", m_iHandle, Port());
+            PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is succeed.", m_iHandle, Port());
             return true;
         }
         std::uint32_t uCode = VIDRA::kPlayerBadArgument;
@@ -122,8 +123,8 @@ bool CPlayOrvPlugin::SnapShot(PluginSnapshotParam* pstSnapParam, PluginSnapshotC
         } else {
             Base::Error::SetLastError(VIDRA::kPlayerBadArgument);
         }
-        ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is failed.", m_iHandle,
-                      Port());
+        PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetDisplayCallBackYUV is failed.", m_iHandle,
+                         Port());
         return false;
     }
     CompleteYuvRemoval();
@@ -188,9 +189,10 @@ void CPlayOrvPlugin::SnapShotTime(SnapRequest request, unsigned uGeneration) {
                                       [&] { return m_uSnapGeneration != uGeneration; });
             }
         }
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
-                 "succeed.",
-                 m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
+        PLAYER_INFO(
+            "[Handle:%d, m_lPlayPort:%ld, iSnapTimes:%d, iSpan:%d, startTime:%lld, endTime:%lld] SnapShotStep is "
+            "succeed.",
+            m_iHandle, Port(), iTimes, iSpan, static_cast<long long>(llStart), static_cast<long long>(llEnd));
     }
 }
 
@@ -208,15 +210,17 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         PFN_Vornex_GetPictureSize pfnSize = Orv_Vornex_GetPictureSize.load();
         if (pfnSize == nullptr || pfnSize(m_lPlayPort, &lWidth, &lHeight) == 0) {
             uCode = SnapFailure(*this, m_lPlayPort, pfnSize == nullptr, &uPlayerError);
-            ORV_WARN_OF(szOp, uCode,
-                          "[Handle:%d, m_lPlayPort:%ld, dwError:%d, lWidth:%lu, lHeight:%lu] Orv_Vornex_GetPictureSize "
-                          "is failed.",
-                          m_iHandle, Port(), static_cast<int>(uPlayerError), static_cast<unsigned long>(lWidth),
-                          static_cast<unsigned long>(lHeight));
+            PLAYER_WARN_OF(
+                szOp, uCode,
+                "[Handle:%d, m_lPlayPort:%ld, dwError:%d, lWidth:%lu, lHeight:%lu] Orv_Vornex_GetPictureSize "
+                "is failed.",
+                m_iHandle, Port(), static_cast<int>(uPlayerError), static_cast<unsigned long>(lWidth),
+                static_cast<unsigned long>(lHeight));
             return;
         }
-        ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lWidth:%lu, lHeight:%lu] Orv_Vornex_GetPictureSize is succeed.",
-                 m_iHandle, Port(), static_cast<unsigned long>(lWidth), static_cast<unsigned long>(lHeight));
+        PLAYER_INFO_OF(szOp,
+                       "[Handle:%d, m_lPlayPort:%ld, lWidth:%lu, lHeight:%lu] Orv_Vornex_GetPictureSize is succeed.",
+                       m_iHandle, Port(), static_cast<unsigned long>(lWidth), static_cast<unsigned long>(lHeight));
         if (iType < 0 || iType > 3) return;
         strPath = MakePicName(p.szSavePath, p.szKeyName, IsJpeg(iType) ? "jpg" : "bmp");
 
@@ -234,8 +238,8 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         if (pBuffer == nullptr) {
             uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);
-            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
-                          static_cast<unsigned long>(ullSize));
+            PLAYER_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
+                           static_cast<unsigned long>(ullSize));
             return;
         }
         const DWORD dwBufSize = static_cast<DWORD>(ullSize);
@@ -262,21 +266,23 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             dwGot = bTaken ? stInfo.dwPicSize : 0;
             const char* szName = iType == 0 ? "Vornex_GetCropJPEG" : "Orv_Vornex_GetCropBMP";
             if (bTaken) {
-                ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, dwBufSize:%llu, PicInfo.dwPicSize:%llu, "
-                         "left:%lld, right:%lld, top:%lld, bottom:%lld] %s is succeed.",
-                         m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                         static_cast<unsigned long long>(dwBufSize), static_cast<unsigned long long>(dwGot),
-                         static_cast<long long>(stCrop.left), static_cast<long long>(stCrop.right),
-                         static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
+                PLAYER_INFO_OF(
+                    szOp,
+                    "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, dwBufSize:%llu, PicInfo.dwPicSize:%llu, "
+                    "left:%lld, right:%lld, top:%lld, bottom:%lld] %s is succeed.",
+                    m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                    static_cast<unsigned long long>(dwBufSize), static_cast<unsigned long long>(dwGot),
+                    static_cast<long long>(stCrop.left), static_cast<long long>(stCrop.right),
+                    static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
             } else {
                 uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
-                ORV_WARN_OF(szOp, uCode,
-                              "[Handle:%d, m_lPlayPort:%ld, dwError:%u, lWidth:%d, lHeight:%d, dwBufSize:%lu, "
-                              "lGetSize:%lu, left:%lld, right:%lld, top:%lld, bottom:%lld] %s is failed.",
-                              m_iHandle, Port(), uPlayerError, static_cast<int>(lWidth), static_cast<int>(lHeight),
-                              static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot),
-                              static_cast<long long>(stCrop.left), static_cast<long long>(stCrop.right),
-                              static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
+                PLAYER_WARN_OF(szOp, uCode,
+                               "[Handle:%d, m_lPlayPort:%ld, dwError:%u, lWidth:%d, lHeight:%d, dwBufSize:%lu, "
+                               "lGetSize:%lu, left:%lld, right:%lld, top:%lld, bottom:%lld] %s is failed.",
+                               m_iHandle, Port(), uPlayerError, static_cast<int>(lWidth), static_cast<int>(lHeight),
+                               static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot),
+                               static_cast<long long>(stCrop.left), static_cast<long long>(stCrop.right),
+                               static_cast<long long>(stCrop.top), static_cast<long long>(stCrop.bottom), szName);
                 return;
             }
         } else if (iType <= 1) {
@@ -286,26 +292,28 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             if (!bTaken) dwGot = 0;
             const char* szName = iType == 0 ? "Orv_Vornex_GetJPEG" : "Orv_Vornex_GetBMP";
             if (bTaken) {
-                ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] %s is "
-                         "succeed.",
-                         m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                         static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
+                PLAYER_INFO_OF(szOp,
+                               "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] %s is "
+                               "succeed.",
+                               m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                               static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
             } else {
                 uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
                 // The JPEG line also names the player's own error number.
                 if (iType == 0) {
-                    ORV_WARN_OF(szOp, uCode,
-                                "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu, "
-                                "dwError:%u] %s is failed.",
-                                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                                static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), uPlayerError,
-                                szName);
+                    PLAYER_WARN_OF(szOp, uCode,
+                                   "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu, "
+                                   "dwError:%u] %s is failed.",
+                                   m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                                   static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot),
+                                   uPlayerError, szName);
                 } else {
-                    ORV_WARN_OF(szOp, uCode,
-                                "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] %s is "
-                                "failed.",
-                                m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                                static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
+                    PLAYER_WARN_OF(
+                        szOp, uCode,
+                        "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, lGetSize:%lu] %s is "
+                        "failed.",
+                        m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                        static_cast<unsigned long>(dwBufSize), static_cast<unsigned long>(dwGot), szName);
                 }
                 return;
             }
@@ -323,16 +331,18 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             bTaken = bUnbound ? FALSE : pfnCapture(m_lPlayPort, iType == 2 ? 0 : 1, &stCapture);
             if (!bTaken) dwGot = 0;
             if (bTaken) {
-                ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lWidth:%d, lHeight:%d, lSize:%lu, lGetSize:%u] "
-                         "Orv_Vornex_GetD3DCapture is succeed.",
-                         m_iHandle, Port(), static_cast<int>(lWidth), static_cast<int>(lHeight),
-                         static_cast<unsigned long>(dwBufSize), dwGot);
+                PLAYER_INFO_OF(szOp,
+                               "[Handle:%d, m_lPlayPort:%ld, lWidth:%d, lHeight:%d, lSize:%lu, lGetSize:%u] "
+                               "Orv_Vornex_GetD3DCapture is succeed.",
+                               m_iHandle, Port(), static_cast<int>(lWidth), static_cast<int>(lHeight),
+                               static_cast<unsigned long>(dwBufSize), dwGot);
             } else {
                 uCode = SnapFailure(*this, m_lPlayPort, bUnbound, &uPlayerError);
-                ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, iGetSize:%u] "
-                                     "Orv_Vornex_GetD3DCapture is failed.",
-                              m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
-                              static_cast<unsigned long>(dwBufSize), dwGot);
+                PLAYER_WARN_OF(szOp, uCode,
+                               "[Handle:%d, m_lPlayPort:%ld, lWidth:%ld, lHeight:%ld, lSize:%lu, iGetSize:%u] "
+                               "Orv_Vornex_GetD3DCapture is failed.",
+                               m_iHandle, Port(), static_cast<long>(lWidth), static_cast<long>(lHeight),
+                               static_cast<unsigned long>(dwBufSize), dwGot);
                 return;
             }
         }
@@ -343,12 +353,12 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         if (uCode != 0) {
             Base::Error::SetLastError(uCode);
             // The capture types name the size as the capture request does.
-            ORV_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, %s:%lu, szPicName:%s] WritePicFile is failed.",
-                        m_iHandle, Port(), iType <= 1 ? "lGetSize" : "iGetSize", static_cast<unsigned long>(dwGot),
-                        strPath.c_str());
+            PLAYER_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, %s:%lu, szPicName:%s] WritePicFile is failed.",
+                           m_iHandle, Port(), iType <= 1 ? "lGetSize" : "iGetSize", static_cast<unsigned long>(dwGot),
+                           strPath.c_str());
         } else {
-            ORV_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is succeed.", m_iHandle,
-                     Port(), static_cast<unsigned long>(dwGot), strPath.c_str());
+            PLAYER_INFO_OF(szOp, "[Handle:%d, m_lPlayPort:%ld, lGetSize:%lu, szPicName:%s] WritePicFile is succeed.",
+                           m_iHandle, Port(), static_cast<unsigned long>(dwGot), strPath.c_str());
         }
     }();
     if (request.pfn != nullptr) {
@@ -360,7 +370,8 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
 
 void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
     if (pstDisplayInfo == nullptr) {
-        ORV_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle, Port());
+        PLAYER_WARN_CODE(VIDRA::kPlayerBadArgument, "[Handle:%d, m_lPlayPort:%ld] SnapByFrame is failed.", m_iHandle,
+                         Port());
         return;
     }
     LogCalled(__func__);
@@ -383,8 +394,8 @@ void CPlayOrvPlugin::SnapByFrame(KP_DISPLAY_INFO_YUV* pstDisplayInfo) {
             uCode = VIDRA::kFunctionNotBound;
         }
         if (uCode != 0) {
-            ORV_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
-                          bJpeg ? "Orv_Vornex_ConvertToJpegFile" : "Orv_Vornex_ConvertToBmpFile");
+            PLAYER_WARN_CODE(uCode, "[Handle:%d, m_lPlayPort:%ld] %s is failed.", m_iHandle, Port(),
+                             bJpeg ? "Orv_Vornex_ConvertToJpegFile" : "Orv_Vornex_ConvertToBmpFile");
         }
         if (request.pfn != nullptr) {
             PluginSnapshotParam stCopy = p;
@@ -411,17 +422,18 @@ std::string CPlayOrvPlugin::MakePicName(const char* szFolder, const char* szKey,
 std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const char* szPath) {
     LogCalled(__func__);
     if (pBuf == nullptr || iSize < 1 || szPath == nullptr) {
-        ORV_WARN_CODE(VIDRA::kPictureWriterNoData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle, Port());
+        PLAYER_WARN_CODE(VIDRA::kPictureWriterNoData, "[Handle:%d, m_lPlayPort:%ld] WritePicFile is failed.", m_iHandle,
+                         Port());
         return VIDRA::kPictureWriterNoData;
     }
     const std::string strNative = Win::ToNativePath(szPath);
     std::FILE* pFile = std::fopen(strNative.c_str(), "wb+");
     if (pFile == nullptr) {
-        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.", m_iHandle, Port(),
-                      errno);
+        PLAYER_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] _wfopen is failed.",
+                         m_iHandle, Port(), errno);
         return VIDRA::kPictureFileWriteFailed;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld] _wfopen is succeed.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] _wfopen is succeed.", m_iHandle, Port());
     // The picture is in memory whole: one write of it, not a block-sized
     // part and a buffered rest (and no stream buffer to allocate).
     std::setvbuf(pFile, nullptr, _IONBF, 0);
@@ -432,10 +444,10 @@ std::uint32_t CPlayOrvPlugin::WritePicFile(const BYTE* pBuf, int iSize, const ch
     if (iClose != 0) iError = errno;
     if (uWritten < static_cast<std::size_t>(iSize) || iClose != 0) {
         ::unlink(strNative.c_str());
-        ORV_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.", m_iHandle, Port(),
-                      iError);
+        PLAYER_WARN_CODE(VIDRA::kPictureFileWriteFailed, "[Handle:%d, m_lPlayPort:%ld, iResult:%d] fwrite is failed.",
+                         m_iHandle, Port(), iError);
         return VIDRA::kPictureFileWriteFailed;
     }
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld] fwrite is succeed.", m_iHandle, Port());
+    PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] fwrite is succeed.", m_iHandle, Port());
     return 0;
 }

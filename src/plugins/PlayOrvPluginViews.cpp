@@ -12,7 +12,6 @@
 #include "base/FmtLog.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
-#include "plugins/PlayOrvPluginLog.h"
 #include "securec/Securec.h"
 #include "vidra/PlayRecords.h"
 
@@ -39,13 +38,13 @@ bool CPlayOrvPlugin::HandThroughShowing(const char* szOp, bool bArgsGiven, const
     if (!bArgsGiven || pfn == nullptr) return FailNullArgument(szOp);
     logCalled();
     if (pfn(m_lPlayPort, args...) != 0) {
-        Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld%s] %s is succeed.", m_iHandle,
-            Port(), outcome(true).c_str(), szPointer);
+        m_call.Log(::VIDRA::kLogInfo, szOp, __LINE__, nullptr, "[Handle:%d, m_lPlayPort:%ld%s] %s is succeed.",
+                   m_iHandle, Port(), outcome(true).c_str(), szPointer);
         return true;
     }
-    const std::uint32_t uCode = StoreFailure(false);
-    Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld%s] %s is failed.", m_iHandle, Port(),
-        outcome(false).c_str(), szPointer);
+    const std::uint32_t uCode = m_call.StoreFailure(false);
+    m_call.Log(::VIDRA::kLogWarn, szOp, __LINE__, &uCode, "[Handle:%d, m_lPlayPort:%ld%s] %s is failed.", m_iHandle,
+               Port(), outcome(false).c_str(), szPointer);
     return false;
 }
 
@@ -57,9 +56,9 @@ bool CPlayOrvPlugin::HandThrough(const char* szOp, bool bArgsGiven, const std::a
 
 // A call line with the arguments that follow the port.
 // (Inside a lambda __func__ names the lambda: the slot's name is captured.)
-#define ORV_CALLED(fields, ...)                                                                             \
-    [&, szOp_ = __func__] {                                                                                 \
-        ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld" fields "] %s is Called.", m_iHandle, Port(), __VA_ARGS__); \
+#define ORV_CALLED(fields, ...)                                                                                        \
+    [&, szOp_ = __func__] {                                                                                            \
+        PLAYER_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld" fields "] %s is Called.", m_iHandle, Port(), __VA_ARGS__); \
     }
 #define ORV_CALLED_BARE() [&, szOp_ = __func__] { LogCalled(szOp_); }
 
@@ -77,15 +76,17 @@ bool CPlayOrvPlugin::SR_Capture(UINT nCfgType, const char* pFileName) {
 
 bool CPlayOrvPlugin::SR_Rotate(KP_SR_TRANSFORM_LIST* pstTransformList) {
     auto logCalled = [&, szOp_ = __func__] {
-        ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, nTransformCount:%d] SR_Rotate is Called.", m_iHandle, Port(),
-                 static_cast<int>(pstTransformList->nTransformCount));
+        PLAYER_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, nTransformCount:%d] SR_Rotate is Called.", m_iHandle,
+                       Port(), static_cast<int>(pstTransformList->nTransformCount));
         for (DWORD i = 0; i < pstTransformList->nTransformCount && pstTransformList->pTransform != nullptr; ++i) {
             const KP_SR_TRANSFORM& stEntry = pstTransformList->pTransform[i];
-            ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, i:%d, fAxisX:%f, fAxisY:%f, fAxisZ:%f, fValue:%f] SR_Rotate is "
-                     "Called.",
-                     m_iHandle, Port(), static_cast<int>(i), static_cast<double>(stEntry.fAxisX),
-                     static_cast<double>(stEntry.fAxisY), static_cast<double>(stEntry.fAxisZ),
-                     static_cast<double>(stEntry.fValue));
+            PLAYER_INFO_OF(
+                szOp_,
+                "[Handle:%d, m_lPlayPort:%ld, i:%d, fAxisX:%f, fAxisY:%f, fAxisZ:%f, fValue:%f] SR_Rotate is "
+                "Called.",
+                m_iHandle, Port(), static_cast<int>(i), static_cast<double>(stEntry.fAxisX),
+                static_cast<double>(stEntry.fAxisY), static_cast<double>(stEntry.fAxisZ),
+                static_cast<double>(stEntry.fValue));
         }
     };
     return HandThrough(__func__, pstTransformList != nullptr, ORV_FN(Vornex_SR_Rotate), logCalled, pstTransformList);
@@ -115,24 +116,25 @@ bool CPlayOrvPlugin::VIE_SetParaConfig(VIDRA::VIE_MODULE_PARAM* pstParam) {
     KP_VIE_PARA_CONFIG stConfig;
     std::memset(&stConfig, 0, sizeof(stConfig));
     std::memcpy(&stConfig, pstParam, sizeof(stConfig));
-    ORV_INFO("[Handle:%d, m_lPlayPort:%ld, moduFlag:%d, brightVal:%d, contrastVal:%d, colorVal:%d, toneScale:%d, "
-             "toneGain:%d, toneOffset:%d, toneColor:%d, dehazeLevel:%d, dehazeTrans:%d, dehazeBright:%d, "
-             "denoiseLevel:%d, usmAmount:%d, usmRadius:%d, usmThreshold:%d, deblockLevel:%d, lensWarp:%d, "
-             "lensZoom:%d] VIE_SetParaConfig is Called.",
-             m_iHandle, Port(), stConfig.moduFlag, stConfig.brightVal, stConfig.contrastVal, stConfig.colorVal,
-             stConfig.toneScale, stConfig.toneGain, stConfig.toneOffset, stConfig.toneColor, stConfig.dehazeLevel,
-             stConfig.dehazeTrans, stConfig.dehazeBright, stConfig.denoiseLevel, stConfig.usmAmount,
-             stConfig.usmRadius, stConfig.usmThreshold, stConfig.deblockLevel, stConfig.lensWarp, stConfig.lensZoom);
+    PLAYER_INFO(
+        "[Handle:%d, m_lPlayPort:%ld, moduFlag:%d, brightVal:%d, contrastVal:%d, colorVal:%d, toneScale:%d, "
+        "toneGain:%d, toneOffset:%d, toneColor:%d, dehazeLevel:%d, dehazeTrans:%d, dehazeBright:%d, "
+        "denoiseLevel:%d, usmAmount:%d, usmRadius:%d, usmThreshold:%d, deblockLevel:%d, lensWarp:%d, "
+        "lensZoom:%d] VIE_SetParaConfig is Called.",
+        m_iHandle, Port(), stConfig.moduFlag, stConfig.brightVal, stConfig.contrastVal, stConfig.colorVal,
+        stConfig.toneScale, stConfig.toneGain, stConfig.toneOffset, stConfig.toneColor, stConfig.dehazeLevel,
+        stConfig.dehazeTrans, stConfig.dehazeBright, stConfig.denoiseLevel, stConfig.usmAmount, stConfig.usmRadius,
+        stConfig.usmThreshold, stConfig.deblockLevel, stConfig.lensWarp, stConfig.lensZoom);
     // A refused sharpening leaves its code and warning but never fails the slot.
     PFN_Vornex_SetImageSharpen pfnSharpen = Orv_Vornex_SetImageSharpen.load();
     if (pfnSharpen(m_lPlayPort, stConfig.usmAmount) != 0) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetImageSharpen is succeed.", m_iHandle, Port());
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld] Orv_Vornex_SetImageSharpen is succeed.", m_iHandle, Port());
     } else {
         std::uint32_t uPlayerError = 0;
         std::uint32_t uCode = 0;
         SetLastErr(m_lPlayPort, &uPlayerError, &uCode);
-        ORV_WARN_CODE(uCode, "[iHandle=%d,iRealError=%u,iPort=%d,iLevel=%d] Vornex_SetImageSharpen failed.",
-                      m_iHandle, uPlayerError, m_lPlayPort, stConfig.usmAmount);
+        PLAYER_WARN_CODE(uCode, "[iHandle=%d,iRealError=%u,iPort=%d,iLevel=%d] Vornex_SetImageSharpen failed.",
+                         m_iHandle, uPlayerError, m_lPlayPort, stConfig.usmAmount);
     }
     return HandThrough(
         __func__, true, ORV_FN(Vornex_VIE_SetParaConfig), [] {}, &stConfig);
@@ -192,7 +194,7 @@ bool CPlayOrvPlugin::FishEyeDelPort(UINT uSubPort) {
 
 bool CPlayOrvPlugin::FishEyeSetConfig(bool bGPUDecode) {
     if (!bGPUDecode) {
-        ORV_INFO("[Handle:%d, m_lPlayPort:%ld, GPUDecode:%d] FishEyeSetConfig is Called.", m_iHandle, Port(), 0);
+        PLAYER_INFO("[Handle:%d, m_lPlayPort:%ld, GPUDecode:%d] FishEyeSetConfig is Called.", m_iHandle, Port(), 0);
         return true;
     }
     return HandThrough(__func__, true, ORV_FN(Vornex_FEC_SetConfig), ORV_CALLED(", GPUDecode:%d", 1, szOp_), 1024);
@@ -200,16 +202,16 @@ bool CPlayOrvPlugin::FishEyeSetConfig(bool bGPUDecode) {
 
 bool CPlayOrvPlugin::FishEyeSetParam(UINT uSubPort, VIDRA::FishEyeFecParam* pstParam) {
     auto logCalled = [&, szOp_ = __func__] {
-        ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, uSubPort:%u%s] FishEyeSetParam is Called.", m_iHandle, Port(), uSubPort,
-                 FecParamFields(*pstParam).c_str());
+        PLAYER_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, uSubPort:%u%s] FishEyeSetParam is Called.", m_iHandle,
+                       Port(), uSubPort, FecParamFields(*pstParam).c_str());
     };
     return HandThrough(__func__, pstParam != nullptr, ORV_FN(Vornex_FEC_SetParam), logCalled, uSubPort, pstParam);
 }
 
 bool CPlayOrvPlugin::FishEyeGetParam(UINT uSubPort, VIDRA::FishEyeFecParam* pstParam) {
     auto logCalled = [&, szOp_ = __func__] {
-        ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, uSubPort:%u%s] FishEyeGetParam is Called.", m_iHandle, Port(), uSubPort,
-                 FecParamFields(*pstParam).c_str());
+        PLAYER_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, uSubPort:%u%s] FishEyeGetParam is Called.", m_iHandle,
+                       Port(), uSubPort, FecParamFields(*pstParam).c_str());
     };
     auto outcome = [&](bool bOk) { return bOk ? FecParamFields(*pstParam) : std::string(); };
     return HandThroughShowing(__func__, pstParam != nullptr, ORV_FN(Vornex_FEC_GetParam), logCalled, outcome, uSubPort,
@@ -294,13 +296,15 @@ bool CPlayOrvPlugin::FishEyePTZ2WindowEx(UINT nSubPortF, UINT nSubPortS, VIDRA::
                                          float* pfXWindow, float* pfYWindow) {
     const bool bGiven = pfXWindow != nullptr && pfYWindow != nullptr;
     auto logCalled = [&, szOp_ = __func__] {
-        ORV_INFO_OF(szOp_, "[Handle:%d, m_lPlayPort:%ld, nSubPortF:%u, nSubPortS:%u, stRefOrigin:(%f, %f), stRefWindow:(%f, %f), "
-                 "stWindow:(%f, %f), fXWindow:%f, fYWindow:%f] FishEyePTZ2WindowEx is Called.",
-                 m_iHandle, Port(), nSubPortF, nSubPortS, static_cast<double>(stRefOrigin.fPTZPositionX),
-                 static_cast<double>(stRefOrigin.fPTZPositionY), static_cast<double>(stRefWindow.fPTZPositionX),
-                 static_cast<double>(stRefWindow.fPTZPositionY), static_cast<double>(stWindow.fPTZPositionX),
-                 static_cast<double>(stWindow.fPTZPositionY), static_cast<double>(*pfXWindow),
-                 static_cast<double>(*pfYWindow));
+        PLAYER_INFO_OF(
+            szOp_,
+            "[Handle:%d, m_lPlayPort:%ld, nSubPortF:%u, nSubPortS:%u, stRefOrigin:(%f, %f), stRefWindow:(%f, %f), "
+            "stWindow:(%f, %f), fXWindow:%f, fYWindow:%f] FishEyePTZ2WindowEx is Called.",
+            m_iHandle, Port(), nSubPortF, nSubPortS, static_cast<double>(stRefOrigin.fPTZPositionX),
+            static_cast<double>(stRefOrigin.fPTZPositionY), static_cast<double>(stRefWindow.fPTZPositionX),
+            static_cast<double>(stRefWindow.fPTZPositionY), static_cast<double>(stWindow.fPTZPositionX),
+            static_cast<double>(stWindow.fPTZPositionY), static_cast<double>(*pfXWindow),
+            static_cast<double>(*pfYWindow));
     };
     return HandThrough(__func__, bGiven, ORV_FN(Vornex_FEC_PTZ2WindowEx), logCalled, nSubPortF, nSubPortS,
                        ToPlayerPoint(stRefOrigin), ToPlayerPoint(stRefWindow), ToPlayerPoint(stWindow), pfXWindow,

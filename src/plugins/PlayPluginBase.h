@@ -14,7 +14,7 @@
 
 class CPlayPluginBase {
 public:
-#define PLAY_PLUGIN_DECLARE_PURE(slot, result, name, params) virtual result name params = 0;
+#define PLAY_PLUGIN_DECLARE_PURE(slot, brisal, result, name, params) virtual result name params = 0;
     PLAY_PLUGIN_SLOTS(PLAY_PLUGIN_DECLARE_PURE)
 #undef PLAY_PLUGIN_DECLARE_PURE
 
@@ -26,7 +26,7 @@ protected:
 };
 
 // The number of slots of the interface.
-#define PLAY_PLUGIN_COUNT_SLOT(slot, result, name, params) +1
+#define PLAY_PLUGIN_COUNT_SLOT(slot, brisal, result, name, params) +1
 constexpr int kPlayPluginSlotCount = 0 PLAY_PLUGIN_SLOTS(PLAY_PLUGIN_COUNT_SLOT);
 #undef PLAY_PLUGIN_COUNT_SLOT
 static_assert(kPlayPluginSlotCount == 109, "the play-plugin interface has 109 slots");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BrisalFixture.h"
-#include "plugins/BrisalRefusedSlots.h"
+#include "plugins/PlayPluginSlots.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -90,12 +90,14 @@ struct RefusalRow {
 
 std::vector<RefusalRow> RefusalRows() {
     std::vector<RefusalRow> rows;
-#define REFUSAL_TEST_ROW(slot, result, name, params) \
+#define REFUSAL_TEST_PICK(slot, brisal, result, name, params) REFUSAL_TEST_ROW_##brisal(slot, name)
+#define REFUSAL_TEST_ROW_OWN(slot, name)
+#define REFUSAL_TEST_ROW_REFUSED(slot, name) \
     rows.push_back({slot, #name, [](CPlayBrisalPlugin* p) { return CallPrimed(p, &CPlayBrisalPlugin::name); }});
-#define REFUSAL_TEST_PICK(slot, result, name, params) BRISAL_IF_REFUSED(REFUSAL_TEST_ROW, slot, result, name, params)
     PLAY_PLUGIN_SLOTS(REFUSAL_TEST_PICK)
+#undef REFUSAL_TEST_ROW_REFUSED
+#undef REFUSAL_TEST_ROW_OWN
 #undef REFUSAL_TEST_PICK
-#undef REFUSAL_TEST_ROW
     return rows;
 }
 

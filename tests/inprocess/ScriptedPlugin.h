@@ -54,10 +54,10 @@ public:
         m_vecCalls.clear();
     }
 
-#define SCRIPTED_PLAIN_SLOT(slot, result, name, params) \
-    result name params override {                      \
-        Record(#name);                                 \
-        return ResultOf<result>(#name);                \
+#define SCRIPTED_PLAIN_SLOT(slot, brisal, result, name, params) \
+    result name params override {                               \
+        Record(#name);                                          \
+        return ResultOf<result>(#name);                         \
     }
     PLAY_PLUGIN_SLOTS(SCRIPTED_PLAIN_SLOT)
 #undef SCRIPTED_PLAIN_SLOT

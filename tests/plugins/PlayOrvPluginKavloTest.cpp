@@ -205,7 +205,7 @@ void CallWithDefaults(CPlayPluginBase* pPlugin, R (CPlayPluginBase::*pmf)(A...))
 TEST(PlayPluginInterfaceTest, EverySlotReachesItsOwnOperationInSlotOrder) {
     vidratest::RecordingPlugin plugin;
     CPlayPluginBase* pBase = &plugin;
-#define CALL_SLOT(slot, result, name, params) CallWithDefaults(pBase, &CPlayPluginBase::name);
+#define CALL_SLOT(slot, brisal, result, name, params) CallWithDefaults(pBase, &CPlayPluginBase::name);
     PLAY_PLUGIN_SLOTS(CALL_SLOT)
 #undef CALL_SLOT
     const auto calls = plugin.Calls();

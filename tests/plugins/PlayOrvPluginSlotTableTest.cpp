@@ -37,7 +37,7 @@ struct SlotRow {
 
 std::vector<SlotRow> SlotRows() {
     std::vector<SlotRow> rows;
-#define SLOT_ROW(slot, result, name, params) \
+#define SLOT_ROW(slot, brisal, result, name, params) \
     rows.push_back({slot, #name, [](CPlayPluginBase* p) { CallWithDefaults(p, &CPlayPluginBase::name); }});
     PLAY_PLUGIN_SLOTS(SLOT_ROW)
 #undef SLOT_ROW

@@ -18,10 +18,10 @@ namespace vidratest {
 
 class RecordingPlugin final : public CPlayPluginBase {
 public:
-#define RECORDING_PLUGIN_SLOT(slot, result, name, params) \
-    result name params override {                        \
-        Record(slot, #name);                             \
-        return result();                                 \
+#define RECORDING_PLUGIN_SLOT(slot, brisal, result, name, params) \
+    result name params override {                                 \
+        Record(slot, #name);                                      \
+        return result();                                          \
     }
     PLAY_PLUGIN_SLOTS(RECORDING_PLUGIN_SLOT)
 #undef RECORDING_PLUGIN_SLOT
