@@ -10,6 +10,7 @@
 // mutex, and the sink is called under that mutex too, so a sink must not log.
 // SetSink may be called at any time; after it returns the previous sink is no
 // longer called.
+// Locks: the writer's, the last of the library's (see src/core/LockOrder.h).
 #pragma once
 
 #include <functional>

@@ -7,6 +7,8 @@
 // every wait takes a bound in milliseconds. Libraries are loaded with dlopen;
 // paths may use '\' as the separator (it is mapped at the call).
 // All functions are callable from any thread.
+// Locks: each semaphore and event has a leaf lock of its own (see
+// src/core/LockOrder.h).
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // launcher, so that a launcher is waited for and deleted exactly once; it may be
 // held through a launcher's bounded wait. The process lock guards the handle,
 // the handled mark and the generation, and is held only for short steps. Lock
-// order: the Locking section of DecodeProcessBaseMgr.h.
+// order: core/LockOrder.h.
 //
 // The handle is closed only by Clear (the manager's shut-down, under its status
 // mutex, once the process has ended), so a status wait that holds the handle

@@ -55,6 +55,9 @@
 // zoom, colour, enhancement, picture size, rotation, stretch and the
 // pass-through (34-37, 52-58, 62) in PlayORVLocalFileDisplay.cpp; the overlay
 // store and its draw callback (27-33) in PlayORVLocalFileOverlay.cpp.
+// Locks: m_stopLock then m_mtxSnapThread; m_mtxSnapFrame; leaves g_mtxPortMap,
+// m_mtxSnapByCB, m_mtxSnapWait, DrawFunUserData's; m_mtxTrace a trace lock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>
