@@ -104,8 +104,6 @@ public:
     int Kind() const { return m_iKind; }
     const std::string& SendPipeName() const { return m_strSendPipeName; }
     const std::string& ReceivePipeName() const { return m_strReceivePipeName; }
-    // True while a sender exists (between Init and UnInit).
-    bool HasSender();
 
     // The generation of the decode process that requests reach now. Every
     // ShutDown ends one generation (resource ids start again with the next

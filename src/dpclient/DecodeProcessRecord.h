@@ -55,7 +55,6 @@ public:
     // Deletes the recorded launcher (its destructor waits for the process, with
     // its bound, and ends a process that outlives it); false when none.
     bool EndLauncher();
-    bool HasLauncher() const;
 
     // Forgets launcher, handle(s) and id; closes the handles. Called once the
     // process has ended and no status wait can use the handle any more.
