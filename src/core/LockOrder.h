@@ -17,8 +17,9 @@
 //     player), m_inputLock (InputStreamData, the player's replacement),
 //     m_playerLock (innermost of the four, alone: RefusedInput, and taking
 //     the player pointer away). The record-file front has no lock.
-//  3. A player's own outer locks, taken under the front's call lock, before
-//     everything from 4 on and never inside it:
+//  3. A player's own outer locks, taken before everything from 4 on and never
+//     inside it (on a client's thread under the front's call lock, or on a
+//     thread of the player's own or of its player library):
 //     - CPlayLocalFileBase::m_stopLock (core/PlayLocalFileBase.h): the
 //       maker's record-file player's StopPlay and its first-frame seek; then
 //       CPlayORVLocalFile::m_mtxSnapThread (the snapshot-series thread
@@ -26,9 +27,10 @@
 //       (the armed frame snapshot, held on the display thread over the
 //       frame's picture conversion and its state push).
 //     - CPlayORVStreamBase::m_mutex (dpplayers/PlayORVStreamBase.h): the
-//       own-device stream player's Stop while it clears its state.
+//       own-device recorded-stream player's Stop while it clears its state
+//       (then the region lock, 8, and the fence's, 12).
 //     - The plugins (plugins/PlayOrvPlugin.h, PlayBrisalPlugin.h), each pair
-//       outer first and held over a player-library call:
+//       outer first (an outer one may be held over a player-library call):
 //       CPlayOrvPlugin m_mutexRefresh (configuration-refresh thread) then
 //       m_mutexConfigValue (the configuration text); m_mutexSnapThread
 //       (series thread) or m_mutexYuv (every YUV relay registration), then
