@@ -1,6 +1,6 @@
 // The BRS_ functions of the stand-in for Brisal's player library
 // (brisal_play_plugin/play.dll). It runs on the stand-ins' shared port engine
-// (peers/kavlo's vidra_playport, a copy of its own in this shared object, so
+// (peers/playport's vidra_playport, a copy of its own in this shared object, so
 // its ports are its own): the ports take the synthetic media with Brisal's
 // stream header 04 04 04 04 (given to BRS_OpenStream, or as the first 40
 // bytes of the data when no header is given) and record files that begin with

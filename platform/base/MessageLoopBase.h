@@ -9,6 +9,7 @@
 // Threads: PostTask and Quit from any thread (also from inside a task); Run
 // on the one thread that serves the loop. m_mutex guards the queue and flags
 // and is never held while a task runs or is deleted.
+// Locks: m_mutex, the queue's leaf lock (see src/core/LockOrder.h).
 #pragma once
 
 #include <condition_variable>

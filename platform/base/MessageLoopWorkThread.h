@@ -11,6 +11,7 @@
 // called concurrently with each other, except that a task may Stop the loop
 // while its owner stops it. m_threadMutex guards the thread handle and is held
 // while Stop joins the thread; a task of the loop never takes it in Stop.
+// Locks: m_threadMutex, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <atomic>

@@ -44,8 +44,8 @@
 // from inside a listener call (it then does not wait for that call). After
 // Close or the destructor returns, no listener call runs or will start for
 // what was read before; the destructor must not run inside a listener call of
-// its own pipe. Locks: m_connectMutex, m_writeMutex and m_mutex, in the order
-// of the library's Locking section (dpclient/DecodeProcessBaseMgr.h);
+// its own pipe. Locks: m_connectMutex, then m_writeMutex, then m_mutex
+// (see src/core/LockOrder.h);
 // no lock is held while the listener runs, and no wait for a listener call
 // holds m_connectMutex or m_writeMutex (a listener may write, connect or close).
 #pragma once

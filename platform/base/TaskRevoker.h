@@ -7,6 +7,7 @@
 // another thread (a marked call on the revoking thread itself — an owner that
 // revokes from inside one of its own tasks — is not waited for). Every method
 // is thread-safe; the revoker lives as long as the factory or any task holds it.
+// Locks: m_mutex, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <condition_variable>

@@ -11,6 +11,8 @@
 // off); GetMp4FileName names the file in that folder and WriteMp4File appends
 // the header (kind 1) and data (kind 2) to it. One mutex per object guards the
 // file, so the feeding thread and a stopping thread may use it at once.
+// Locks: g_mutexDumpFolder and m_mutexDump, leaves, never nested (see
+// src/core/LockOrder.h).
 #pragma once
 
 #include <atomic>

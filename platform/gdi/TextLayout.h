@@ -9,6 +9,7 @@
 // their texts one after the other. No other lock is taken while it is held.
 // Line breaking, alignment and fallback to installed fonts (fontconfig) are
 // Pango's. Owned by its creator; destroyed with it.
+// Locks: TextLock, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <cairo.h>

@@ -27,6 +27,7 @@
 // Threads: objects may be created, selected and deleted from any thread (one
 // internal registry mutex guards them). A device context is used by one thread
 // at a time (its owner's display thread); it has no lock of its own.
+// Locks: the object registry's, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <cstddef>

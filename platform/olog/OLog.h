@@ -10,6 +10,7 @@
 // mutex, and the sink is called under that mutex too, so a sink must not log.
 // SetSink may be called at any time; after it returns the previous sink is no
 // longer called.
+// Locks: the writer's, the last of the library's (see src/core/LockOrder.h).
 #pragma once
 
 #include <functional>
@@ -30,8 +31,5 @@ Sink SetSink(Sink sink);
 // Whether a line of this level would go anywhere (a log file, a sink, or
 // stderr for errors), so callers can skip formatting it.
 bool IsEnabled(int iLevel);
-
-// Re-reads VIDRA_LOG_FILE at the next line (tests that change it).
-void ReopenLogFile();
 
 }  // namespace olog

@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -29,13 +28,6 @@ std::uint32_t ORX_GetTimeTick() { return static_cast<std::uint32_t>(ORX_GetTimeT
 std::int64_t ORX_TimeNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::uint32_t ORX_Rand() {
-    static std::mutex s_mutex;
-    static std::mt19937 s_engine(std::random_device{}());
-    std::lock_guard<std::mutex> lock(s_mutex);
-    return static_cast<std::uint32_t>(s_engine());
 }
 
 void ORX_ZeroMemory(void* pDest, std::size_t uSize) {
@@ -111,14 +103,6 @@ int ORX_SetEvent(HANDLE hEvent) {
     return 0;
 }
 
-int ORX_ResetEvent(HANDLE hEvent) {
-    Event* ev = static_cast<Event*>(hEvent);
-    if (ev == nullptr) return -1;
-    std::lock_guard<std::mutex> lock(ev->mutex);
-    ev->signalled = false;
-    return 0;
-}
-
 DWORD ORX_WaitForSingleObject(HANDLE hEvent, DWORD dwMilliseconds) {
     Event* ev = static_cast<Event*>(hEvent);
     if (ev == nullptr) return WAIT_FAILED;
@@ -150,16 +134,6 @@ int ORX_Thread_Join(ORX_THREAD thread) {
     if (th == nullptr) return -1;
     if (th->joinable()) th->join();
     delete th;
-    return 0;
-}
-
-int ORX_ThreadDetached_Create(ORX_THREAD_FUNC pFunc, void* pArg) {
-    if (pFunc == nullptr) return -1;
-    try {
-        std::thread([pFunc, pArg] { pFunc(pArg); }).detach();
-    } catch (...) {
-        return -1;
-    }
     return 0;
 }
 

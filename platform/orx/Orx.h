@@ -7,6 +7,8 @@
 // every wait takes a bound in milliseconds. Libraries are loaded with dlopen;
 // paths may use '\' as the separator (it is mapped at the call).
 // All functions are callable from any thread.
+// Locks: each semaphore and event has a leaf lock of its own (see
+// src/core/LockOrder.h).
 #pragma once
 
 #include <cstdint>
@@ -52,8 +54,6 @@ std::uint64_t ORX_GetTimeTick64();
 std::uint32_t ORX_GetTimeTick();
 // Wall-clock time now, in milliseconds since 1970-01-01 UTC.
 std::int64_t ORX_TimeNow();
-// A pseudo-random unsigned number (thread-safe).
-std::uint32_t ORX_Rand();
 void ORX_ZeroMemory(void* pDest, std::size_t uSize);
 // errno of the calling thread's last failed system call.
 int ORX_GetSystemLastError();
@@ -71,7 +71,6 @@ int ORX_SemDestroy(ORX_SEM sem);
 // (INFINITE waits without bound), WAIT_FAILED for a null event.
 HANDLE ORX_CreateEvent(int bManualReset);
 int ORX_SetEvent(HANDLE hEvent);
-int ORX_ResetEvent(HANDLE hEvent);
 DWORD ORX_WaitForSingleObject(HANDLE hEvent, DWORD dwMilliseconds);
 void ORX_CloseEvent(HANDLE hEvent);
 
@@ -81,7 +80,6 @@ typedef void* ORX_THREAD;
 typedef void* (*ORX_THREAD_FUNC)(void* pArg);
 int ORX_Thread_Create(ORX_THREAD* pThread, ORX_THREAD_FUNC pFunc, void* pArg, int iReserved1, int iReserved2);
 int ORX_Thread_Join(ORX_THREAD thread);
-int ORX_ThreadDetached_Create(ORX_THREAD_FUNC pFunc, void* pArg);
 
 // Dynamic libraries. Load returns null on failure (the reason is logged at
 // debug level); Sym returns null for a missing name.

@@ -19,42 +19,6 @@ errno_t strcpy_s(char* strDest, size_t destMax, const char* strSrc) {
     return EOK;
 }
 
-errno_t strncpy_s(char* strDest, size_t destMax, const char* strSrc, size_t count) {
-    if (strDest == nullptr || destMax == 0 || destMax > SECUREC_STRING_MAX_LEN) return ERANGE_AND_RESET;
-    if (strSrc == nullptr) {
-        strDest[0] = '\0';
-        return EINVAL_AND_RESET;
-    }
-    size_t len = strnlen(strSrc, count);
-    if (len >= destMax) {
-        strDest[0] = '\0';
-        return ERANGE_AND_RESET;
-    }
-    std::memmove(strDest, strSrc, len);
-    strDest[len] = '\0';
-    return EOK;
-}
-
-errno_t strcat_s(char* strDest, size_t destMax, const char* strSrc) {
-    if (strDest == nullptr || destMax == 0 || destMax > SECUREC_STRING_MAX_LEN) return ERANGE_AND_RESET;
-    if (strSrc == nullptr) {
-        strDest[0] = '\0';
-        return EINVAL_AND_RESET;
-    }
-    size_t have = strnlen(strDest, destMax);
-    if (have >= destMax) {
-        strDest[0] = '\0';
-        return EINVAL_AND_RESET;
-    }
-    size_t add = strnlen(strSrc, destMax);
-    if (have + add >= destMax) {
-        strDest[0] = '\0';
-        return ERANGE_AND_RESET;
-    }
-    std::memmove(strDest + have, strSrc, add + 1);
-    return EOK;
-}
-
 errno_t memcpy_s(void* dest, size_t destMax, const void* src, size_t count) {
     if (dest == nullptr || destMax > SECUREC_STRING_MAX_LEN) return ERANGE_AND_RESET;
     if (count == 0) return EOK;

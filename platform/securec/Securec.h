@@ -20,8 +20,6 @@ typedef int errno_t;
 #define SECUREC_STRING_MAX_LEN 0x7fffffffUL
 
 errno_t strcpy_s(char* strDest, size_t destMax, const char* strSrc);
-errno_t strncpy_s(char* strDest, size_t destMax, const char* strSrc, size_t count);
-errno_t strcat_s(char* strDest, size_t destMax, const char* strSrc);
 errno_t memcpy_s(void* dest, size_t destMax, const void* src, size_t count);
 errno_t memset_s(void* dest, size_t destMax, int c, size_t count);
 

@@ -8,6 +8,7 @@
 //
 // A process-wide instance, created on first use and never destroyed (its
 // thread serves until the process exits). m_mutex guards the watch list.
+// Locks: m_mutex, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <memory>

@@ -10,6 +10,7 @@
 // Lookups hand out a reference, so an object outlives a concurrent
 // CloseHandle for as long as a wait uses it. The table is guarded by one
 // mutex, never held while an object does its work.
+// Locks: the handle table's, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <memory>

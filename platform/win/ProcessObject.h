@@ -8,6 +8,7 @@
 //
 // Threads: all methods are thread-safe; m_mutex guards the exit state and is
 // held only for non-blocking calls.
+// Locks: m_mutex, a leaf (see src/core/LockOrder.h).
 #pragma once
 
 #include <sys/types.h>

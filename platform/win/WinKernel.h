@@ -119,7 +119,6 @@ int BlockedWaitCountForTest();
 BOOL CloseHandle(HANDLE hObject);
 
 DWORD GetCurrentProcessId();
-DWORD GetCurrentThreadId();
 void Sleep(DWORD dwMilliseconds);
 
 inline void ZeroMemory(void* pDestination, std::size_t uLength) { std::memset(pDestination, 0, uLength); }

@@ -42,6 +42,7 @@ ULONG_PTR g_gdiplusToken = 0;
 // mark is down for a moment, which must not make the other watchdog give up.
 std::atomic<int> g_iOrvRestarts{0};
 
+// The lifecycle lock, outermost of the library (core/LockOrder.h).
 std::mutex& LifecycleLock() {
     static std::mutex* s_pLock = new std::mutex();
     return *s_pLock;

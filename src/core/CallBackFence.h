@@ -10,8 +10,8 @@
 // call lock, calls WaitIdle: every delivery that took the old callback before
 // the change has returned by then. Close stops every later Enter.
 //
-// Threads: any. The fence's lock is a leaf (nothing is taken inside it; the
-// Locking section of dpclient/DecodeProcessBaseMgr.h). WaitIdle waits for
+// Threads: any. Locks: m_mutex, a leaf (nothing is taken
+// inside it; see core/LockOrder.h). WaitIdle waits for
 // client code: it returns at once on a delivering thread (a callback that
 // registers or stops its own stream), and must not be called with a lock that
 // a callback may need (the front's call lock). Shared between the player and

@@ -18,8 +18,7 @@
 // outside it. The busy lock guards the list of objects whose callback is running.
 // The life lock guards the two thread objects in Init and UnInit and is never
 // held while a thread is joined. The order of these locks, and of the
-// library's locks around them: the Locking section of
-// dpclient/DecodeProcessBaseMgr.h. No lock of the manager is held while a
+// library's locks around them: core/LockOrder.h. No lock of the manager is held while a
 // client callback runs, so a callback may push, remove, create, stop or delete
 // play objects. A callback that throws is logged at error (CallClient) and the
 // thread goes on delivering.

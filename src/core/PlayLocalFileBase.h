@@ -10,7 +10,7 @@
 // delivery threads of the CCallBackManager read the members at the same time.
 // Flags and numbers are atomic; m_mapRegion is used only under m_regionLock,
 // m_mapGraph and m_uGraphCount only under m_graphLock (when both are needed,
-// in the order of the Locking section of dpclient/DecodeProcessBaseMgr.h).
+// region lock first; see core/LockOrder.h).
 // m_stopLock is held by the maker's player's StopPlay.
 // m_pLocalFilePlayStateCallBack is set by the constructor and cleared only by
 // the destructor.
@@ -21,6 +21,8 @@
 // it runs on that delivery thread itself), so no callback is made for a player
 // that is gone; then it clears the window and the callback. It does not stop
 // the player: the derived destructors do that.
+// Locks: m_stopLock outer; m_regionLock then m_graphLock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>

@@ -23,6 +23,7 @@
 // the window and the callback.
 // It neither stops the player nor talks to a decode process: the derived
 // destructors do that, before this one runs.
+// Locks: m_regionMutex, a short lock (see core/LockOrder.h).
 #pragma once
 
 #include <atomic>

@@ -78,11 +78,6 @@ void CDecodeProcessBaseMgr::UnInit() { ShutDown(); }
 
 bool CDecodeProcessBaseMgr::CheckInit() { return true; }
 
-bool CDecodeProcessBaseMgr::HasSender() {
-    ORX_Guard guard(m_mutex);
-    return m_pSendMessageToDP != nullptr;
-}
-
 bool CDecodeProcessBaseMgr::IsSendPipeConnected() {
     ORX_Guard guard(m_mutex);
     return m_pSendMessageToDP != nullptr && m_pSendMessageToDP->IsConnect();

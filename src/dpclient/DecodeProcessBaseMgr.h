@@ -2,56 +2,8 @@
 // managers: the door through which the decode-process players reach their
 // decode process, and the start, supervision and shut-down of that process.
 //
-// Locking. The library's one lock order; a thread that holds a lock takes
-// only locks that come after it in this list, and every class with more
-// than one lock groups its members under the lock that guards them.
-//   1. The library entry's lifecycle lock (VidraApi.cpp): around the
-//      managers' Init and UnInit.
-//   2. A manager's mutex (m_mutex, re-entrant): every operation for its whole
-//      exchange, and StartUp/ShutDown while they replace sender and receiver.
-//   3. Either the manager's status mutex (m_statusMutex: a whole status wait,
-//      and ShutDown while it deletes sender and receiver) or the sender's
-//      exchange mutex (CSendMessageToDP::m_mutexExchange: one request from
-//      its write to the reading of its reply slots); never both.
-//   4. The short locks beneath, each taken alone: the sender's reply lock
-//      (m_mutexReply) and trace-record lock (m_mutexResourceLogInfo), a
-//      play-object table's reader/writer lock (CResourceObjectMap), a process
-//      record's launcher lock and then its process lock (CDecodeProcessRecord:
-//      launcher -> process); and a player's region lock and then its graph
-//      lock (CPlayStreamBase, CPlayLocalFileBase), which the receiver's
-//      get_region takes inside a table's shared lock; a stream player's
-//      stream-pipe lock (CDecodeProcessStream::m_streamPipeMutex, held only to
-//      copy or replace the pointer).
-//   5. The callback manager's locks (CCallBackManager), taken inside a table's
-//      shared lock by a failure notice or a receiver's handler: a delivery
-//      thread's wake lock, then a pending set's lock, then the busy lock; the
-//      life lock alone, or before the now set's lock (the short thread's
-//      end test).
-// The stream front's locks (CPlayStreamImpl: start/stop, call, input, then
-// player lock) come before all of these; its player lock is taken alone or
-// innermost of the four and held only around the player's RefusedInput or the
-// taking away of the player pointer.
-// A record-file player's stop lock (CPlayLocalFileBase::m_stopLock) serialises
-// the in-process player's StopPlay; it is taken before the locks from 2 on and
-// never inside one of them.
-// The pipes' locks come last and are taken only inside a pipe call (write,
-// read, connect, close): CPipeLine's m_connectMutex, then m_writeMutex, then
-// m_mutex. Beneath everything lie the platform's leaf locks, each held for its
-// own short step with no lock of the library taken inside it but the log
-// writer's: a stream player's data-callback fence (CCallBackFence), the
-// Windows layer's handle table, a process object's and the child reaper's
-// locks, a message loop's queue lock, a loop thread's start lock and a
-// task revoker's lock, the plugin loader's lock, the drawing layer's object
-// table and the portable runtime's own; the log writer's lock is the last of
-// all (any line may be written under any lock). No lock is held while a
-// client callback or a pipe listener runs, except that a request's exchange
-// mutex is held while its pipe delivers the reply on the same thread, and a
-// stream player's receive lock (which only its own incoming-data deliveries
-// take, one at a time, and inside which only its fence's lock is taken) is
-// held while its data callback runs. The
-// receiver has no lock of its own: its handlers run one at a time on its loop
-// thread, and the one that stops an other-vendor file's snapshots takes the
-// manager mutex (2) while it holds nothing else.
+// Locks: m_mutex (re-entrant), then m_statusMutex; the library's whole
+// order is core/LockOrder.h.
 //
 // Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
@@ -81,7 +33,7 @@
 // Threads: the forwarded operations run on the players' threads; StartUp,
 // ShutDown and WaitStatus on the library entry's threads (VidraInit,
 // VidraUninit, VidraRestart), which serialise StartUp/ShutDown with the
-// lifecycle lock. Locks: see Locking above. The status mutex is held through a
+// lifecycle lock. The status mutex is held through a
 // whole status wait and by ShutDown while it deletes sender and receiver, so a
 // status wait always has valid events. m_bConnected and m_bInitFinished are
 // atomics read by pollers.
@@ -153,8 +105,6 @@ public:
     int Kind() const { return m_iKind; }
     const std::string& SendPipeName() const { return m_strSendPipeName; }
     const std::string& ReceivePipeName() const { return m_strReceivePipeName; }
-    // True while a sender exists (between Init and UnInit).
-    bool HasSender();
     // Why no decode resource can be had now, whatever a player waits:
     // kNotInitialised before the first Init and after UnInit (except between
     // the UnInit and the Init of a restart, see MarkRestart),

@@ -51,11 +51,6 @@ bool CDecodeProcessRecord::EndLauncher() {
     return true;
 }
 
-bool CDecodeProcessRecord::HasLauncher() const {
-    std::lock_guard<std::mutex> lock(m_launcherLock);
-    return dp_launcher_ != nullptr;
-}
-
 void CDecodeProcessRecord::Clear() {
     std::lock_guard<std::mutex> launcherLock(m_launcherLock);
     if (dp_launcher_) dp_launcher_->Forget();

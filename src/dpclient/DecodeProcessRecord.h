@@ -9,7 +9,7 @@
 // launcher, so that a launcher is waited for and deleted exactly once; it may be
 // held through a launcher's bounded wait. The process lock guards the handle,
 // the handled mark and the generation, and is held only for short steps. Lock
-// order: the Locking section of DecodeProcessBaseMgr.h.
+// order: core/LockOrder.h.
 //
 // The handle is closed only by Clear (the manager's shut-down, under its status
 // mutex, once the process has ended), so a status wait that holds the handle
@@ -55,7 +55,6 @@ public:
     // Deletes the recorded launcher (its destructor waits for the process, with
     // its bound, and ends a process that outlives it); false when none.
     bool EndLauncher();
-    bool HasLauncher() const;
 
     // Forgets launcher, handle(s) and id; closes the handles. Called once the
     // process has ended and no status wait can use the handle any more.

@@ -18,7 +18,7 @@
 // function while the shared lock is held, so a player that erases itself
 // before it is destroyed cannot be destroyed while the function uses it; the
 // function must not take a manager mutex or write to the table (lock order:
-// the Locking section of DecodeProcessBaseMgr.h).
+// core/LockOrder.h).
 // Lives as long as the process.
 #pragma once
 

@@ -21,7 +21,7 @@
 // needs no lock of its own. A play object found in a table is used, and its
 // message queued, while that table's shared lock is held, so a player that
 // leaves the table before it is destroyed never gets a message after (lock
-// order: the Locking section of DecodeProcessBaseMgr.h).
+// order: core/LockOrder.h).
 //
 // Destruction: the pipe is closed first (no listener call after), then the
 // loop stops (no task runs after, queued requests are dropped), then the

@@ -38,8 +38,8 @@
 // m_mutexExchange, then m_mutexReply (reply state and slots) or
 // m_mutexResourceLogInfo (trace records), never both; the failure notice runs
 // under m_mutexExchange only and takes the play-object table's lock and the
-// callback manager's queue lock (the order: the Locking section of
-// DecodeProcessBaseMgr.h). No log line carries the stream key or the
+// callback manager's queue lock (the order:
+// core/LockOrder.h). No log line carries the stream key or the
 // key-encryption value.
 //
 // Destruction: the pipe is closed first, so no listener call runs once the

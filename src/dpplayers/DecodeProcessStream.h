@@ -46,6 +46,8 @@
 // for a data callback in flight: the front runs it with its own locks
 // released. Play states pushed meanwhile are dropped in the CPlayStreamBase
 // destructor.
+// Locks: m_traceMutex, a trace lock; the region lock of CPlayStreamBase (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>

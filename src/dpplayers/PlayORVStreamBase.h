@@ -16,6 +16,7 @@
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.
+// Locks: m_mutex, under the front's call lock (see core/LockOrder.h).
 #pragma once
 
 #include <atomic>

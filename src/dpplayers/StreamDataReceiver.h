@@ -52,6 +52,8 @@
 //
 // The records handed to a callback point into the buffers: the data is valid
 // only during the call. The buffers keep their capacity between frames.
+// Locks: the receive turn (turnMutex), then the fence's lock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <condition_variable>

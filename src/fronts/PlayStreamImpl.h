@@ -39,6 +39,8 @@
 // KeepDecodeResource, so a decode-process player gives its resource back; the
 // player's own destructor removes its pending play-state messages, so no
 // callback comes for it afterwards.
+// Locks: m_startStopLock, m_callLock, m_inputLock, m_playerLock; m_prefixLock a
+// trace lock (see core/LockOrder.h).
 #pragma once
 
 #include <atomic>

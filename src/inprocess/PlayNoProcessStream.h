@@ -28,6 +28,8 @@
 // callbacks runs or is in flight) and joins the first-frame worker. The
 // destructor leaves the digital zoom, stops, and joins both threads before any
 // member goes; the wrapper, declared last, goes first and deletes the plugins.
+// Locks: m_mutexThreads or m_mtxGraph; m_mutexTrace a trace lock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>

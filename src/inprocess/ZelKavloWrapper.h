@@ -18,6 +18,7 @@
 // and the trace text; the forwards run on the client's threads, the player's
 // worker threads and the player library's callback threads, and read the
 // chosen plugin atomically. The error-stream flag is atomic.
+// Locks: m_mutexTrace, a trace lock, and no other (see core/LockOrder.h).
 #pragma once
 
 #include <atomic>

@@ -62,6 +62,9 @@
 // private-data switches in PlayORVLocalFilePrivateData.cpp. What stays in
 // PlayORVLocalFile.cpp is the life of the port (the port map, construction,
 // destruction) and the player library's callbacks.
+// Locks: m_stopLock then m_mtxSnapThread; m_mtxSnapFrame; leaves g_mtxPortMap,
+// m_mtxSnapByCB, m_mtxSnapWait, DrawFunUserData's; m_mtxTrace a trace lock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>

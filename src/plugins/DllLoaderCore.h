@@ -18,6 +18,7 @@
 // handle, the object count, the due flag and the bind count are guarded by
 // it); the log and table steps run with it held. The table itself is atomic
 // and read without the lock.
+// Locks: m_mutex, a leaf but for the log writer's (see core/LockOrder.h).
 #pragma once
 
 #include <mutex>

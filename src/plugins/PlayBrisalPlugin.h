@@ -42,6 +42,7 @@
 // is still open and gives the port back; the library then runs no callback of
 // the port any more, so none reaches the plugin after its destructor. While
 // the object lives the library stays loaded (BRISAL_Dll_Loader).
+// Locks: as above; m_mutexTrace a trace lock (see core/LockOrder.h).
 #pragma once
 
 #include <atomic>

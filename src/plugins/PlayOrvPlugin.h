@@ -43,6 +43,9 @@
 // the player's display thread; m_mutexYuv serialises every YUV registration
 // with it, and is never taken by the YUV relay (a registration waits for a
 // running relay to return).
+// Locks: m_mutexRefresh then m_mutexConfigValue; m_mutexSnapThread or
+// m_mutexYuv, then m_mutexSnap; m_mutexTrace a trace lock (see
+// core/LockOrder.h).
 #pragma once
 
 #include <atomic>

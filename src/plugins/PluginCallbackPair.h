@@ -7,6 +7,7 @@
 // outside the lock, so a client function may replace its own pair; it calls
 // through CallClient (core/ClientCall.h), so a function that throws is logged
 // and the relay still returns to the player library.
+// Locks: m_mutex, a leaf (see core/LockOrder.h).
 #pragma once
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kavlo/PlayClock.h"
+#include "playport/PlayClock.h"
 
 namespace {
 

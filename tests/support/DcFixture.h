@@ -1,11 +1,13 @@
 // DcFixture.h — test helper: a memory device context per test, with the call
 // log on; when the test has failed, the picture is written as a PNG named after
-// the test into the working folder (beside the test's output) for a look.
+// the test into the build's output folder (the test program's own folder, not
+// the working folder, so a run from the source tree leaves nothing there).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "gdi/WinGdi.h"
@@ -21,7 +23,8 @@ protected:
             std::string name = std::string(info->test_suite_name()) + "_" + info->name() + ".png";
             for (char& c : name)
                 if (c == '/') c = '_';
-            if (WritePng(m_hdc, name.c_str())) std::printf("picture written: %s\n", name.c_str());
+            const std::string path = OutputFolder() + "/" + name;
+            if (WritePng(m_hdc, path.c_str())) std::printf("picture written: %s\n", path.c_str());
         }
         if (m_hdc != nullptr) DeleteDC(m_hdc);
         m_hdc = nullptr;
@@ -46,6 +49,13 @@ protected:
     }
 
     HDC m_hdc = nullptr;
+
+private:
+    static std::string OutputFolder() {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string(".") : self.parent_path().string();
+    }
 };
 
 }  // namespace vidratest

@@ -6,7 +6,7 @@
 
 #include "KavloPort.h"
 #include "KavloPorts.h"
-#include "KavloTest.h"
+#include "kavlo/KavloTest.h"
 
 using kavlo::CKavloPort;
 

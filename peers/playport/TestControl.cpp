@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "KavloPorts.h"
-#include "KavloTest.h"
+#include "kavlo/KavloTest.h"
 
 namespace kavlo {
 namespace {
