@@ -73,6 +73,15 @@ Sink SetSink(Sink sink) {
     return old;
 }
 
+void ReopenLogFile() {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (st.file != nullptr) std::fclose(st.file);
+    st.file = nullptr;
+    st.opened = false;
+    OpenIfNeeded(st);
+}
+
 bool IsEnabled(int iLevel) {
     if (iLevel >= kError) return true;
     LogState& st = State();

@@ -32,4 +32,7 @@ Sink SetSink(Sink sink);
 // stderr for errors), so callers can skip formatting it.
 bool IsEnabled(int iLevel);
 
+// Re-reads VIDRA_LOG_FILE at the next line (tests that change it).
+void ReopenLogFile();
+
 }  // namespace olog
