@@ -517,4 +517,87 @@ TEST_F(OrvLocalFileControlTest, NotPlayingOperationsStoreTheCode) {
     EXPECT_EQ(VIDRA::kNotSupported, Base::Error::GetLastError());
 }
 
+// A stop and a new start on the same player, by either start: nothing of the
+// first play is left — speed, pause, the B-frame level the player was asked
+// for, regions and shapes.
+TEST_F(OrvLocalFileControlTest, AStartAfterAStopBeginsFromACleanState) {
+    const std::string strFile = WriteFile(Spec(250));
+    for (bool bPrepared : {false, true}) {
+        SCOPED_TRACE(bPrepared ? "prepared start" : "start");
+        CRecorder recorder;
+        auto pPlayer = Playing(&recorder, Spec(250));
+        ASSERT_TRUE(pPlayer->ThrowBFrame(1));
+        ASSERT_TRUE(pPlayer->Fast());  // speed 1 asks for level 1: already set
+        EXPECT_EQ((std::vector<std::string>{"1"}), ArgsOf("Vornex_ThrowBFrameNum"));
+        ASSERT_TRUE(pPlayer->Pause(true));
+        ASSERT_TRUE(pPlayer->SetRegion(1, "r"));
+        int iId = 0;
+        ASSERT_TRUE(pPlayer->DrawGraph(0, iId, "<sharp><type>0</type><point>10,20;30,40</point></sharp>"));
+        ASSERT_EQ(1, pPlayer->GetGraphNum(0));
+
+        pPlayer->StopPlay();
+        EXPECT_FALSE(pPlayer->IsPlay());
+        EXPECT_FALSE(pPlayer->IsPause());
+        EXPECT_EQ(0, pPlayer->GetPlaySpeed());
+        if (bPrepared) {
+            ASSERT_TRUE(pPlayer->FramePreparePlay(strFile));
+            ASSERT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+            ASSERT_TRUE(pPlayer->FrameStartPlay(strFile, kWindow));
+        } else {
+            ASSERT_TRUE(Start(*pPlayer, strFile));
+        }
+        ASSERT_TRUE(Deliver(*pPlayer, 1));
+        ASSERT_TRUE(WaitFor([&] { return pPlayer->IsPlayReady(); }));
+        EXPECT_EQ("", pPlayer->GetRegion(1));
+        EXPECT_EQ(0, pPlayer->GetGraphNum(0));
+        m_api.KavloTest_ClearLog();
+        ASSERT_TRUE(pPlayer->Fast());  // the level was given back at the stop: asked again
+        EXPECT_EQ((std::vector<std::string>{"1"}), ArgsOf("Vornex_ThrowBFrameNum"));
+        EXPECT_EQ(1, pPlayer->GetPlaySpeed());
+    }
+}
+
+// A played-time or file-time read that the player fails maps the player's
+// error 1..34 to its code; any other error is the missing-function code.
+TEST_F(OrvLocalFileControlTest, FailedTimeReadsOnAPlayingFileMapThePlayersError) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder, Spec(250));
+    const LONG nPort = Port(*pPlayer);
+    const std::pair<DWORD, std::uint32_t> cases[] = {{1, 0x0E480001u}, {34, 0x0E480022u}, {35, 0x0E480063u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        // A refused refresh leaves the error on the port for the read to find.
+        m_api.KavloTest_ScriptResult("Vornex_RefreshPlay", nPort, 1, 0, c.first);
+        EXPECT_FALSE(pPlayer->RefreshPlay());
+        m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 0xFFFFFFFFLL, 0);
+        Base::Error::SetLastError(0);
+        EXPECT_EQ(0xFFFFFFFFu, pPlayer->GetPlayedTime());
+        EXPECT_EQ(c.second, Base::Error::GetLastError());
+        m_api.KavloTest_ClearValue(nPort, "PlayedTimeEx");
+        m_api.KavloTest_SetValue(nPort, "FileTime", 0xFFFFFFFFLL, 0);
+        Base::Error::SetLastError(0);
+        EXPECT_EQ(-1, pPlayer->GetFileTime());
+        EXPECT_EQ(c.second, Base::Error::GetLastError());
+        m_api.KavloTest_ClearValue(nPort, "FileTime");
+    }
+}
+
+// Inside a time window, a step back at the window's first second is taken as
+// done without the player; the next played time reads 0 once.
+TEST_F(OrvLocalFileControlTest, FrameBackAtTheWindowStartIsDoneWithoutThePlayer) {
+    CRecorder recorder;
+    auto pPlayer = MakePlayer(&recorder);
+    pPlayer->SetInstanceType(1, 60);
+    ASSERT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
+    ASSERT_TRUE(Deliver(*pPlayer, 1));
+    ASSERT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540 && pPlayer->IsPlayReady(); }));
+    const LONG nPort = Port(*pPlayer);
+    m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 540000, 0);
+    m_api.KavloTest_ClearLog();
+    EXPECT_TRUE(pPlayer->FrameBack());
+    EXPECT_TRUE(Calls("Vornex_OneByOneBack").empty());
+    EXPECT_EQ(0u, pPlayer->GetPlayedTime());
+    EXPECT_EQ(1u, pPlayer->GetPlayedTime());
+}
+
 }  // namespace
