@@ -29,6 +29,17 @@ protected:
         m_api.KavloTest_ClearLog();
         return pPlayer;
     }
+    // A 10-minute file started with a time window over its last minute, ready
+    // at the window's start (second 540), the call log cleared.
+    std::unique_ptr<CPlayORVLocalFile> InTheLastMinute(CRecorder* pRecorder) {
+        auto pPlayer = MakePlayer(pRecorder);
+        pPlayer->SetInstanceType(1, 60);
+        EXPECT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
+        EXPECT_TRUE(Deliver(*pPlayer, 1));
+        EXPECT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540 && pPlayer->IsPlayReady(); }));
+        m_api.KavloTest_ClearLog();
+        return pPlayer;
+    }
     // The arguments after the port of each call of a function.
     std::vector<std::string> ArgsOf(const std::string& strFunction) const {
         std::vector<std::string> vecArgs;
@@ -209,12 +220,8 @@ TEST_F(OrvLocalFileControlTest, SetPlayedTimeExPositionTable) {
 // start (600 s file, last 60 s).
 TEST_F(OrvLocalFileControlTest, InstanceWindowTable) {
     CRecorder recorder;
-    auto pPlayer = MakePlayer(&recorder);
-    pPlayer->SetInstanceType(1, 60);
-    ASSERT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
-    ASSERT_TRUE(Deliver(*pPlayer, 1));
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540; }));
-    m_api.KavloTest_ClearLog();
+    auto pPlayer = InTheLastMinute(&recorder);
+    ASSERT_TRUE(pPlayer->StartPosTime() == 540);
     EXPECT_EQ(60, pPlayer->GetFileTime());
     const LONG nPort = Port(*pPlayer);
     m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 545500, 0);
@@ -586,14 +593,9 @@ TEST_F(OrvLocalFileControlTest, FailedTimeReadsOnAPlayingFileMapThePlayersError)
 // done without the player; the next played time reads 0 once.
 TEST_F(OrvLocalFileControlTest, FrameBackAtTheWindowStartIsDoneWithoutThePlayer) {
     CRecorder recorder;
-    auto pPlayer = MakePlayer(&recorder);
-    pPlayer->SetInstanceType(1, 60);
-    ASSERT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
-    ASSERT_TRUE(Deliver(*pPlayer, 1));
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540 && pPlayer->IsPlayReady(); }));
-    const LONG nPort = Port(*pPlayer);
-    m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 540000, 0);
-    m_api.KavloTest_ClearLog();
+    auto pPlayer = InTheLastMinute(&recorder);
+    ASSERT_TRUE(pPlayer->StartPosTime() == 540);
+    m_api.KavloTest_SetValue(Port(*pPlayer), "PlayedTimeEx", 540000, 0);
     EXPECT_TRUE(pPlayer->FrameBack());
     EXPECT_TRUE(Calls("Vornex_OneByOneBack").empty());
     EXPECT_EQ(0u, pPlayer->GetPlayedTime());
