@@ -97,6 +97,10 @@ TEST_F(OrvLocalFileControlTest, PreparedStartFailures) {
     const std::string strFile = WriteFile(Spec(25));
     EXPECT_TRUE(pPlayer->FramePreparePlay(strFile));
     EXPECT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+    // The player cannot give the file's first and last time: no times.
+    m_api.KavloTest_ScriptResult("Vornex_GetFileTotalTime", 0, 1, 0, 5);
+    EXPECT_TRUE(pPlayer->FramePreparePlay(strFile));
+    EXPECT_FALSE(pPlayer->FrameGetLocalFileTime(strFile));
     CRecorder recorder2;
     auto pEmpty = MakePlayer(&recorder2);
     EXPECT_FALSE(pEmpty->FrameStartPlay(strFile, kWindow));  // nothing open on its port
@@ -226,6 +230,8 @@ TEST_F(OrvLocalFileControlTest, InstanceWindowTable) {
     const LONG nPort = Port(*pPlayer);
     m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 545500, 0);
     EXPECT_EQ(6u, pPlayer->GetPlayedTime());
+    m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 500000, 0);
+    EXPECT_EQ(0u, pPlayer->GetPlayedTime());  // before the window
     m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 700000, 0);
     EXPECT_EQ(60u, pPlayer->GetPlayedTime());  // capped at the window
     m_api.KavloTest_ClearValue(nPort, "PlayedTimeEx");

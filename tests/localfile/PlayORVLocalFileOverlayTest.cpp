@@ -96,6 +96,9 @@ protected:
         CPlayORVLocalFile::DrawFunCallBack(0, m_hdc, &stRecord);
         return m_hdc;
     }
+    // A region and shapes on a playing file, started directly or prepared,
+    // seen in a presented frame.
+    void ShapesAreDrawn(bool bPrepared);
     HDC m_hdc = nullptr;
 };
 
@@ -268,9 +271,26 @@ COLORREF PngPixel(const std::string& strPath, int x, int y) {
     return color;
 }
 
+// By either start: the prepared one draws the play window's shapes too.
 TEST_F(OrvLocalFileOverlayTest, ShapesAreDrawnOnThePlayingFile) {
+    for (bool bPrepared : {false, true}) {
+        SCOPED_TRACE(bPrepared ? "prepared start" : "start");
+        ShapesAreDrawn(bPrepared);
+    }
+}
+
+void OrvLocalFileOverlayTest::ShapesAreDrawn(bool bPrepared) {
     CRecorder recorder;
-    auto pPlayer = Playing(&recorder);  // 160 x 120
+    std::unique_ptr<CPlayORVLocalFile> pPlayer;  // 160 x 120
+    if (bPrepared) {
+        pPlayer = MakePlayer(&recorder);
+        const std::string strFile = WriteFile(Spec(250));
+        ASSERT_TRUE(pPlayer->FramePreparePlay(strFile));
+        ASSERT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+        ASSERT_TRUE(pPlayer->FrameStartPlay(strFile, kWindow));
+    } else {
+        pPlayer = Playing(&recorder);
+    }
     ASSERT_TRUE(pPlayer->SetRegion(0, Box(kRed, 20, 30, 100, 100)));
     int iId = 0;
     ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kBlue, 60, 60, 140, 110)));
