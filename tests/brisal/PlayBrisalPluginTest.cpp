@@ -332,7 +332,8 @@ TEST_F(PlayBrisalPluginTest, SlotsHandTheCallersValuesToTheLibraryInOrder) {
         {"SetStreamOpenMode", [](CPlayBrisalPlugin& p) { p.SetStreamOpenMode(0); },
          {{"BRS_CloseStream", ""}, {"BRS_SetStreamOpenMode", "0"}, {"BRS_SetDelayTime", "50,300"}}},
         {"GetBufferValue", [](CPlayBrisalPlugin& p) { p.GetBufferValue(3); }, {{"BRS_GetBufferValue", "3"}}},
-        {"ResetSourceBuffer", [](CPlayBrisalPlugin& p) { p.ResetSourceBuffer(9); },
+        // Whatever the library answers, the reset is done.
+        {"ResetSourceBuffer", [](CPlayBrisalPlugin& p) { EXPECT_TRUE(p.ResetSourceBuffer(9)); },
          {{"BRS_ResetSourceBuffer", ""},
           {"BRS_ResetBuffer", "1"},
           {"BRS_ResetBuffer", "2"},
