@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -606,6 +608,36 @@ TEST_F(OrvLocalFileControlTest, FrameBackAtTheWindowStartIsDoneWithoutThePlayer)
     EXPECT_TRUE(Calls("Vornex_OneByOneBack").empty());
     EXPECT_EQ(0u, pPlayer->GetPlayedTime());
     EXPECT_EQ(1u, pPlayer->GetPlayedTime());
+}
+
+// A player library without the function an operation needs: the operation on
+// a playing file fails instead of reporting success.
+TEST_F(OrvLocalFileControlTest, AMissingPlayerFunctionFailsTheOperationOnAPlayingFile) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder, Spec(250));
+    // Takes one function out of the table; the returned step puts it back.
+    auto Take = [](auto& pointer) {
+        const auto pfn = pointer.exchange(nullptr);
+        return std::function<void()>([&pointer, pfn] { pointer.store(pfn); });
+    };
+    const struct {
+        const char* szOperation;
+        std::function<std::function<void()>()> take;
+        std::function<bool()> call;
+    } cases[] = {
+        {"SetPlayedTimeEx", [&] { return Take(Orv_Vornex_SetPlayedTimeEx); },
+         [&] { return pPlayer->SetPlayedTimeEx(kFileStartMs + 1000, false, false, false); }},
+        {"Frame", [&] { return Take(Orv_Vornex_OneByOne); }, [&] { return pPlayer->Frame(); }},
+        {"OpenRenderPrivateData 32", [&] { return Take(Orv_Vornex_RenderPrivateData); },
+         [&] { return pPlayer->OpenRenderPrivateData(32, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szOperation);
+        const std::function<void()> putBack = c.take();
+        EXPECT_FALSE(c.call());
+        putBack();
+        EXPECT_TRUE(c.call());
+    }
 }
 
 }  // namespace
