@@ -130,6 +130,10 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     m_api.KavloTest_ScriptResult("Vornex_RegisterDrawFunEx", Port(*pPlayer), 1, 0, 5);
     EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
     EXPECT_EQ(kPlayerError5, Base::Error::GetLastError());
+    // Without the picture's size there is no zoom, and no region of a size.
+    m_api.KavloTest_ScriptResult("Vornex_GetPictureSize", Port(*pPlayer), 2, 0, 5);
+    EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
+    EXPECT_FALSE(pPlayer->SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 TEST_F(OrvLocalFileDisplayTest, HandThroughOptions) {

@@ -256,6 +256,26 @@ TEST_F(OrvLocalFileOverlayTest, RegionUnderGraphsByIdEachKeyOnItsWindow) {
     EXPECT_EQ(0u, GetPixel(hdc, 20, 20));
 }
 
+// The zoom window's draw callback, as registered with the player, draws the
+// zoom key's shapes and not the play window's.
+TEST_F(OrvLocalFileOverlayTest, TheZoomWindowDrawsTheZoomKeysShapes) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder);
+    int iId = 0;
+    ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kRed, 10, 10, 40, 40)));
+    ASSERT_TRUE(pPlayer->DrawGraph(1, iId, Box(kGreen, 100, 100, 140, 140)));
+    ASSERT_TRUE(pPlayer->EnterDigitalZoom(reinterpret_cast<HWND>(0x7001), false));
+    const std::vector<std::string> vecDraw = ArgsOf("Vornex_RegisterDrawFunEx");  // "region,function,user"
+    ASSERT_EQ(1u, vecDraw.size());
+    void* pUser = reinterpret_cast<void*>(std::stoull(vecDraw[0].substr(vecDraw[0].rfind(',') + 1), nullptr, 16));
+    if (m_hdc != nullptr) DeleteDC(m_hdc);
+    m_hdc = CreateMemoryDC(200, 150);
+    CPlayORVLocalFile::DrawFunCallBack(0, m_hdc, pUser);
+    EXPECT_EQ(kGreen, GetPixel(m_hdc, 120, 120));
+    EXPECT_EQ(0u, GetPixel(m_hdc, 20, 20));
+    ASSERT_TRUE(pPlayer->LeaveDigtalZoom());
+}
+
 // The pixel at (x, y) of a PNG file as a GDI colour; CLR_INVALID when unreadable.
 COLORREF PngPixel(const std::string& strPath, int x, int y) {
     cairo_surface_t* pSurface = cairo_image_surface_create_from_png(strPath.c_str());
