@@ -278,6 +278,12 @@ TEST_F(PlayOrvPluginSnapshotTest, RefusedWholePictureLinesFollowTheirType) {
         EXPECT_TRUE(log.Contains(c.szLine)) << log.All();
         EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
     }
+    // A library without the picture function: the bad-argument code is stored.
+    Orv_Vornex_GetJPEG.store(nullptr);
+    PluginSnapshotParam stParam = Request(0, 0, m_strDir, "k");
+    Base::Error::SetLastError(0);
+    EXPECT_FALSE(plugin.SnapShot(&stParam, nullptr, nullptr));
+    EXPECT_EQ(0x0E480001u, Base::Error::GetLastError());
 }
 
 // ------------------------------------------------------ stand-in library
