@@ -437,6 +437,32 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, FrameSnapshotTakesAllPicturesFromOneFrame
     EXPECT_EQ(0, CountCalls("Vornex_SetDisplayCallBackYUV|"));
 }
 
+// A finished frame snapshot's relay is removed by Stop, or by the destructor,
+// when no other call came first.
+TEST_F(PlayOrvPluginSnapshotKavloTest, StopOrTheDestructorRemovesAFinishedFrameSnapshotsRelay) {
+    for (bool bStop : {true, false}) {
+        SCOPED_TRACE(bStop ? "Stop" : "destructor");
+        const LONG nPort = NextPort();
+        const std::string strRemoval = "Vornex_SetDisplayCallBackYUV|" + std::to_string(nPort) + ",(nil),0,";
+        Results results;
+        {
+            CPlayOrvPlugin plugin;
+            StartStream(plugin, nPort);
+            PluginSnapshotParam stParam = Request(2, 0, m_strDir, "r");
+            stParam.stModeParam.iSnapTimes = 1;
+            ASSERT_TRUE(plugin.SnapShot(&stParam, &Results::Record, &results));
+            ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kWaitMs));
+            ASSERT_EQ(1u, results.Count());
+            m_api.KavloTest_ClearLog();
+            if (bStop) {
+                plugin.Stop();
+                EXPECT_EQ(1, CountCalls(strRemoval));
+            }
+        }
+        EXPECT_EQ(1, CountCalls(strRemoval));
+    }
+}
+
 // Mode 1: the count and the spacing; Stop ends a long series at once.
 TEST_F(PlayOrvPluginSnapshotKavloTest, TimedSeriesKeepsItsSpacingAndStopEndsItAtOnce) {
     const LONG nPort = NextPort();
