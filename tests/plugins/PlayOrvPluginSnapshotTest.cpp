@@ -278,12 +278,22 @@ TEST_F(PlayOrvPluginSnapshotTest, RefusedWholePictureLinesFollowTheirType) {
         EXPECT_TRUE(log.Contains(c.szLine)) << log.All();
         EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
     }
-    // A library without the picture function: the bad-argument code is stored.
-    Orv_Vornex_GetJPEG.store(nullptr);
-    PluginSnapshotParam stParam = Request(0, 0, m_strDir, "k");
+    // A frame snapshot whose relay the library refuses: its mapped error.
+    Fake().SetResult("Vornex_SetDisplayCallBackYUV", 0);
+    PluginSnapshotParam stFrame = Request(2, 0, m_strDir, "k");
     Base::Error::SetLastError(0);
-    EXPECT_FALSE(plugin.SnapShot(&stParam, nullptr, nullptr));
-    EXPECT_EQ(0x0E480001u, Base::Error::GetLastError());
+    EXPECT_FALSE(plugin.SnapShot(&stFrame, nullptr, nullptr));
+    EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
+    // A library without the picture function: the bad-argument code is stored.
+    for (const int iType : {0, 2}) {
+        SCOPED_TRACE(iType);
+        Orv_Vornex_GetJPEG.store(nullptr);
+        Orv_Vornex_GetD3DCapture.store(nullptr);
+        PluginSnapshotParam stParam = Request(0, iType, m_strDir, "k");
+        Base::Error::SetLastError(0);
+        EXPECT_FALSE(plugin.SnapShot(&stParam, nullptr, nullptr));
+        EXPECT_EQ(0x0E480001u, Base::Error::GetLastError());
+    }
 }
 
 // ------------------------------------------------------ stand-in library
