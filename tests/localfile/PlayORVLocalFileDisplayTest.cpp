@@ -47,6 +47,7 @@ TEST_F(OrvLocalFileDisplayTest, DisplayRegionsInFractions) {
         {0.25f, 0.5f, 0.75f, 1.0f, true, 1, "0,40:60:120:120", 0},
         {0.6f, 0.0f, 0.4f, 1.0f, true, 0, "0,(null)", 0},        // reversed: reset without the size
         {0.5f, 0.0f, 0.5f, 1.0f, false, 1, nullptr, 0},          // left on right: no width, not reversed
+        {0.0f, 0.5f, 1.0f, 0.5f, false, 1, nullptr, 0},          // top on bottom: no height, not reversed
         {0.0f, 0.0f, 1.01f, 1.0f, false, 0, nullptr, VIDRA::kInvalidParam},
         {-0.1f, 0.0f, 1.0f, 1.0f, false, 0, nullptr, VIDRA::kInvalidParam},
         {0.0f, 0.0f, 0.1f, 0.5f, false, 1, nullptr, 0},          // 16 pixels wide
@@ -130,7 +131,9 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     m_api.KavloTest_ScriptResult("Vornex_RegisterDrawFunEx", Port(*pPlayer), 1, 0, 5);
     EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
     EXPECT_EQ(kPlayerError5, Base::Error::GetLastError());
-    // Without the picture's size there is no zoom, and no region of a size.
+    // A refused zoom region, or no picture size: no zoom, and no region of a size.
+    m_api.KavloTest_ScriptResult("Vornex_SetDisplayRegion", Port(*pPlayer), 1, 0, 5);
+    EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
     m_api.KavloTest_ScriptResult("Vornex_GetPictureSize", Port(*pPlayer), 2, 0, 5);
     EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
     EXPECT_FALSE(pPlayer->SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f));
