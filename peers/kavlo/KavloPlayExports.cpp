@@ -349,8 +349,14 @@ extern "C" BOOL Vornex_GetEngineSupport(LONG nPort, KP_ENGINE_SUPPORT* pstEngine
 }
 
 extern "C" BOOL Vornex_SetDisplayRegion(LONG nPort, DWORD nRegionNum, RECT* pSrcRect, HWND hDestWnd, BOOL bEnable) {
-    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayRegion, nPort, "%d,%u,%p,%p,%d", nPort, nRegionNum,
-                static_cast<void*>(pSrcRect), static_cast<void*>(hDestWnd), bEnable);
+    // The rectangle is logged by its corners: the caller's often lives on its stack.
+    KAVLO_ENTER(BOOL, FALSE, Vornex_SetDisplayRegion, nPort, "%d,%u,%s,%p,%d", nPort, nRegionNum,
+                pSrcRect != nullptr ? kavlo::Args("%ld:%ld:%ld:%ld", static_cast<long>(pSrcRect->left),
+                                                  static_cast<long>(pSrcRect->top), static_cast<long>(pSrcRect->right),
+                                                  static_cast<long>(pSrcRect->bottom))
+                                          .c_str()
+                                    : "(null)",
+                static_cast<void*>(hDestWnd), bEnable);
     if (nRegionNum >= static_cast<DWORD>(CKavloPort::kRegions)) return pPort->Fail(kavlo::kErrorParameter);
     if (pSrcRect != nullptr && (pSrcRect->right <= pSrcRect->left || pSrcRect->bottom <= pSrcRect->top))
         return pPort->Fail(kavlo::kErrorParameter);

@@ -2,6 +2,8 @@
 // and file lifecycle against the open type, stepping back, the file-time poll,
 // the arithmetic of times, volume and frame types, and the display region.
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -313,6 +315,54 @@ TEST_F(PlayBrisalPluginTest, DigitalZoomEntersAndLeaves) {
               Calls());
     ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kBrisalWaitMs));
     EXPECT_EQ(2, iDraws.load());
+}
+
+// What reaches the library for the slots that hand values on: each called with
+// values that differ from each other and from the defaults; every argument
+// after the port, in order, typed out here.
+TEST_F(PlayBrisalPluginTest, SlotsHandTheCallersValuesToTheLibraryInOrder) {
+    struct Row {
+        const char* szSlot;
+        std::function<void(CPlayBrisalPlugin&)> call;
+        std::vector<std::pair<std::string, std::string>> expected;  // function, arguments after the port
+    };
+    static int s_aiColor[4] = {};
+    const Row rows[] = {
+        // Before a stream was opened, the mode change closes the stream first.
+        {"SetStreamOpenMode", [](CPlayBrisalPlugin& p) { p.SetStreamOpenMode(0); },
+         {{"BRS_CloseStream", ""}, {"BRS_SetStreamOpenMode", "0"}, {"BRS_SetDelayTime", "50,300"}}},
+        {"GetBufferValue", [](CPlayBrisalPlugin& p) { p.GetBufferValue(3); }, {{"BRS_GetBufferValue", "3"}}},
+        // Whatever the library answers, the reset is done.
+        {"ResetSourceBuffer", [](CPlayBrisalPlugin& p) { EXPECT_TRUE(p.ResetSourceBuffer(9)); },
+         {{"BRS_ResetSourceBuffer", ""},
+          {"BRS_ResetBuffer", "1"},
+          {"BRS_ResetBuffer", "2"},
+          {"BRS_ResetBuffer", "3"},
+          {"BRS_ResetBuffer", "4"}}},
+        {"SetFilePlayPos", [](CPlayBrisalPlugin& p) { p.SetFilePlayPos(0.25f); }, {{"BRS_SetPlayPos", "0.250000"}}},
+        {"SetPlayedTimeEx", [](CPlayBrisalPlugin& p) { p.SetPlayedTimeEx(1234); }, {{"BRS_SetPlayedTimeEx", "1234"}}},
+        {"FileOneByOneBack", [](CPlayBrisalPlugin& p) { p.FileOneByOneBack(); }, {{"BRS_OneByOneBack", ""}}},
+        {"Slow", [](CPlayBrisalPlugin& p) { p.Slow(); }, {{"BRS_Slow", ""}}},
+        {"Fast", [](CPlayBrisalPlugin& p) { p.Fast(); }, {{"BRS_Fast", ""}}},
+        {"GetColorParam",
+         [](CPlayBrisalPlugin& p) { p.GetColorParam(&s_aiColor[0], &s_aiColor[1], &s_aiColor[2], &s_aiColor[3]); },
+         {{"BRS_GetColor", "0"}}},
+        {"SetPlaySound", [](CPlayBrisalPlugin& p) { p.SetPlaySound(); }, {{"BRS_PlaySound", ""}}},
+        {"SetPlaySoundShare", [](CPlayBrisalPlugin& p) { p.SetPlaySoundShare(); }, {{"BRS_PlaySoundShare", ""}}},
+        {"SetStopSoundShare", [](CPlayBrisalPlugin& p) { p.SetStopSoundShare(); }, {{"BRS_StopSoundShare", ""}}},
+    };
+    const LONG nPort = NextPort();
+    const std::string strPort = std::to_string(nPort);
+    CPlayBrisalPlugin plugin;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szSlot);
+        m_api.KavloTest_ClearLog();
+        row.call(plugin);
+        std::vector<std::string> vecExpected;
+        for (const auto& call : row.expected)
+            vecExpected.push_back(call.first + "|" + strPort + (call.second.empty() ? "" : "," + call.second));
+        EXPECT_EQ(vecExpected, Calls());
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,6 +28,17 @@ protected:
         EXPECT_TRUE(Start(*pPlayer, WriteFile(spec)));
         EXPECT_TRUE(Deliver(*pPlayer, 1));
         EXPECT_TRUE(WaitFor([&] { return pPlayer->IsPlayReady(); }));
+        m_api.KavloTest_ClearLog();
+        return pPlayer;
+    }
+    // A 10-minute file started with a time window over its last minute, ready
+    // at the window's start (second 540), the call log cleared.
+    std::unique_ptr<CPlayORVLocalFile> InTheLastMinute(CRecorder* pRecorder) {
+        auto pPlayer = MakePlayer(pRecorder);
+        pPlayer->SetInstanceType(1, 60);
+        EXPECT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
+        EXPECT_TRUE(Deliver(*pPlayer, 1));
+        EXPECT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540 && pPlayer->IsPlayReady(); }));
         m_api.KavloTest_ClearLog();
         return pPlayer;
     }
@@ -86,6 +99,10 @@ TEST_F(OrvLocalFileControlTest, PreparedStartFailures) {
     const std::string strFile = WriteFile(Spec(25));
     EXPECT_TRUE(pPlayer->FramePreparePlay(strFile));
     EXPECT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+    // The player cannot give the file's first and last time: no times.
+    m_api.KavloTest_ScriptResult("Vornex_GetFileTotalTime", 0, 1, 0, 5);
+    EXPECT_TRUE(pPlayer->FramePreparePlay(strFile));
+    EXPECT_FALSE(pPlayer->FrameGetLocalFileTime(strFile));
     CRecorder recorder2;
     auto pEmpty = MakePlayer(&recorder2);
     EXPECT_FALSE(pEmpty->FrameStartPlay(strFile, kWindow));  // nothing open on its port
@@ -209,16 +226,14 @@ TEST_F(OrvLocalFileControlTest, SetPlayedTimeExPositionTable) {
 // start (600 s file, last 60 s).
 TEST_F(OrvLocalFileControlTest, InstanceWindowTable) {
     CRecorder recorder;
-    auto pPlayer = MakePlayer(&recorder);
-    pPlayer->SetInstanceType(1, 60);
-    ASSERT_TRUE(Start(*pPlayer, WriteFile(Spec(600, 1))));
-    ASSERT_TRUE(Deliver(*pPlayer, 1));
-    ASSERT_TRUE(WaitFor([&] { return pPlayer->StartPosTime() == 540; }));
-    m_api.KavloTest_ClearLog();
+    auto pPlayer = InTheLastMinute(&recorder);
+    ASSERT_TRUE(pPlayer->StartPosTime() == 540);
     EXPECT_EQ(60, pPlayer->GetFileTime());
     const LONG nPort = Port(*pPlayer);
     m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 545500, 0);
     EXPECT_EQ(6u, pPlayer->GetPlayedTime());
+    m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 500000, 0);
+    EXPECT_EQ(0u, pPlayer->GetPlayedTime());  // before the window
     m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 700000, 0);
     EXPECT_EQ(60u, pPlayer->GetPlayedTime());  // capped at the window
     m_api.KavloTest_ClearValue(nPort, "PlayedTimeEx");
@@ -515,6 +530,114 @@ TEST_F(OrvLocalFileControlTest, NotPlayingOperationsStoreTheCode) {
     EXPECT_EQ(static_cast<int>(VIDRA::kNotSupported), pPlayer->WndResolutionChange(1, 2));
     EXPECT_FALSE(pPlayer->StartBackPlay("x", kWindow));
     EXPECT_EQ(VIDRA::kNotSupported, Base::Error::GetLastError());
+}
+
+// A stop and a new start on the same player, by either start: nothing of the
+// first play is left — speed, pause, the B-frame level the player was asked
+// for, regions and shapes.
+TEST_F(OrvLocalFileControlTest, AStartAfterAStopBeginsFromACleanState) {
+    const std::string strFile = WriteFile(Spec(250));
+    for (bool bPrepared : {false, true}) {
+        SCOPED_TRACE(bPrepared ? "prepared start" : "start");
+        CRecorder recorder;
+        auto pPlayer = Playing(&recorder, Spec(250));
+        ASSERT_TRUE(pPlayer->ThrowBFrame(1));
+        ASSERT_TRUE(pPlayer->Fast());  // speed 1 asks for level 1: already set
+        EXPECT_EQ((std::vector<std::string>{"1"}), ArgsOf("Vornex_ThrowBFrameNum"));
+        ASSERT_TRUE(pPlayer->Pause(true));
+        ASSERT_TRUE(pPlayer->SetRegion(1, "r"));
+        int iId = 0;
+        ASSERT_TRUE(pPlayer->DrawGraph(0, iId, "<sharp><type>0</type><point>10,20;30,40</point></sharp>"));
+        ASSERT_EQ(1, pPlayer->GetGraphNum(0));
+
+        pPlayer->StopPlay();
+        EXPECT_FALSE(pPlayer->IsPlay());
+        EXPECT_FALSE(pPlayer->IsPause());
+        EXPECT_EQ(0, pPlayer->GetPlaySpeed());
+        if (bPrepared) {
+            ASSERT_TRUE(pPlayer->FramePreparePlay(strFile));
+            ASSERT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+            ASSERT_TRUE(pPlayer->FrameStartPlay(strFile, kWindow));
+        } else {
+            ASSERT_TRUE(Start(*pPlayer, strFile));
+        }
+        ASSERT_TRUE(Deliver(*pPlayer, 1));
+        ASSERT_TRUE(WaitFor([&] { return pPlayer->IsPlayReady(); }));
+        EXPECT_EQ("", pPlayer->GetRegion(1));
+        EXPECT_EQ(0, pPlayer->GetGraphNum(0));
+        m_api.KavloTest_ClearLog();
+        ASSERT_TRUE(pPlayer->Fast());  // the level was given back at the stop: asked again
+        EXPECT_EQ((std::vector<std::string>{"1"}), ArgsOf("Vornex_ThrowBFrameNum"));
+        EXPECT_EQ(1, pPlayer->GetPlaySpeed());
+    }
+}
+
+// A played-time or file-time read that the player fails maps the player's
+// error 1..34 to its code; any other error is the missing-function code.
+TEST_F(OrvLocalFileControlTest, FailedTimeReadsOnAPlayingFileMapThePlayersError) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder, Spec(250));
+    const LONG nPort = Port(*pPlayer);
+    const std::pair<DWORD, std::uint32_t> cases[] = {{1, 0x0E480001u}, {34, 0x0E480022u}, {35, 0x0E480063u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        // A refused refresh leaves the error on the port for the read to find.
+        m_api.KavloTest_ScriptResult("Vornex_RefreshPlay", nPort, 1, 0, c.first);
+        EXPECT_FALSE(pPlayer->RefreshPlay());
+        m_api.KavloTest_SetValue(nPort, "PlayedTimeEx", 0xFFFFFFFFLL, 0);
+        Base::Error::SetLastError(0);
+        EXPECT_EQ(0xFFFFFFFFu, pPlayer->GetPlayedTime());
+        EXPECT_EQ(c.second, Base::Error::GetLastError());
+        m_api.KavloTest_ClearValue(nPort, "PlayedTimeEx");
+        m_api.KavloTest_SetValue(nPort, "FileTime", 0xFFFFFFFFLL, 0);
+        Base::Error::SetLastError(0);
+        EXPECT_EQ(-1, pPlayer->GetFileTime());
+        EXPECT_EQ(c.second, Base::Error::GetLastError());
+        m_api.KavloTest_ClearValue(nPort, "FileTime");
+    }
+}
+
+// Inside a time window, a step back at the window's first second is taken as
+// done without the player; the next played time reads 0 once.
+TEST_F(OrvLocalFileControlTest, FrameBackAtTheWindowStartIsDoneWithoutThePlayer) {
+    CRecorder recorder;
+    auto pPlayer = InTheLastMinute(&recorder);
+    ASSERT_TRUE(pPlayer->StartPosTime() == 540);
+    m_api.KavloTest_SetValue(Port(*pPlayer), "PlayedTimeEx", 540000, 0);
+    EXPECT_TRUE(pPlayer->FrameBack());
+    EXPECT_TRUE(Calls("Vornex_OneByOneBack").empty());
+    EXPECT_EQ(0u, pPlayer->GetPlayedTime());
+    EXPECT_EQ(1u, pPlayer->GetPlayedTime());
+}
+
+// A player library without the function an operation needs: the operation on
+// a playing file fails instead of reporting success.
+TEST_F(OrvLocalFileControlTest, AMissingPlayerFunctionFailsTheOperationOnAPlayingFile) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder, Spec(250));
+    // Takes one function out of the table; the returned step puts it back.
+    auto Take = [](auto& pointer) {
+        const auto pfn = pointer.exchange(nullptr);
+        return std::function<void()>([&pointer, pfn] { pointer.store(pfn); });
+    };
+    const struct {
+        const char* szOperation;
+        std::function<std::function<void()>()> take;
+        std::function<bool()> call;
+    } cases[] = {
+        {"SetPlayedTimeEx", [&] { return Take(Orv_Vornex_SetPlayedTimeEx); },
+         [&] { return pPlayer->SetPlayedTimeEx(kFileStartMs + 1000, false, false, false); }},
+        {"Frame", [&] { return Take(Orv_Vornex_OneByOne); }, [&] { return pPlayer->Frame(); }},
+        {"OpenRenderPrivateData 32", [&] { return Take(Orv_Vornex_RenderPrivateData); },
+         [&] { return pPlayer->OpenRenderPrivateData(32, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szOperation);
+        const std::function<void()> putBack = c.take();
+        EXPECT_FALSE(c.call());
+        putBack();
+        EXPECT_TRUE(c.call());
+    }
 }
 
 }  // namespace

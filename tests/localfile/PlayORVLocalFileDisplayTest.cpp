@@ -4,6 +4,7 @@
 // JSON pass-through.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ using VIDRA::CPlayORVLocalFile;
 constexpr std::uint32_t kPlayerError5 = VIDRA::kPlayerErrorBase + 5;
 const HWND kZoomWindow1 = reinterpret_cast<HWND>(0x7001);
 const HWND kZoomWindow2 = reinterpret_cast<HWND>(0x7002);
+
+// A window as the stand-in's call log prints it.
+std::string Ptr(HWND hWnd) {
+    char szText[32] = {};
+    std::snprintf(szText, sizeof(szText), "%p", static_cast<void*>(hWnd));
+    return szText;
+}
 const char kGraph[] = "<sharp><type>0</type><point>1,1;20,20</point></sharp>";
 
 class OrvLocalFileDisplayTest : public PlayingFixture {};
@@ -31,16 +39,19 @@ TEST_F(OrvLocalFileDisplayTest, DisplayRegionsInFractions) {
         float l, t, r, b;
         bool bResult;
         int iSizeCalls;     // Vornex_GetPictureSize
-        const char* szSet;  // the region call's arguments after the port, up to the rectangle; null: none
+        const char* szSet;  // the region call's region and rectangle; null: no call
         std::uint32_t uCode;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 1.0f, true, 1, "0,0x", 0},            // the full picture as a rectangle
-        {0.6f, 0.0f, 0.4f, 1.0f, true, 0, "0,(nil)", 0},         // reversed: reset without the size
+        {0.0f, 0.0f, 1.0f, 1.0f, true, 1, "0,0:0:160:120", 0},   // the full picture as a rectangle
+        {0.25f, 0.5f, 0.75f, 1.0f, true, 1, "0,40:60:120:120", 0},
+        {0.6f, 0.0f, 0.4f, 1.0f, true, 0, "0,(null)", 0},        // reversed: reset without the size
+        {0.5f, 0.0f, 0.5f, 1.0f, false, 1, nullptr, 0},          // left on right: no width, not reversed
+        {0.0f, 0.5f, 1.0f, 0.5f, false, 1, nullptr, 0},          // top on bottom: no height, not reversed
         {0.0f, 0.0f, 1.01f, 1.0f, false, 0, nullptr, VIDRA::kInvalidParam},
         {-0.1f, 0.0f, 1.0f, 1.0f, false, 0, nullptr, VIDRA::kInvalidParam},
         {0.0f, 0.0f, 0.1f, 0.5f, false, 1, nullptr, 0},          // 16 pixels wide
-        {0.0f, 0.0f, 0.10625f, 0.5f, true, 1, "0,0x", 0},        // 17 wide, 60 high
+        {0.0f, 0.0f, 0.10625f, 0.5f, true, 1, "0,0:0:17:60", 0}, // 17 wide, 60 high
         {0.0f, 0.0f, 0.5f, 0.1333f, false, 1, nullptr, 0},       // 16 high
     };
     for (const Case& c : cases) {
@@ -53,14 +64,13 @@ TEST_F(OrvLocalFileDisplayTest, DisplayRegionsInFractions) {
             EXPECT_TRUE(vecSet.empty()) << c.r << "," << c.b;
         } else {
             ASSERT_EQ(1u, vecSet.size());
-            EXPECT_EQ(0u, vecSet[0].find(c.szSet)) << vecSet[0];
-            EXPECT_EQ(",(nil),1", vecSet[0].substr(vecSet[0].size() - 8)) << "no window, enabled";
+            EXPECT_EQ(std::string(c.szSet) + ",(nil),1", vecSet[0]) << "no window, enabled";
         }
         EXPECT_EQ(c.uCode, Base::Error::GetLastError()) << c.r;
     }
     m_api.KavloTest_ClearLog();
     ASSERT_TRUE(pPlayer->SetDisplayRegionEx(3, 0.0f, 0.0f, 0.5f, 0.5f, kZoomWindow1, 1));
-    EXPECT_EQ(0u, ArgsOf("Vornex_SetDisplayRegion")[0].find("3,0x"));
+    EXPECT_EQ("3,0:0:80:60," + Ptr(kZoomWindow1) + ",1", ArgsOf("Vornex_SetDisplayRegion")[0]);
     EXPECT_FALSE(pPlayer->SetDisplayRegionEx(3, 0.0f, 0.0f, 0.05f, 0.5f, kZoomWindow1, 1));
     m_api.KavloTest_ScriptResult("Vornex_SetDisplayRegion", Port(*pPlayer), 1, 0, 5);
     EXPECT_FALSE(pPlayer->SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f));
@@ -85,9 +95,8 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     ASSERT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_DIGITAL_ZOOM_ENTERED, 2));
     const std::vector<std::string> vecRegions = ArgsOf("Vornex_SetDisplayRegion");
     ASSERT_EQ(2u, vecRegions.size());
-    EXPECT_EQ(0u, vecRegions[0].find("1,0x"));
-    EXPECT_NE(std::string::npos, vecRegions[0].find(",0x7001,1"));
-    EXPECT_EQ(0u, vecRegions[1].find("2,0x"));
+    EXPECT_EQ("1,0:0:160:120," + Ptr(kZoomWindow1) + ",1", vecRegions[0]);
+    EXPECT_EQ("2,0:0:160:120," + Ptr(kZoomWindow2) + ",1", vecRegions[1]);
     const std::vector<std::string> vecDraw = ArgsOf("Vornex_RegisterDrawFunEx");
     ASSERT_EQ(2u, vecDraw.size());
     EXPECT_EQ(0u, vecDraw[0].find("1,0x"));
@@ -97,7 +106,7 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     ASSERT_TRUE(pPlayer->LeaveDigtalZoom());
     ASSERT_TRUE(WaitState(recorder, kOnFilePlayState, VIDRA::FILE_STATE_DIGITAL_ZOOM_LEFT));
     const std::vector<std::string> vecOff = ArgsOf("Vornex_SetDisplayRegion");
-    EXPECT_EQ((std::vector<std::string>{"1,(nil),(nil),0", "0,(nil),(nil),1", "2,(nil),(nil),0", "0,(nil),(nil),1"}),
+    EXPECT_EQ((std::vector<std::string>{"1,(null),(nil),0", "0,(null),(nil),1", "2,(null),(nil),0", "0,(null),(nil),1"}),
               vecOff);
     EXPECT_EQ((std::vector<std::string>{"1,(nil),(nil)", "2,(nil),(nil)"}), ArgsOf("Vornex_RegisterDrawFunEx"));
     EXPECT_TRUE(pPlayer->GetGraphList(0).empty() && pPlayer->GetGraphList(1).empty());
@@ -109,7 +118,7 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     // switches everything off, and tells of the failure.
     m_api.KavloTest_ClearLog();
     ASSERT_TRUE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
-    EXPECT_EQ(0u, ArgsOf("Vornex_SetDisplayRegion")[0].find("1,0x"));
+    EXPECT_EQ("1,0:0:160:120," + Ptr(kZoomWindow1) + ",1", ArgsOf("Vornex_SetDisplayRegion")[0]);
     m_api.KavloTest_ScriptResult("Vornex_SetDisplayRegion", Port(*pPlayer), 1, 0, 5);
     m_api.KavloTest_ClearLog();
     EXPECT_FALSE(pPlayer->LeaveDigtalZoom());
@@ -122,6 +131,12 @@ TEST_F(OrvLocalFileDisplayTest, ZoomTwiceThenLeave) {
     m_api.KavloTest_ScriptResult("Vornex_RegisterDrawFunEx", Port(*pPlayer), 1, 0, 5);
     EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
     EXPECT_EQ(kPlayerError5, Base::Error::GetLastError());
+    // A refused zoom region, or no picture size: no zoom, and no region of a size.
+    m_api.KavloTest_ScriptResult("Vornex_SetDisplayRegion", Port(*pPlayer), 1, 0, 5);
+    EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
+    m_api.KavloTest_ScriptResult("Vornex_GetPictureSize", Port(*pPlayer), 2, 0, 5);
+    EXPECT_FALSE(pPlayer->EnterDigitalZoom(kZoomWindow1, false));
+    EXPECT_FALSE(pPlayer->SetDisplayRegion(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 TEST_F(OrvLocalFileDisplayTest, HandThroughOptions) {

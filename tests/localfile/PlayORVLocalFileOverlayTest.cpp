@@ -96,6 +96,9 @@ protected:
         CPlayORVLocalFile::DrawFunCallBack(0, m_hdc, &stRecord);
         return m_hdc;
     }
+    // A region and shapes on a playing file, started directly or prepared,
+    // seen in a presented frame.
+    void ShapesAreDrawn(bool bPrepared);
     HDC m_hdc = nullptr;
 };
 
@@ -253,6 +256,26 @@ TEST_F(OrvLocalFileOverlayTest, RegionUnderGraphsByIdEachKeyOnItsWindow) {
     EXPECT_EQ(0u, GetPixel(hdc, 20, 20));
 }
 
+// The zoom window's draw callback, as registered with the player, draws the
+// zoom key's shapes and not the play window's.
+TEST_F(OrvLocalFileOverlayTest, TheZoomWindowDrawsTheZoomKeysShapes) {
+    CRecorder recorder;
+    auto pPlayer = Playing(&recorder);
+    int iId = 0;
+    ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kRed, 10, 10, 40, 40)));
+    ASSERT_TRUE(pPlayer->DrawGraph(1, iId, Box(kGreen, 100, 100, 140, 140)));
+    ASSERT_TRUE(pPlayer->EnterDigitalZoom(reinterpret_cast<HWND>(0x7001), false));
+    const std::vector<std::string> vecDraw = ArgsOf("Vornex_RegisterDrawFunEx");  // "region,function,user"
+    ASSERT_EQ(1u, vecDraw.size());
+    void* pUser = reinterpret_cast<void*>(std::stoull(vecDraw[0].substr(vecDraw[0].rfind(',') + 1), nullptr, 16));
+    if (m_hdc != nullptr) DeleteDC(m_hdc);
+    m_hdc = CreateMemoryDC(200, 150);
+    CPlayORVLocalFile::DrawFunCallBack(0, m_hdc, pUser);
+    EXPECT_EQ(kGreen, GetPixel(m_hdc, 120, 120));
+    EXPECT_EQ(0u, GetPixel(m_hdc, 20, 20));
+    ASSERT_TRUE(pPlayer->LeaveDigtalZoom());
+}
+
 // The pixel at (x, y) of a PNG file as a GDI colour; CLR_INVALID when unreadable.
 COLORREF PngPixel(const std::string& strPath, int x, int y) {
     cairo_surface_t* pSurface = cairo_image_surface_create_from_png(strPath.c_str());
@@ -268,9 +291,26 @@ COLORREF PngPixel(const std::string& strPath, int x, int y) {
     return color;
 }
 
+// By either start: the prepared one draws the play window's shapes too.
 TEST_F(OrvLocalFileOverlayTest, ShapesAreDrawnOnThePlayingFile) {
+    for (bool bPrepared : {false, true}) {
+        SCOPED_TRACE(bPrepared ? "prepared start" : "start");
+        ShapesAreDrawn(bPrepared);
+    }
+}
+
+void OrvLocalFileOverlayTest::ShapesAreDrawn(bool bPrepared) {
     CRecorder recorder;
-    auto pPlayer = Playing(&recorder);  // 160 x 120
+    std::unique_ptr<CPlayORVLocalFile> pPlayer;  // 160 x 120
+    if (bPrepared) {
+        pPlayer = MakePlayer(&recorder);
+        const std::string strFile = WriteFile(Spec(250));
+        ASSERT_TRUE(pPlayer->FramePreparePlay(strFile));
+        ASSERT_TRUE(pPlayer->FrameGetLocalFileTime(strFile));
+        ASSERT_TRUE(pPlayer->FrameStartPlay(strFile, kWindow));
+    } else {
+        pPlayer = Playing(&recorder);
+    }
     ASSERT_TRUE(pPlayer->SetRegion(0, Box(kRed, 20, 30, 100, 100)));
     int iId = 0;
     ASSERT_TRUE(pPlayer->DrawGraph(0, iId, Box(kBlue, 60, 60, 140, 110)));

@@ -194,6 +194,7 @@ TEST_F(OrvLocalFileSnapshotTest, CropRegionsWithTheirRoundingAndEdgeFixes) {
     const Case cases[] = {
         {{0.0f, 0.0f, 0.0f, 0.0f}, false, {160, 120}},        // all 0: the whole picture
         {{0.6f, 0.0f, 0.4f, 1.0f}, false, {160, 120}},        // reversed
+        {{0.0f, 0.6f, 1.0f, 0.4f}, false, {160, 120}},        // reversed top to bottom only
         {{0.5f, 0.5f, 0.505f, 1.0f}, false, {160, 120}},      // under one pixel wide
         {{0.0f, 0.0f, 1.0f, 1.0f}, true, {158, 118}},         // edges kept one pixel inside
         {{0.25f, 0.25f, 0.75f, 0.75f}, true, {80, 60}},       // 40.5 .. 120.5 wide, 30.5 .. 90.5 high

@@ -171,7 +171,14 @@ private:
 };
 
 // Argument texts: numbers as numbers, pointers as "null" or "ptr", records
-// passed by value as "{}".
+// passed by value as "{}"; a rectangle as its corners "{left,top,right,bottom}"
+// (it often lives on the plugin's stack, so it is read during the call).
+inline std::string FakeArg(const RECT* pRect) {
+    if (pRect == nullptr) return "null";
+    return "{" + std::to_string(pRect->left) + "," + std::to_string(pRect->top) + "," + std::to_string(pRect->right) +
+           "," + std::to_string(pRect->bottom) + "}";
+}
+inline std::string FakeArg(RECT* pRect) { return FakeArg(static_cast<const RECT*>(pRect)); }
 inline std::string FakeArg(float f) {
     std::ostringstream out;
     out << f;

@@ -134,9 +134,14 @@ TEST_F(PlayOrvPluginKavloTest, OpensARecordFileAndStopClosesIt) {
     m_strFile = testing::TempDir() + "/orvplugin_" + std::to_string(getpid()) + ".kv";
     ASSERT_TRUE(kmedia::WriteRecordFile(Spec(50), m_strFile));
     CPlayOrvPlugin plugin;
+    // A file that cannot be opened: the library's error 5, mapped.
     EXPECT_FALSE(plugin.OpenFile(m_strFile + ".missing"));
-    EXPECT_NE(0x0E480063u, Base::Error::GetLastError());
+    EXPECT_EQ(0x0E480005u, Base::Error::GetLastError());
+    m_api.KavloTest_ClearLog();
     ASSERT_TRUE(plugin.OpenFile(m_strFile));
+    const std::vector<std::string> vecOpen = CallLog();
+    EXPECT_NE(vecOpen.end(), std::find(vecOpen.begin(), vecOpen.end(),
+                                       "Vornex_OpenFile|" + std::to_string(nPort) + "," + m_strFile));
     EXPECT_EQ(2u, plugin.GetFileTime());  // 50 frames at 25 per second
     ASSERT_TRUE(m_api.KavloTest_HoldFrames(nPort, TRUE));
     ASSERT_TRUE(plugin.Play(nullptr));

@@ -278,6 +278,22 @@ TEST_F(PlayOrvPluginSnapshotTest, RefusedWholePictureLinesFollowTheirType) {
         EXPECT_TRUE(log.Contains(c.szLine)) << log.All();
         EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
     }
+    // A frame snapshot whose relay the library refuses: its mapped error.
+    Fake().SetResult("Vornex_SetDisplayCallBackYUV", 0);
+    PluginSnapshotParam stFrame = Request(2, 0, m_strDir, "k");
+    Base::Error::SetLastError(0);
+    EXPECT_FALSE(plugin.SnapShot(&stFrame, nullptr, nullptr));
+    EXPECT_EQ(0x0E480007u, Base::Error::GetLastError());
+    // A library without the picture function: the bad-argument code is stored.
+    for (const int iType : {0, 2}) {
+        SCOPED_TRACE(iType);
+        Orv_Vornex_GetJPEG.store(nullptr);
+        Orv_Vornex_GetD3DCapture.store(nullptr);
+        PluginSnapshotParam stParam = Request(0, iType, m_strDir, "k");
+        Base::Error::SetLastError(0);
+        EXPECT_FALSE(plugin.SnapShot(&stParam, nullptr, nullptr));
+        EXPECT_EQ(0x0E480001u, Base::Error::GetLastError());
+    }
 }
 
 // ------------------------------------------------------ stand-in library
@@ -429,6 +445,32 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, FrameSnapshotTakesAllPicturesFromOneFrame
     EXPECT_EQ(2, s_iFrames.load());
     plugin.Stop();  // would complete a removal: there is none
     EXPECT_EQ(0, CountCalls("Vornex_SetDisplayCallBackYUV|"));
+}
+
+// A finished frame snapshot's relay is removed by Stop, or by the destructor,
+// when no other call came first.
+TEST_F(PlayOrvPluginSnapshotKavloTest, StopOrTheDestructorRemovesAFinishedFrameSnapshotsRelay) {
+    for (bool bStop : {true, false}) {
+        SCOPED_TRACE(bStop ? "Stop" : "destructor");
+        const LONG nPort = NextPort();
+        const std::string strRemoval = "Vornex_SetDisplayCallBackYUV|" + std::to_string(nPort) + ",(nil),0,";
+        Results results;
+        {
+            CPlayOrvPlugin plugin;
+            StartStream(plugin, nPort);
+            PluginSnapshotParam stParam = Request(2, 0, m_strDir, "r");
+            stParam.stModeParam.iSnapTimes = 1;
+            ASSERT_TRUE(plugin.SnapShot(&stParam, &Results::Record, &results));
+            ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kWaitMs));
+            ASSERT_EQ(1u, results.Count());
+            m_api.KavloTest_ClearLog();
+            if (bStop) {
+                plugin.Stop();
+                EXPECT_EQ(1, CountCalls(strRemoval));
+            }
+        }
+        EXPECT_EQ(1, CountCalls(strRemoval));
+    }
 }
 
 // Mode 1: the count and the spacing; Stop ends a long series at once.

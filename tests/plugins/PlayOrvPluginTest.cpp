@@ -528,7 +528,7 @@ TEST_F(PlayOrvPluginTest, DigitalZoomEnterAndLeaveKeepThePairAsTheyShould) {
     Fake().ClearCalls();
     ASSERT_TRUE(plugin.EnterDigitalZoom(hWnd, 1, &CountDraw, &seen));
     EXPECT_EQ((Names{"Vornex_GetPictureSize", "Vornex_SetDisplayRegion", "Vornex_RegisterDrawFunEx"}), Fake().Names());
-    EXPECT_EQ("1,ptr,ptr,1", Fake().ArgsOf("Vornex_SetDisplayRegion").at(0));
+    EXPECT_EQ("1,{0,0,1920,1080},ptr,1", Fake().ArgsOf("Vornex_SetDisplayRegion").at(0));
     const vidratest::FakeCall registration = Fake().Calls().back();
     auto pfnRelay = reinterpret_cast<VORNEX_DRAW_CB>(registration.vecPointers.at(0));
     pfnRelay(7, nullptr, reinterpret_cast<void*>(registration.vecPointers.at(1)));

@@ -60,7 +60,7 @@ std::vector<ViewRow> Rows() {
         {"SR_Capture", UNBIND(Vornex_SR_Capture), CALL(SR_Capture(1, Or(bNull, "/tmp/x.jpg"))), true, "1,ptr"},
         {"SR_Rotate", UNBIND(Vornex_SR_Rotate), CALL(SR_Rotate(Or(bNull, &g_transforms))), true, "ptr"},
         {"VIE_SetModuConfig", UNBIND(Vornex_VIE_SetModuConfig), CALL(VIE_SetModuConfig(6, true)), false, "6,1"},
-        {"VIE_SetRegion", UNBIND(Vornex_VIE_SetRegion), CALL(VIE_SetRegion(2, &g_rect)), false, "2,ptr"},
+        {"VIE_SetRegion", UNBIND(Vornex_VIE_SetRegion), CALL(VIE_SetRegion(2, &g_rect)), false, "2,{1,2,3,4}"},
         {"VIE_GetModuConfig", UNBIND(Vornex_VIE_GetModuConfig), CALL(VIE_GetModuConfig(Or(bNull, &g_iOut))), true,
          "ptr"},
         {"VIE_SetParaConfig", UNBIND(Vornex_VIE_SetParaConfig), CALL(VIE_SetParaConfig(Or(bNull, &g_vie))), true,
