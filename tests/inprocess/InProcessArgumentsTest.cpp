@@ -247,7 +247,7 @@ TEST_F(InProcessArguments, EachControlReachesTheLibraryWithItsArguments) {
         {"EnterDigitalZoom", [&] { return player.EnterDigitalZoom(Wnd(0x84), true); },
          {"Vornex_GetPictureSize|P", "Vornex_SetDisplayRegion|P,1,*,0x84,1", "Vornex_RegisterDrawFunEx|P,1,*,*"}},
         {"LeaveDigitalZoom", [&] { return player.LeaveDigitalZoom(); },
-         {"Vornex_SetDisplayRegion|P,1,(nil),(nil),0", "Vornex_RegisterDrawFunEx|P,1,(nil),(nil)"}},
+         {"Vornex_SetDisplayRegion|P,1,(null),(nil),0", "Vornex_RegisterDrawFunEx|P,1,(nil),(nil)"}},
         {"SetPlayHandle", [&] { return player.SetPlayHandle(Wnd(0x85), true); }, {"Vornex_SetVideoWindowEx|P,0,0x85,0"}},
         {"StartPlayHandle", [&] { return player.StartPlayHandle(Wnd(0x86)); }, {"Vornex_Play|P,0x86"}},
         {"SetDecodeFrameType", [&] { return player.SetDecodeFrameType(1); }, {"Vornex_SetDecodeFrameType|P,1"}},
