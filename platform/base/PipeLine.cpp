@@ -96,6 +96,7 @@ CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
         PIPE_LOG(olog::kError, "[pipe=%s] %s: pipe refused", m_strPipeName.c_str(), m_strRefused.c_str());
     m_fdWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_fdWriteWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_fdWatchWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_mode == PIPE_SERVER) {
         std::lock_guard<std::mutex> lock(m_connectMutex);
         Listen();
@@ -106,6 +107,7 @@ CPipeLine::~CPipeLine() {
     Shutdown();
     if (m_fdWake >= 0) ::close(m_fdWake);
     if (m_fdWriteWake >= 0) ::close(m_fdWriteWake);
+    if (m_fdWatchWake >= 0) ::close(m_fdWatchWake);
 }
 
 void CPipeLine::SetConnectTimeout(DWORD dwMilliseconds) {
@@ -502,6 +504,13 @@ void CPipeLine::MarkBrokenLocked() {
 void CPipeLine::StartReaderLocked() {
     if (!m_readerThread.joinable() && !m_bDestroying) m_readerThread = std::thread(&CPipeLine::ReaderThreadMain, this);
     m_cv.notify_all();
+    // A watching reader thread waits for a close only: it is woken to take
+    // over the reads it is given.
+    if (m_bWatching && m_fdWatchWake >= 0) {
+        std::uint64_t one = 1;
+        ssize_t n = ::write(m_fdWatchWake, &one, sizeof one);
+        (void)n;
+    }
 }
 
 void CPipeLine::EnableAutoRead(bool bConnect) {
@@ -522,17 +531,22 @@ bool CPipeLine::WatchDueLocked() const {
            m_iClosing == 0 && m_uWatchHeldAt != m_uFramesRead;
 }
 
-// Waits, without being the reader, until the idle connection has something to
-// say, and tells a close (or error) from bytes that came unasked. Peeking takes
+// Waits, without being the reader, until the idle connection is closed (or
+// fails), and tells a close from a close that left bytes unread. Peeking takes
 // nothing off the pipe, so it needs no reader role: a read asked for meanwhile
-// stays on its caller's thread. Unasked bytes stay for the next read, and the
+// stays on its caller's thread. The watch asks for the peer's close only, not
+// for readable bytes: a reply to a request then wakes the requesting thread
+// alone, not this one as well (which stays in its poll across the exchange).
+// Unasked bytes stay for the next read, and when a close leaves some the
 // watch pauses until a message has been read, so that it does not spin on them.
 void CPipeLine::WatchIdle(std::uint64_t uGeneration, int fd) {
-    pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {m_fdWake, POLLIN, 0}};
+    pollfd fds[3] = {{fd, POLLRDHUP, 0}, {m_fdWake, POLLIN, 0}, {m_fdWatchWake, POLLIN, 0}};
     ssize_t n = -1;
-    errno = EAGAIN;
     char c;
-    if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0) n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool bReady = ::poll(fds, m_fdWatchWake >= 0 ? 3 : 2, -1) > 0;
+    if (bReady && fds[2].revents != 0) DrainEvent(m_fdWatchWake);
+    errno = EAGAIN;
+    if (bReady && fds[0].revents != 0) n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
     const bool bBroken = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
     std::unique_lock<std::mutex> lock(m_mutex);
     // From here on the descriptor is not touched: Close and Connect may close it.

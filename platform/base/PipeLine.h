@@ -37,8 +37,9 @@
 // A pipe that reads only now and then (a request pipe between requests) may
 // watch for breaks while no read is asked for (EnableBreakWatch): the reader
 // thread then notices the peer's close at once instead of at the next read or
-// write. Bytes that arrive unasked are left for the next read (the watch
-// resumes once a message has been read).
+// write. The watch waits for the close alone, so a reply wakes only the
+// thread that reads it. Bytes that arrive unasked are left for the next read
+// (when a close leaves some, the watch resumes once a message has been read).
 //
 // Threads: every method may be called from any thread. Close may be called
 // from inside a listener call (it then does not wait for that call). After
@@ -169,6 +170,7 @@ private:
     int m_fdConn = -1;
     int m_fdWake = -1;  // eventfd: Close wakes blocked Connect and reads
     int m_fdWriteWake = -1;  // eventfd: CancelWrite wakes a waiting write
+    int m_fdWatchWake = -1;  // eventfd: a read handed to the reader thread ends its watch
     DWORD m_dwConnectTimeoutMs = kDefaultConnectTimeoutMs;
     DWORD m_dwWriteTimeoutMs = kDefaultWriteTimeoutMs;
     bool m_bWriting = false;            // a write is under way
