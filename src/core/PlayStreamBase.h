@@ -64,6 +64,10 @@ public:
     // The player's resource number (decode resource; -1 while there is none).
     std::atomic<std::int32_t> m_idResource{-1};
     std::atomic<bool> m_bPlay{false};
+    // Set once the player has heard "decode process lost" for its resource
+    // (a failed request's notice or the replacement of its process), so the
+    // client hears it once per resource; cleared when a new resource is granted.
+    std::atomic<bool> m_bLostHeard{false};
     HWND m_hPlayWnd = nullptr;
     std::atomic<bool> m_bRefusedInput{false};
     std::atomic<bool> m_bPause{false};

@@ -454,6 +454,8 @@ void CDecodeProcessBaseMgr::NoticeProcessLostLocked() {
         const std::uint32_t idResource = entry.first;
         table.WithPlayBase(idResource, [idResource](CPlayStreamBase* pPlayBase) {
             pPlayBase->m_bPlay = false;
+            // A failed request of this resource has told the client already.
+            if (pPlayBase->m_bLostHeard.exchange(true)) return;
             CallBackMessage msg;
             msg.enumPlay = PLAY_KIND_STREAM;
             msg.enumStreamState = STREAM_STATE_DECODE_PROCESS_LOST;

@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "core/CallBackManager.h"
+#include "core/PlayStreamBase.h"
 #include "dpclient/PlayObjectTable.h"
 #include "dpclient/ReplyMessageParser.h"
 #include "dpclient/ReplyMessages.h"
@@ -526,7 +527,10 @@ void CSendMessageToDP::NotifyRequestFailure(CallBackMessage message) {
     // Pushed under the table's shared lock: a player erases itself from the
     // table before it removes its pending messages, so it gets none after.
     const bool bFound = CPlayObjectTable::Of(iKind).WithPlayBase(
-        message.idResource, [&](CPlayStreamBase* pPlayBase) { callbacks.PushCallBackMessage(message, pPlayBase); });
+        message.idResource, [&](CPlayStreamBase* pPlayBase) {
+            pPlayBase->m_bLostHeard = true;
+            callbacks.PushCallBackMessage(message, pPlayBase);
+        });
     if (!bFound) callbacks.PushCallBackMessage(message, static_cast<CPlayStreamBase*>(nullptr));
 }
 

@@ -223,6 +223,7 @@ bool CDecodeProcessStream::ApplyDecodeResource(int iHandleArg) {
             return false;
         }
         m_idResource = static_cast<std::int32_t>(idResource);
+        m_bLostHeard = false;
         dec_data_pipe_.reset();
         dec_data_pipe_.reset(new Base::CStreamPipeLine(str_dec_data_pipe_name_, 1, this));
     }

@@ -251,3 +251,26 @@ TEST_F(RestartPlayers, AnOldObjectNeverControlsWhatANewerOneHolds) {
     }
     // Every old object is gone now: its deletion freed nothing of the new process.
 }
+
+// A stream whose request failed after its process was killed (the Stop's
+// "stop" finds the pipe broken and tells it the process is lost) hears that
+// once: the watchdog's replacement of the process does not tell it again.
+TEST_F(RestartPlayers, AStreamWhoseRequestFailedAfterTheKillHearsTheLossOnce) {
+    Player player(Kind::kOrvStream, m_strFile);
+    ASSERT_TRUE(player.Start());
+    const int iOld = PidOf(0);
+    ASSERT_EQ(::kill(iOld, SIGKILL), 0);
+    ASSERT_TRUE(vidratest::WaitFor([] { return vidratest::CountLiveWithPipe(vidratest::OrvSendPipe()) == 0; }));
+    player.Stop();
+    ASSERT_TRUE(vidratest::WaitFor([&] { return CountState(player.Recorder(), 502) >= 1; }));
+    std::future<bool> watch = std::async(std::launch::async, [] {
+        bool bFlag = false;
+        return VidraRestart(0, VERSION_0, bFlag);
+    });
+    ASSERT_EQ(watch.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    ASSERT_TRUE(watch.get());
+    ASSERT_TRUE(vidratest::WaitFor([&] { return Joined(0) && PidOf(0) != iOld; }));
+    EXPECT_TRUE(vidratest::StaysFalse([&] { return CountState(player.Recorder(), 502) > 1; },
+                                      std::chrono::milliseconds(500)));
+    EXPECT_EQ(1, CountState(player.Recorder(), 502));
+}
