@@ -561,7 +561,9 @@ TEST_F(Players, TheDecodeProcessSendsDataOnlyForTheKindsSwitchedOnAndAtMostAtIts
     ASSERT_TRUE(Peer().Ok("third", "option frame_rate 1"));
     p->SetDecDataCallBack([](const char*, int, FRAME_INFO*, void*) {}, nullptr);
     for (int i = 0; i < 5; ++i) ASSERT_EQ(Input("burst"), INPUT_STREAM_ACCEPTED);
-    ASSERT_TRUE(WaitFor([&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 6; }));
+    // The peer sends its frame after it has counted the message: wait for both.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Peer().Stats("third", Id(), stats) && stats.uMessages == 6 && stats.uFrames >= 1; }));
     EXPECT_EQ(stats.uFrames, 1u);
 }
 
