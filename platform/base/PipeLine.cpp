@@ -87,6 +87,13 @@ void DrainEvent(int fd) {
     (void)n;
 }
 
+void SignalEvent(int fd) {
+    if (fd < 0) return;
+    std::uint64_t one = 1;
+    ssize_t n = ::write(fd, &one, sizeof one);
+    (void)n;
+}
+
 }  // namespace
 
 CPipeLine::CPipeLine(const std::string& strPipeName, Mode mode)
@@ -321,11 +328,7 @@ void CPipeLine::Close() {
         if (m_fdConn >= 0) ::shutdown(m_fdConn, SHUT_RDWR);
         m_cv.notify_all();
     }
-    if (m_fdWake >= 0) {
-        std::uint64_t one = 1;
-        ssize_t n = ::write(m_fdWake, &one, sizeof one);
-        (void)n;
-    }
+    SignalEvent(m_fdWake);
     // Wait, holding no lock of ours, for the reader and the listener calls
     // (a listener may write, connect or close itself); then for a Connect
     // that the wake-up ends, and for the writer that the shutdown ended.
@@ -346,11 +349,7 @@ void CPipeLine::Close() {
     }
     if (fd >= 0) ::close(fd);
     StopListening();
-    if (m_fdWake >= 0) {
-        std::uint64_t count;
-        ssize_t n = ::read(m_fdWake, &count, sizeof count);
-        (void)n;
-    }
+    DrainEvent(m_fdWake);
     std::lock_guard<std::mutex> lock(m_mutex);
     --m_iClosing;
 }
@@ -482,11 +481,7 @@ void CPipeLine::CancelWrite() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bWriting) return;
     ++m_uWriteCancels;
-    if (m_fdWriteWake >= 0) {
-        std::uint64_t one = 1;
-        ssize_t n = ::write(m_fdWriteWake, &one, sizeof one);
-        (void)n;
-    }
+    SignalEvent(m_fdWriteWake);
 }
 
 void CPipeLine::SetWriteTimeout(DWORD dwMilliseconds) {
@@ -506,11 +501,7 @@ void CPipeLine::StartReaderLocked() {
     m_cv.notify_all();
     // A watching reader thread waits for a close only: it is woken to take
     // over the reads it is given.
-    if (m_bWatching && m_fdWatchWake >= 0) {
-        std::uint64_t one = 1;
-        ssize_t n = ::write(m_fdWatchWake, &one, sizeof one);
-        (void)n;
-    }
+    if (m_bWatching) SignalEvent(m_fdWatchWake);
 }
 
 void CPipeLine::EnableAutoRead(bool bConnect) {

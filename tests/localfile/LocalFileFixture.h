@@ -65,6 +65,19 @@ protected:
         m_vecFiles.push_back(strPath);
         return strPath;
     }
+    // A record file whose frames come newest first: its times run backwards.
+    std::string WriteBackwardsFile(const kmedia::MediaSpec& spec) {
+        std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
+        for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
+            const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
+            data.insert(data.end(), frame.begin(), frame.end());
+        }
+        const std::string strPath = ::testing::TempDir() + "/vidra_localfile_backwards_" + std::to_string(getpid()) +
+                                    "_" + std::to_string(m_vecFiles.size()) + ".rec";
+        EXPECT_TRUE(kmedia::WriteBytes(data, strPath));
+        m_vecFiles.push_back(strPath);
+        return strPath;
+    }
     // A player whose port shows frames only when delivered.
     std::unique_ptr<VIDRA::CPlayORVLocalFile> MakePlayer(CRecorder* pRecorder) {
         auto pPlayer = std::make_unique<VIDRA::CPlayORVLocalFile>(pRecorder);

@@ -231,12 +231,7 @@ TEST_F(LocalFileFrontTest, RecordFileThatIsNotARegularFileIsRefusedAtOnce) {
 TEST_F(LocalFileFrontTest, FileWhoseTimesRunBackwardsReadsZeroTimesThroughTheFacade) {
     kmedia::MediaSpec spec = Spec(100);
     spec.uKeyFrameInterval = 1;
-    std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
-    for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
-        const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
-        data.insert(data.end(), frame.begin(), frame.end());
-    }
-    const std::string strPath = WriteBytes(std::string(data.begin(), data.end()));
+    const std::string strPath = WriteBackwardsFile(spec);
     CRecorder recorder;
     CPlayLocalFile file(&recorder);
     ASSERT_TRUE(file.StartPlayFile(strPath, kWindow, false, 0, "", VIDRA::LOGINFO(), "128", 0, false, 0, 0, 0, 0, 0));

@@ -274,14 +274,7 @@ TEST_F(OrvLocalFileControlTest, PlayedTimeCountsFromOneAndIsCapped) {
 TEST_F(OrvLocalFileControlTest, TimesOfAFileThatRunsBackwardsAreZero) {
     kmedia::MediaSpec spec = Spec(250);
     spec.uKeyFrameInterval = 1;
-    std::vector<std::uint8_t> data = kmedia::MakeHeader(spec);
-    for (std::uint32_t i = spec.uFrameCount; i-- > 0;) {
-        const std::vector<std::uint8_t> frame = kmedia::MakeFrame(spec, i);
-        data.insert(data.end(), frame.begin(), frame.end());
-    }
-    const std::string strPath = ::testing::TempDir() + "/vidra_localfile_backwards_" + std::to_string(getpid()) + ".rec";
-    ASSERT_TRUE(kmedia::WriteBytes(data, strPath));
-    m_vecFiles.push_back(strPath);
+    const std::string strPath = WriteBackwardsFile(spec);
 
     CRecorder recorder;
     auto pPlayer = MakePlayer(&recorder);
