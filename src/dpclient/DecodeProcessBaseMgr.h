@@ -5,7 +5,7 @@
 // Locks: m_mutex (re-entrant), then m_statusMutex; the library's whole
 // order is core/LockOrder.h.
 //
-// Operations. Every forwarded operation (DecodeProcessMgrOps.h) takes the
+// Operations. Every forwarded operation (DecodeProcessMgrCatalog.h) takes the
 // manager mutex for its whole exchange, hands the call to the request sender
 // and returns its result; without a sender (between UnInit and the next Init)
 // it sends nothing, logs "... is failed.m_pSendMessageToDP is NULL!" with
@@ -50,7 +50,7 @@
 
 #include <boost/thread/thread.hpp>
 
-#include "dpclient/DecodeProcessMgrOps.h"
+#include "dpclient/DecodeProcessMgrCatalog.h"
 #include "core/GraphParam.h"
 #include "orx/Orx.h"
 #include "vidra/PlayRecords.h"

@@ -1,6 +1,6 @@
 // OperationGuard.h — the one vocabulary of the guards that the rows of the
-// decode-process players' operation tables (StreamControlOps.h,
-// StreamPictureOps.h, ThirdLocalFileOps.h) name, the one place that checks
+// decode-process players' operation tables (StreamControlCatalog.h,
+// StreamPictureCatalog.h, ThirdLocalFileCatalog.h) name, the one place that checks
 // them, and the row shape of the two stream tables.
 //
 // A guard decides, before an operation sends anything, whether it goes on;
@@ -29,7 +29,7 @@
 // A stream operation that its guard lets on also needs a resource of the
 // current decode process (CDecodeProcessStream::CheckResource).
 //
-// Stream rows (StreamControlOps.h, StreamPictureOps.h), one per operation:
+// Stream rows (StreamControlCatalog.h, StreamPictureCatalog.h), one per operation:
 //   X(ret, name, (params), (args), own guard, own stop value, own request, own call,
 //     third guard, third stop value, third request, third call)
 // The request is the event that the call sends ("" none; the first one when

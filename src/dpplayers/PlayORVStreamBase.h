@@ -10,9 +10,9 @@
 // controls (speed and direction, times, buffers, decoding settings, decode
 // frame type, regions, overlays, display windows, private data) are in
 // PlayORVStreamBaseControls.cpp: the regular ones from VIDRA_DP_STREAM_CONTROLS
-// (StreamControlOps.h), the others below. The picture, snapshot, sound,
+// (StreamControlCatalog.h), the others below. The picture, snapshot, sound,
 // play-window, pass-through and fisheye operations are those of
-// StreamPictureOps.h (PlayORVStreamBasePictureOps.cpp).
+// StreamPictureCatalog.h (PlayORVStreamBasePictureOps.cpp).
 //
 // Threads, locks and destruction: see CDecodeProcessStream. m_mutex is held
 // only by CPlayORVFileStream's Stop.
@@ -25,8 +25,8 @@
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessProxy.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlOps.h"
-#include "dpplayers/StreamPictureOps.h"
+#include "dpplayers/StreamControlCatalog.h"
+#include "dpplayers/StreamPictureCatalog.h"
 #include "orx/Orx.h"
 
 namespace VIDRA {
@@ -90,7 +90,7 @@ public:
     bool IsSmallEagleEye() const { return m_bSmallEagleEye.load(); }
     bool HasSmallEagleEye() const override { return m_bSmallEagleEye.load(); }
 
-    // Picture, sound, play window, pass-through and fisheye (StreamPictureOps.h).
+    // Picture, sound, play window, pass-through and fisheye (StreamPictureCatalog.h).
     VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DECLARE)
 
     // The sub-port that the last FishEyeSetParam obtained.
@@ -106,7 +106,7 @@ protected:
     std::atomic<bool> m_bSmallEagleEye{false};
 
 private:
-    // The calls of StreamPictureOps.h that do more than one request.
+    // The calls of StreamPictureCatalog.h that do more than one request.
     bool SnapshotInDecodeProcess(const SnapshotParam& stParam);
     bool SetPlayHandleInDecodeProcess(HWND hWnd);
     int FishEyeSetParamInDecodeProcess(FishEyeCorrectType eCorrect, FishEyePlaceType ePlace, void* hWnd, int iMode);

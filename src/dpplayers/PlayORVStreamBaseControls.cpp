@@ -5,7 +5,7 @@
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayORVStreamBase.h"
-#include "dpplayers/StreamControlOps.h"
+#include "dpplayers/StreamControlCatalog.h"
 #include "dpplayers/StreamControlSteps.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"

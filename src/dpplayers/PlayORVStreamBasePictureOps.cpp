@@ -1,5 +1,5 @@
 // The own-device players' picture, sound, play-window, pass-through and
-// fisheye operations: the rows of StreamPictureOps.h, and the calls they name
+// fisheye operations: the rows of StreamPictureCatalog.h, and the calls they name
 // that take more than one request.
 #include "base/Error.h"
 #include "dpplayers/PlayORVStreamBase.h"

@@ -11,7 +11,7 @@
 #include "dpplayers/DecodeProcessStream.h"
 #include "dpplayers/OperationGuard.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
-#include "dpplayers/ThirdLocalFileOps.h"
+#include "dpplayers/ThirdLocalFileCatalog.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"
 

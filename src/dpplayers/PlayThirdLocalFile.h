@@ -79,7 +79,7 @@ private:
     // (nothing sent) for a failed size query or a rectangle of 16 pixels or
     // less in either direction.
     bool PixelRegion(float fLeft, float fTop, float fRight, float fBottom, RECT& rect);
-    // The calls of ThirdLocalFileOps.h written out below it.
+    // The calls of ThirdLocalFileCatalog.h written out below it.
     bool MarkFrame(bool bDone);
     bool MarkNormal(bool bDone);
     bool DrawGraphInDecodeProcess(unsigned int uRegionNum, int& iGraphId, const std::string& strXml);

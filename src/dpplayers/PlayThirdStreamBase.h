@@ -7,14 +7,14 @@
 //
 // Implemented here: GetDecoderCompany / SetDecoderCompany, the picture,
 // snapshot, sound, play-window and pass-through operations of
-// StreamPictureOps.h and its fisheye refusals (PlayThirdStreamBasePictureOps.cpp),
+// StreamPictureCatalog.h and its fisheye refusals (PlayThirdStreamBasePictureOps.cpp),
 // and through
 // CDecodeProcessStream the four data-callback registrations, the resource,
 // the pipes, KeepDecodeResource and DelMessageFromMap. The decode process's
 // YUV frames and additional information are switched on when registered but
 // not delivered. The stream controls are in PlayThirdStreamBaseControls.cpp: the
 // regular ones and the fixed refusals from VIDRA_DP_STREAM_CONTROLS
-// (StreamControlOps.h), the others below.
+// (StreamControlCatalog.h), the others below.
 //
 // Threads, locks and destruction: see CDecodeProcessStream.
 #pragma once
@@ -24,8 +24,8 @@
 
 #include "core/StreamPlayParams.h"
 #include "dpplayers/DecodeProcessStream.h"
-#include "dpplayers/StreamControlOps.h"
-#include "dpplayers/StreamPictureOps.h"
+#include "dpplayers/StreamControlCatalog.h"
+#include "dpplayers/StreamPictureCatalog.h"
 #include "dpplayers/ThirdDecodeProcessProxy.h"
 
 namespace VIDRA {
@@ -87,7 +87,7 @@ public:
 
     std::int32_t GetHeadType() const { return m_head_type_.load(); }
 
-    // Picture, sound, play window, pass-through; fisheye refused (StreamPictureOps.h).
+    // Picture, sound, play window, pass-through; fisheye refused (StreamPictureCatalog.h).
     VIDRA_DP_PICTURE_OPS(VIDRA_DP_OP_DECLARE)
 
 protected:
@@ -101,7 +101,7 @@ protected:
     std::atomic<std::int32_t> m_head_type_{0};
 
 private:
-    // The calls of StreamPictureOps.h written out by hand.
+    // The calls of StreamPictureCatalog.h written out by hand.
     bool SnapshotInDecodeProcess(const SnapshotParam& stParam);
     bool SvacStreamInfoFromDecodeProcess(SVAC_STREAM_INFO* pInfo);
 };

@@ -6,7 +6,7 @@
 #include "base/Error.h"
 #include "core/CallBackMessage.h"
 #include "dpplayers/PlayThirdStreamBase.h"
-#include "dpplayers/StreamControlOps.h"
+#include "dpplayers/StreamControlCatalog.h"
 #include "dpplayers/StreamControlSteps.h"
 #include "olog/WriteLogLine.h"
 #include "vidra/ResultCodes.h"

@@ -1,5 +1,5 @@
 // The other-vendor players' picture, sound, play-window and pass-through
-// operations and their fisheye refusals: the rows of StreamPictureOps.h, and
+// operations and their fisheye refusals: the rows of StreamPictureCatalog.h, and
 // the calls they name that are written out.
 #include "dpplayers/PlayThirdStreamBase.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "overlay/SharpElementList.h"
+#include "overlay/SharpElementCatalog.h"
 #include "xml/StringToNumber.h"
 #include "xml/XmlDocument.h"
 

@@ -1,7 +1,7 @@
 // SharpParser.h — the overlay-shape parser and its text splitters.
 //
 // A shape text holds a top-level "sharp" element whose children carry the
-// values (SharpElementList.h). Children are searched in the fixed list order,
+// values (SharpElementCatalog.h). Children are searched in the fixed list order,
 // each search starting behind the child found last, so a child written in
 // front of one already found is not seen and keeps its default. Text forms,
 // chosen by the field's type: integers as StringToNumber reads them (no hex,

@@ -14,7 +14,7 @@
 #include "securec/Securec.h"
 #include "transfer/MediaHeader.h"
 #include "transfer/StreamShiftLibrary.h"
-#include "transfer/TransferTables.h"
+#include "transfer/TransferCatalog.h"
 #include "transfer/VideoFormatTransferImpl.h"
 #include "vidra/ResultCodes.h"
 #include "win/FileMove.h"

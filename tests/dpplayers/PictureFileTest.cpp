@@ -27,7 +27,7 @@
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdLocalFile.h"
 #include "dpplayers/PlayThirdRealStream.h"
-#include "dpplayers/ThirdLocalFileOps.h"
+#include "dpplayers/ThirdLocalFileCatalog.h"
 #include "e2e/E2eSupport.h"
 #include "fronts/PlayLocalFileImpl.h"
 #include "support/LogCapture.h"

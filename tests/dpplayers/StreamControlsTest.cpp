@@ -24,7 +24,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "dpplayers/PlayORVRealStream.h"
 #include "dpplayers/PlayThirdFileStream.h"
-#include "dpplayers/StreamControlOps.h"
+#include "dpplayers/StreamControlCatalog.h"
 #include "dpplayers/StreamControlSteps.h"
 #include "e2e/E2eSupport.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/SharpElementList.h"
+#include "overlay/SharpElementCatalog.h"
 #include "overlay/SharpParser.h"
 
 namespace {

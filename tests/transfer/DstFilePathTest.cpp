@@ -6,7 +6,7 @@
 
 #include "TransferFixture.h"
 #include "transfer/StreamShiftApi.h"
-#include "transfer/TransferTables.h"
+#include "transfer/TransferCatalog.h"
 
 namespace {
 

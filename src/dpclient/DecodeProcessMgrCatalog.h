@@ -1,4 +1,4 @@
-// DecodeProcessMgrOps.h — the catalogue of decode-process manager operations
+// DecodeProcessMgrCatalog.h — the catalogue of decode-process manager operations
 // that are plain forwards to the request sender, written once.
 //
 // Every row is one operation:

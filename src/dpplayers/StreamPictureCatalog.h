@@ -1,4 +1,4 @@
-// StreamPictureOps.h — the catalogue of the decode-process stream players'
+// StreamPictureCatalog.h — the catalogue of the decode-process stream players'
 // picture, sound, play-window, pass-through and fisheye operations, with what
 // each family does: the guard it passes first, the value it gives when the
 // guard stops it, and the call it makes when it does not.

@@ -1,4 +1,4 @@
-#include "transfer/TransferTables.h"
+#include "transfer/TransferCatalog.h"
 
 #include "transfer/StreamShiftApi.h"
 

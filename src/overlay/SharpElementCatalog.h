@@ -1,4 +1,4 @@
-// SharpElementList.h — the children of a "sharp" element, in the fixed order in
+// SharpElementCatalog.h — the children of a "sharp" element, in the fixed order in
 // which the parser searches for them, each with the SharpInfo field it fills.
 // The field's type chooses the text form (see SharpParser.h). "isdifferlastcolor"
 // is read after these, by the in-process form only.

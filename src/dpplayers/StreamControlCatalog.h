@@ -1,4 +1,4 @@
-// StreamControlOps.h — the regular stream controls of the two
+// StreamControlCatalog.h — the regular stream controls of the two
 // decode-process families (speed-independent settings, times, buffers,
 // decoding settings, sync groups, the small eagle eye, shapes and the
 // private-data switches): the operations that are a guard, one proxy call and

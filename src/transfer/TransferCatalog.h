@@ -1,4 +1,4 @@
-// TransferTables.h — the catalogues of record-file conversion: what each
+// TransferCatalog.h — the catalogues of record-file conversion: what each
 // conversion type means, how each system format of the media header is fed to
 // the conversion library, and the default destination name.
 //

@@ -1,4 +1,4 @@
-// ThirdLocalFileOps.h — the catalogue of the other-vendor record-file
+// ThirdLocalFileCatalog.h — the catalogue of the other-vendor record-file
 // player's operations that test the playing flag and make one request, or
 // answer at once: what each does while the player does not play, the request
 // it sends while it plays, and its call.
