@@ -15,6 +15,7 @@
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace VIDRA {

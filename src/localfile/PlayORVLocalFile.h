@@ -76,7 +76,7 @@
 
 #include "core/PlayLocalFileBase.h"
 #include "orx/Orx.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "plugins/VornexTypes.h"
 
 namespace VIDRA {

@@ -23,7 +23,7 @@
 // The series and the frame steps write from threads of their own.
 #define LF_TRACE CallbackTrace()
 #include "localfile/PlayORVLocalFileLog.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "win/FileMove.h"
 #include "win/NativePath.h"
 
