@@ -364,16 +364,4 @@ void CZelKavloWrapper::GetConfigValue(int, DecodeConfigValue& stValue) {
     p->GetConfigValue(stValue);
 }
 
-#define ZEL_KAVLO_DEFINE(result, failure, name, params, slot, call)                 \
-    result CZelKavloWrapper::name params {                                         \
-        CPlayPluginBase* p = m_pPlayPlugin.load();                                 \
-        if (p == nullptr) {                                                        \
-            NoPlugin(WRAPPER_FN(#name));                                           \
-            return failure;                                                        \
-        }                                                                          \
-        return call;                                                               \
-    }
-ZEL_KAVLO_FORWARDS(ZEL_KAVLO_DEFINE)
-#undef ZEL_KAVLO_DEFINE
-
 }  // namespace dp
