@@ -27,10 +27,13 @@
 #include <mutex>
 #include <string>
 
+#include "base/Error.h"
 #include "inprocess/PlayExtraParam.h"
 #include "inprocess/ZelKavloWrapperCatalog.h"
+#include "olog/WriteLogLine.h"
 #include "plugins/PlayPluginBase.h"
 #include "vidra/PlayRecords.h"
+#include "vidra/ResultCodes.h"
 
 class CPlayOrvPlugin;
 class CPlayBrisalPlugin;
@@ -100,9 +103,20 @@ public:
 private:
     // The failure of an operation without a plugin: its warning under
     // szOperation with the trace text and handle, kNoPlayPlugin stored; false.
-    bool NoPlugin(const char* szOperation) const;
-    std::string Trace() const;
-    void SetTrace(const std::string& strTrace);
+    bool NoPlugin(const char* szOperation) const {
+        VIDRA_LOG_CODE_AS(szOperation, ::VIDRA::kLogWarn, Trace(), ::VIDRA::kNoPlayPlugin,
+                          "[iHandle=%d] m_pPlayPlugin object is null.", iHandle.load());
+        Base::Error::SetLastError(::VIDRA::kNoPlayPlugin);
+        return false;
+    }
+    std::string Trace() const {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        return m_strTraceText;
+    }
+    void SetTrace(const std::string& strTrace) {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        m_strTraceText = strTrace;
+    }
     static bool SetGlobalTime(CPlayPluginBase& plugin, std::int64_t llTime);
 
     std::atomic<std::int32_t> iHandle{0};
