@@ -23,7 +23,7 @@
 #include "media/SyntheticMedia.h"
 #include "overlay/SharpDrawing.h"
 #include "overlay/SharpParser.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "support/BinDirDefault.h"
 #include "support/RunOnRig.h"
 #include "vidra/Vidra.h"

@@ -44,6 +44,7 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "support/InterleavedBest.h"
 
 namespace {

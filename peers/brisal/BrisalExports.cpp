@@ -25,7 +25,7 @@
 #include "KavloPorts.h"
 #include "PortPictures.h"
 #include "TestControl.h"
-#include "plugins/BrisalFunctionList.h"
+#include "plugins/BrisalFunctionCatalog.h"
 
 using kavlo::CKavloPort;
 

@@ -6,7 +6,7 @@
 // The functions that it does perform are defined in KavloPlayExports.cpp and
 // take the place of these weak defaults at link time.
 #include "TestControl.h"
-#include "plugins/VornexFunctionList.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 namespace kavlo {
 extern thread_local bool t_bNotPerformed;

@@ -18,7 +18,7 @@
 #include "PortPictures.h"
 #include "SyntheticMedia.h"
 #include "TestControl.h"
-#include "plugins/VornexFunctionList.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 using kavlo::CKavloPort;
 using kavlo::PictureFile;

@@ -21,7 +21,7 @@
 #include "KavloTest.h"
 #include "PortPictures.h"
 #include "SyntheticMedia.h"
-#include "plugins/VornexFunctionList.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 using kavlo::CKavloPort;
 

@@ -11,7 +11,7 @@
 #include "gdi/WinGdi.h"
 #include "PictureCodec.h"
 #include "TestControl.h"
-#include "plugins/BrisalFunctionList.h"
+#include "plugins/BrisalFunctionCatalog.h"
 
 namespace kavlo {
 namespace {

@@ -74,16 +74,6 @@ CZelKavloWrapper::~CZelKavloWrapper() {
     m_pPlayPlugin = nullptr;
 }
 
-std::string CZelKavloWrapper::Trace() const {
-    std::lock_guard<std::mutex> lock(m_mutexTrace);
-    return m_strTraceText;
-}
-
-void CZelKavloWrapper::SetTrace(const std::string& strTrace) {
-    std::lock_guard<std::mutex> lock(m_mutexTrace);
-    m_strTraceText = strTrace;
-}
-
 bool CZelKavloWrapper::SelectPlayPlugin(const unsigned char* pHead, std::uint32_t uHeadLen) {
     if (pHead == nullptr) uHeadLen = 0;
     m_bUseBrisal = 0;
@@ -127,13 +117,6 @@ bool CZelKavloWrapper::SelectPlayPlugin(const unsigned char* pHead, std::uint32_
     }
     if (m_pTestPlugin != nullptr) m_pPlayPlugin = m_pTestPlugin;
     return true;
-}
-
-bool CZelKavloWrapper::NoPlugin(const char* szOperation) const {
-    VIDRA_LOG_CODE_AS(szOperation, kLogWarn, Trace(), kNoPlayPlugin, "[iHandle=%d] m_pPlayPlugin object is null.",
-                      iHandle.load());
-    Base::Error::SetLastError(kNoPlayPlugin);
-    return false;
 }
 
 bool CZelKavloWrapper::SetGlobalTime(CPlayPluginBase& plugin, std::int64_t llTime) {
@@ -363,17 +346,5 @@ void CZelKavloWrapper::GetConfigValue(int, DecodeConfigValue& stValue) {
     }
     p->GetConfigValue(stValue);
 }
-
-#define ZEL_KAVLO_DEFINE(result, failure, name, params, slot, call)                 \
-    result CZelKavloWrapper::name params {                                         \
-        CPlayPluginBase* p = m_pPlayPlugin.load();                                 \
-        if (p == nullptr) {                                                        \
-            NoPlugin(WRAPPER_FN(#name));                                           \
-            return failure;                                                        \
-        }                                                                          \
-        return call;                                                               \
-    }
-ZEL_KAVLO_FORWARDS(ZEL_KAVLO_DEFINE)
-#undef ZEL_KAVLO_DEFINE
 
 }  // namespace dp

@@ -5,9 +5,10 @@
 // plugin (rebuilding an access-gateway header of the maker's or "db33" devices
 // into a 40-byte media header), runs the start sequence on the chosen plugin,
 // and afterwards hands each call of the player on to that plugin (the list in
-// ZelKavloWrapperForwards.h); without a plugin every forward fails with
-// 0x0E410006. A start whose player library is not loaded fails at once with
-// kPlayerLibraryMissing (a plugin set by a test needs none).
+// ZelKavloWrapperCatalog.h, each row made below into one inline forward);
+// without a plugin every forward writes its warning under its own name and
+// fails with 0x0E410006. A start whose player library is not loaded fails at
+// once with kPlayerLibraryMissing (a plugin set by a test needs none).
 //
 // Ownership: the wrapper owns one plugin object of each kind at most, created
 // on first need and deleted through its concrete type by the destructor (which
@@ -26,10 +27,13 @@
 #include <mutex>
 #include <string>
 
+#include "base/Error.h"
 #include "inprocess/PlayExtraParam.h"
-#include "inprocess/ZelKavloWrapperForwards.h"
+#include "inprocess/ZelKavloWrapperCatalog.h"
+#include "olog/WriteLogLine.h"
 #include "plugins/PlayPluginBase.h"
 #include "vidra/PlayRecords.h"
+#include "vidra/ResultCodes.h"
 
 class CPlayOrvPlugin;
 class CPlayBrisalPlugin;
@@ -68,9 +72,19 @@ public:
     bool GetBufferValue(int iHandleArg, UINT uType, std::uint64_t& ullValue);
     void GetConfigValue(int iHandleArg, DecodeConfigValue& stValue);
 
-#define ZEL_KAVLO_DECLARE(result, failure, name, params, slot, call) result name params;
-    ZEL_KAVLO_FORWARDS(ZEL_KAVLO_DECLARE)
-#undef ZEL_KAVLO_DECLARE
+    // One forward per row: the call on the chosen plugin, or without one the
+    // warning and kNoPlayPlugin (NoPlugin) and the row's failure value.
+#define ZEL_KAVLO_FORWARD(result, failure, name, params, slot, call) \
+    result name params {                                             \
+        CPlayPluginBase* p = m_pPlayPlugin.load();                   \
+        if (p == nullptr) {                                          \
+            NoPlugin("dp::CZelKavloWrapper::" #name);                \
+            return failure;                                          \
+        }                                                            \
+        return call;                                                 \
+    }
+    ZEL_KAVLO_FORWARDS(ZEL_KAVLO_FORWARD)
+#undef ZEL_KAVLO_FORWARD
 
     // What the last choice made; for the player and for tests.
     CPlayPluginBase* PlayPlugin() const { return m_pPlayPlugin.load(); }
@@ -87,9 +101,22 @@ public:
     void SetPluginForTest(CPlayPluginBase* pPlugin) { m_pTestPlugin = pPlugin; }
 
 private:
-    bool NoPlugin(const char* szOperation) const;
-    std::string Trace() const;
-    void SetTrace(const std::string& strTrace);
+    // The failure of an operation without a plugin: its warning under
+    // szOperation with the trace text and handle, kNoPlayPlugin stored; false.
+    bool NoPlugin(const char* szOperation) const {
+        VIDRA_LOG_CODE_AS(szOperation, ::VIDRA::kLogWarn, Trace(), ::VIDRA::kNoPlayPlugin,
+                          "[iHandle=%d] m_pPlayPlugin object is null.", iHandle.load());
+        Base::Error::SetLastError(::VIDRA::kNoPlayPlugin);
+        return false;
+    }
+    std::string Trace() const {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        return m_strTraceText;
+    }
+    void SetTrace(const std::string& strTrace) {
+        std::lock_guard<std::mutex> lock(m_mutexTrace);
+        m_strTraceText = strTrace;
+    }
     static bool SetGlobalTime(CPlayPluginBase& plugin, std::int64_t llTime);
 
     std::atomic<std::int32_t> iHandle{0};

@@ -14,7 +14,7 @@
 #include "core/CallBackMessage.h"
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
-#include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace VIDRA {
@@ -27,8 +27,6 @@ std::mutex g_mtxPortMap;
 std::condition_variable g_cvDisplayDone;
 std::map<std::int32_t, CPlayORVLocalFile*> g_mapPortToLocalFile;
 
-constexpr std::uint32_t kReadyWaitMs = 1000;
-constexpr std::uint32_t kReadyPollMs = 50;
 constexpr std::int64_t kSwitchEndWindowMs = 200;
 constexpr std::uint32_t kRunTimeTypeKeyError = 5;
 constexpr std::uint32_t kRunTimeTypeFrameTime = 8;
@@ -37,69 +35,7 @@ std::uint32_t Le16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[
 
 }  // namespace
 
-// ------------------------------------------------------------ helpers
-
-VornexFailure CPlayORVLocalFile::StoreFailure() {
-    const VornexFailure failure = ReadVornexFailure(Port());
-    if (failure.bBound) Base::Error::SetLastError(failure.uCode);
-    return failure;
-}
-
-std::int32_t CPlayORVLocalFile::TransErrnoError(std::int32_t iErrno) {
-    if (iErrno >= 1 && iErrno <= 17) return static_cast<std::int32_t>(kFileErrorBase + static_cast<std::uint32_t>(iErrno));
-    return static_cast<std::int32_t>(kFileErrorOther);
-}
-
-std::int64_t CPlayORVLocalFile::ConvertTimeToMs(const KP_SYSTEM_TIME& stTime) { return VornexTimeToMs(stTime); }
-
-bool CPlayORVLocalFile::NotPlaying(const char* szFunction, int iLine, const char* szText) {
-    if (IsPlay()) return false;
-    Base::Error::SetLastError(kNotPlaying);
-    const std::uint32_t uCode = kNotPlaying;
-    WriteLogLine(kLogWarn, LogTagOf(kLogWarn), szFunction, iLine, m_strLogPrefix, &uCode, "[iHandle=%d,iPlayHandle=%d] %s",
-                 Handle(), PlayHandle(), szText);
-    return true;
-}
-
-void CPlayORVLocalFile::PushFileState(std::int32_t iState, std::int32_t iErrCode) {
-    if (m_pLocalFilePlayStateCallBack == nullptr) return;
-    CallBackMessage msg;
-    msg.enumPlay = PLAY_KIND_LOCAL_FILE;
-    msg.enumFileState = iState;
-    msg.errCode = iErrCode;
-    msg.idResource = static_cast<std::uint32_t>(Port());
-    CCallBackManager::Instance().PushCallBackMessage(msg, this);
-}
-
-void CPlayORVLocalFile::PushSwitchState(std::int32_t iState, std::int32_t iErrCode) {
-    CallBackMessage msg;
-    msg.enumPlay = PLAY_KIND_LOCAL_FILE;
-    msg.enumFileState = iState;
-    msg.errCode = iErrCode;
-    msg.idResource = static_cast<std::uint32_t>(Port());
-    CCallBackManager::Instance().PushCallBackMessageSmootchSwitch(msg, this);
-}
-
-bool CPlayORVLocalFile::WaitPlayReady() const {
-    const std::uint32_t uStart = ORX_GetTimeTick();
-    std::uint32_t uNow = uStart;
-    for (;;) {
-        if (is_play_ready_.load()) return true;
-        if (uNow - uStart >= kReadyWaitMs) return false;
-        uNow = ORX_GetTimeTick();
-        ORX_Sleep(kReadyPollMs);
-    }
-}
-
-std::string CPlayORVLocalFile::CallbackTrace() const {
-    std::lock_guard<std::mutex> lock(m_mtxTrace);
-    return m_strCallbackTrace;
-}
-
-void CPlayORVLocalFile::TakeCallbackTrace() {
-    std::lock_guard<std::mutex> lock(m_mtxTrace);
-    m_strCallbackTrace = m_strLogPrefix;
-}
+// ----------------------------------------------------------- port map
 
 int CPlayORVLocalFile::DisplayCallbacksInFlight() const {
     std::lock_guard<std::mutex> lock(g_mtxPortMap);

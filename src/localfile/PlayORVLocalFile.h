@@ -59,9 +59,12 @@
 // in PlayORVLocalFileStart.cpp; time, position and frame steps in
 // PlayORVLocalFilePosition.cpp; pause, speed and direction in
 // PlayORVLocalFileSpeed.cpp; sound in PlayORVLocalFileSound.cpp; the
-// private-data switches in PlayORVLocalFilePrivateData.cpp. What stays in
-// PlayORVLocalFile.cpp is the life of the port (the port map, construction,
-// destruction) and the player library's callbacks.
+// private-data switches in PlayORVLocalFilePrivateData.cpp. The small steps
+// these share (the not-playing refusal, StoreFailure, the state reports, the
+// first-frame wait, the trace copy) are inline members defined with the line
+// macros in PlayORVLocalFileLog.h. What stays in PlayORVLocalFile.cpp is the
+// life of the port (the port map, construction, destruction) and the player
+// library's callbacks.
 // Locks: m_stopLock then m_mtxSnapThread; m_mtxSnapFrame; leaves g_mtxPortMap,
 // m_mtxSnapByCB, m_mtxSnapWait, DrawFunUserData's; m_mtxTrace a trace lock (see
 // core/LockOrder.h).
@@ -76,8 +79,10 @@
 
 #include "core/PlayLocalFileBase.h"
 #include "orx/Orx.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "plugins/VornexTypes.h"
+#include "vidra/ResultCodes.h"
 
 namespace VIDRA {
 
@@ -153,11 +158,14 @@ public:
     // The failure step of a player call: the port's player error read and
     // its mapped code stored (nothing stored without Vornex_GetLastError);
     // the caller's warning prints the error and carries the code.
-    VornexFailure StoreFailure();
+    inline VornexFailure StoreFailure();
     // The C runtime's error number of a failed file operation as a code.
-    static std::int32_t TransErrnoError(std::int32_t iErrno);
+    static std::int32_t TransErrnoError(std::int32_t iErrno) {
+        if (iErrno >= 1 && iErrno <= 17) return static_cast<std::int32_t>(kFileErrorBase + static_cast<std::uint32_t>(iErrno));
+        return static_cast<std::int32_t>(kFileErrorOther);
+    }
     // A date-time record as local time, in milliseconds since the epoch.
-    static std::int64_t ConvertTimeToMs(const KP_SYSTEM_TIME& stTime);
+    static std::int64_t ConvertTimeToMs(const KP_SYSTEM_TIME& stTime) { return VornexTimeToMs(stTime); }
 
     void SetPlayReady(bool bReady) { is_play_ready_ = bReady; }
     bool IsPlayReady() const { return is_play_ready_.load(); }
@@ -179,10 +187,10 @@ private:
     void RegisterDrawAndClearStores(LONG nPort, const char* szFunction);
     // Waits for the first shown frame of the current play, at most about
     // 1050 ms; true once shown.
-    bool WaitPlayReady() const;
-    bool NotPlaying(const char* szFunction, int iLine, const char* szText);
-    void PushFileState(std::int32_t iState, std::int32_t iErrCode = 0);
-    void PushSwitchState(std::int32_t iState, std::int32_t iErrCode = 0);
+    inline bool WaitPlayReady() const;
+    inline bool NotPlaying(const char* szFunction, int iLine, const char* szText);
+    inline void PushFileState(std::int32_t iState, std::int32_t iErrCode = 0);
+    inline void PushSwitchState(std::int32_t iState, std::int32_t iErrCode = 0);
     LONG Port() const { return static_cast<LONG>(iPlayHandle.load()); }
     int PlayHandle() const { return static_cast<int>(iPlayHandle.load()); }
     int Handle() const { return iHandle.load(); }
@@ -253,8 +261,8 @@ private:
     // a start, while such a thread may still write); guarded by m_mtxTrace.
     std::string m_strCallbackTrace;
     mutable std::mutex m_mtxTrace;
-    std::string CallbackTrace() const;
-    void TakeCallbackTrace();
+    inline std::string CallbackTrace() const;
+    inline void TakeCallbackTrace();
 };
 
 }  // namespace VIDRA

@@ -12,8 +12,8 @@
 #include "localfile/PlayORVLocalFile.h"
 #include "localfile/PlayORVLocalFileLog.h"
 #include "orx/Orx.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/TptmRequest.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 namespace VIDRA {
 

@@ -4,8 +4,8 @@
 
 #include "base/TimeUtil.h"
 #include "core/CallBackMessage.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace VIDRA {

@@ -23,7 +23,7 @@
 // The series and the frame steps write from threads of their own.
 #define LF_TRACE CallbackTrace()
 #include "localfile/PlayORVLocalFileLog.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "win/FileMove.h"
 #include "win/NativePath.h"
 
@@ -124,12 +124,8 @@ std::string FolderOf(const std::string& strNativePath) {
 
 void CPlayORVLocalFile::PushPictureState(std::int32_t iErrCode, const std::string& strPath) {
     if (m_pLocalFilePlayStateCallBack == nullptr) return;
-    CallBackMessage msg;
-    msg.enumPlay = PLAY_KIND_LOCAL_FILE;
-    msg.enumFileState = FILE_STATE_SNAPSHOT_TAKEN;
-    msg.errCode = iErrCode;
+    CallBackMessage msg = LocalFileStateMessage(FILE_STATE_SNAPSHOT_TAKEN, iErrCode, Port());
     msg.picPath = strPath;
-    msg.idResource = static_cast<std::uint32_t>(Port());
     CCallBackManager::Instance().PushCallBackMessage(msg, this);
 }
 

@@ -3,7 +3,7 @@
 #include "localfile/PlayORVLocalFileLog.h"
 
 #include "core/CallBackMessage.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace VIDRA {

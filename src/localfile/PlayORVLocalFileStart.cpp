@@ -8,8 +8,8 @@
 #include "base/StringUtil.h"
 #include "base/TimeUtil.h"
 #include "core/CallBackManager.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace VIDRA {

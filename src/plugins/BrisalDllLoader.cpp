@@ -2,6 +2,7 @@
 
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
+#include "plugins/BrisalFunctionCatalog.h"
 #include "plugins/DllLoaderCore.h"
 
 #define BRISAL_DEFINE_POINTER(pointer, name, result, params) std::atomic<PFN_##name> pointer{nullptr};

@@ -1,13 +1,14 @@
 // BrisalDllLoader.h — BRISAL_Dll_Loader binds Brisal's player library
 // ("brisal_play_plugin\play.dll") into the process-wide table of BRISAL_BRS_*
-// function pointers.
+// function pointers (BrisalFunctionCatalog.h, where the callers find the
+// table and its pointer types).
 //
 // The library is not linked at build time. It is bound once, lazily, when the
 // first Brisal play plugin is made (AddPlayerObject): the folder
 // "brisal_play_plugin" is looked for where the maker's player library is
 // looked for (beside an already loaded Kavlo.dll, else beside MediahostX.exe,
 // else beside this library), the file is loaded through the portable runtime
-// and every name of BrisalFunctionList.h is looked up into its pointer; a name
+// and every name of the catalogue is looked up into its pointer; a name
 // the library lacks leaves its pointer null, and a library that is missing
 // leaves the whole table null (the next plugin tries again). Callers test a
 // pointer before the call and answer a null one as a failed call.
@@ -22,23 +23,10 @@
 //
 // Threads: any thread. One mutex of the loader serialises binding, counting
 // and unloading (the module handle, the object count and the due flag are
-// guarded by it); the pointers are atomic, read without a lock.
+// guarded by it).
 #pragma once
 
-#include <atomic>
 #include <string>
-
-#include "plugins/BrisalFunctionList.h"
-
-// One pointer type per function: PFN_BRS_GetFreePort for BRS_GetFreePort.
-#define BRISAL_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
-BRISAL_FUNCTION_LIST(BRISAL_DECLARE_PFN_TYPE)
-#undef BRISAL_DECLARE_PFN_TYPE
-
-// The table: BRISAL_BRS_GetFreePort for BRS_GetFreePort, null while unbound.
-#define BRISAL_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
-BRISAL_FUNCTION_LIST(BRISAL_DECLARE_POINTER)
-#undef BRISAL_DECLARE_POINTER
 
 class BRISAL_Dll_Loader {
 public:

@@ -3,6 +3,7 @@
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/DllLoaderCore.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 #define VORNEX_DEFINE_POINTER(pointer, name, result, params) std::atomic<PFN_##name> pointer{nullptr};
 VORNEX_FUNCTION_LIST(VORNEX_DEFINE_POINTER)

@@ -11,6 +11,7 @@
 #include "olog/WriteLogLine.h"
 #include "orx/Orx.h"
 #include "plugins/BrisalDllLoader.h"
+#include "plugins/BrisalFunctionCatalog.h"
 #include "plugins/VornexConvert.h"
 #include "vidra/ResultCodes.h"
 
@@ -66,9 +67,6 @@ std::uint32_t StoreBrisalError(const PlayerCallCore& core) {
 const PlayerCallCore::Player kBrisalPlayer = {"CPlayBrisalPlugin::", &StoreBrisalError};
 
 }  // namespace
-
-// The pointer and the name the log lines print for it.
-#define BRS_FN(name) BRISAL_##name, "BRISAL_" #name
 
 // ---------------------------------------------------------------- helpers
 

@@ -1,6 +1,6 @@
 // PlayBrisalPlugin.h — CPlayBrisalPlugin, the play plugin over Brisal's player
 // library (brisal_play_plugin\play.dll, reached only through the BRISAL_BRS_
-// table of BrisalDllLoader.h).
+// table of BrisalFunctionCatalog.h).
 //
 // One object holds one library port from its constructor to its destructor
 // and turns each interface operation into one or a few BRS_ calls on it. The
@@ -52,7 +52,7 @@
 #include <string>
 #include <thread>
 
-#include "plugins/BrisalFunctionList.h"
+#include "plugins/BrisalFunctionCatalog.h"
 #include "plugins/PlayPluginBase.h"
 #include "plugins/PlayerCallCore.h"
 #include "plugins/PluginCallbackPair.h"

@@ -11,6 +11,7 @@
 #include "olog/WriteLogLine.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/VornexConvert.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "plugins/WatermarkFontParser.h"
 #include "securec/Securec.h"
 #include "vidra/ResultCodes.h"

@@ -9,8 +9,8 @@
 #include "base/VpConfig.h"
 #include "core/ClientCall.h"
 #include "olog/WriteLogLine.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 template <typename Function, typename Pfn, typename... Args>

@@ -10,10 +10,10 @@
 
 #include "base/Error.h"
 #include "olog/WriteLogLine.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
 #include "vidra/ResultCodes.h"
 #include "plugins/TptmRequest.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 namespace {
 

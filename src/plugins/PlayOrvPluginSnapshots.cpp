@@ -20,8 +20,8 @@
 #include "core/ClientCall.h"
 #include "orx/Orx.h"
 #include "win/NativePath.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace {

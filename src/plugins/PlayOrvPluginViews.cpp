@@ -10,8 +10,8 @@
 
 #include "base/Error.h"
 #include "base/FmtLog.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "securec/Securec.h"
 #include "vidra/PlayRecords.h"
 

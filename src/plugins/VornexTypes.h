@@ -10,7 +10,7 @@
 //
 // Pure declarations, no code: safe to include from any thread, and shared with
 // the simulated player library in peers/kavlo, which is built from the same
-// catalogue (VornexFunctionList.h).
+// catalogue (VornexFunctionCatalog.h).
 #pragma once
 
 #include <cstddef>

@@ -19,6 +19,7 @@
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
 #include "plugins/BrisalDllLoader.h"
+#include "plugins/BrisalFunctionCatalog.h"
 #include "plugins/PlayBrisalPlugin.h"
 #include "support/SmallStream.h"
 #include "support/TextLines.h"

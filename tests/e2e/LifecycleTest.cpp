@@ -12,7 +12,7 @@
 #include "dpclient/ThirdDecodeProcessMgr.h"
 #include "e2e/E2eSupport.h"
 #include "gdi/GdiPlus.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 #include "vidra/Vidra.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -375,6 +376,33 @@ TEST(ZelKavloWrapperForwards, EveryForwardGuardsTheMissingPluginAndReachesItsSlo
     ZEL_KAVLO_FORWARDS(FORWARD_CASE)
 #undef FORWARD_CASE
     EXPECT_EQ(sizeof(kForwardRows) / sizeof(kForwardRows[0]), vecWalked.size());
+}
+
+// Without a plugin a forward writes one warning under its own name, with the
+// handle and the code, whatever its result type.
+TEST(ZelKavloWrapperForwards, WithoutAPluginTheWarningNamesTheForward) {
+    struct Case {
+        const char* szName;
+        std::function<bool(dp::CZelKavloWrapper&)> fnFails;
+    } cases[] = {
+        {"SetVolume", [](dp::CZelKavloWrapper& w) { return !w.SetVolume(1, 50); }},
+        {"Pause", [](dp::CZelKavloWrapper& w) { return !w.Pause(1, true); }},
+        {"GetVolume", [](dp::CZelKavloWrapper& w) { return w.GetVolume(1) == 0; }},
+        {"GetOSDTime", [](dp::CZelKavloWrapper& w) { return w.GetOSDTime(1) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        dp::CZelKavloWrapper bare;
+        vidratest::LogCapture log;
+        EXPECT_TRUE(c.fnFails(bare));
+        const std::vector<vidratest::LogLine> lines = log.Lines();
+        ASSERT_EQ(1u, lines.size()) << log.All();
+        EXPECT_EQ(4, lines[0].level);  // warning
+        EXPECT_NE(std::string::npos, lines[0].text.find("[dp::CZelKavloWrapper::" + std::string(c.szName) + " line="))
+            << lines[0].text;
+        EXPECT_NE(std::string::npos, lines[0].text.find("] [iHandle=0] m_pPlayPlugin object is null. errcode=0x0e410006"))
+            << lines[0].text;
+    }
 }
 
 TEST(ZelKavloWrapperForwards, ArgumentsThatTheForwardsAdd) {

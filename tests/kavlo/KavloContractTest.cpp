@@ -24,6 +24,7 @@
 #include "kavlo/KavloTest.h"
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "support/SmallStream.h"
 #include "support/WaitFor.h"
 

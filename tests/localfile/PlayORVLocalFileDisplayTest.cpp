@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "localfile/PlayingFixture.h"
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 namespace vidratest {
 

@@ -12,6 +12,7 @@
 #include "base/LibraryPath.h"
 #include "kavlo/KavloTest.h"
 #include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 
 namespace vidratest {
 

@@ -15,6 +15,7 @@
 #include "base/LibraryPath.h"
 #include "kavlo/KavloMissing.h"
 #include "plugins/OrvDllLoader.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "support/LogCapture.h"
 
 namespace {

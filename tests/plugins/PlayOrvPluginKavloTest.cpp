@@ -22,6 +22,7 @@
 #include "media/SyntheticMedia.h"
 #include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "KavloPluginFixture.h"
 #include "support/LogCapture.h"
 #include "support/RecordingPlugin.h"

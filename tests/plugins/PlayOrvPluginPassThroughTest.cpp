@@ -15,8 +15,8 @@
 #include "base/LibraryPath.h"
 #include "base/VpConfig.h"
 #include "kavlo/KavloTest.h"
-#include "plugins/OrvDllLoader.h"
 #include "plugins/PlayOrvPlugin.h"
+#include "plugins/VornexFunctionCatalog.h"
 #include "vidra/ResultCodes.h"
 
 namespace {

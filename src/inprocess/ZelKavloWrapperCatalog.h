@@ -1,4 +1,4 @@
-// ZelKavloWrapperForwards.h — the wrapper operations that hand one call of the
+// ZelKavloWrapperCatalog.h — the wrapper operations that hand one call of the
 // in-process stream player to the chosen play plugin.
 //
 // One line per operation:
@@ -7,9 +7,10 @@
 // the caller's handle, unnamed because a forward does not use it. `call` is the
 // plugin call made through `p`, the chosen plugin; `plugin slot` names the slot
 // that call reaches with value-initialised arguments (tests walk this list).
-// The wrapper declares and defines these from the list; operations with steps
-// of their own (the start, input, stop, snapshot, pass-through, buffers and the
-// run-time-information registration) are written out in the wrapper.
+// The wrapper's header makes each row one inline member, its declaration and
+// its body together; operations with steps of their own (the start, input,
+// stop, snapshot, pass-through, buffers and the run-time-information
+// registration) are written out in the wrapper. Pure declarations.
 #pragma once
 
 #include "inprocess/PlayExtraParam.h"

@@ -1,12 +1,17 @@
-// VornexFunctionList.h — the catalogue of the maker's player library (Kavlo.dll).
+// VornexFunctionCatalog.h — the catalogue of the maker's player library
+// (Kavlo.dll) and what is made from it for its callers: the list of its
+// Vornex_ functions, one pointer type per function, the process-wide table of
+// atomic pointers, the name a call's lines print, and the read of a port's
+// last player error after a failed call.
 //
 // One entry per exported Vornex_ function, in the order in which the loader
 // looks the names up: X(pointer name, exported name, result type, (parameters)).
 // The pointer of each function bears its name with "Orv_" in front, as the
-// plugins' log lines name it. The loader generates its pointer types, the
-// process-wide table and the binding loop from this list, the tests walk the
-// same list, and the simulated player library (peers/kavlo) generates its
-// exports from it, so the two sides cannot drift apart.
+// plugins' log lines name it. ORV_Dll_Loader (OrvDllLoader.h) defines the
+// table and binds and clears it from this list; the play plugin and the
+// record-file player call through it and need nothing else to do so; the
+// tests walk the same list; and the simulated player library (peers/kavlo)
+// generates its exports from it, so the two sides cannot drift apart.
 //
 // Functions that this library calls carry the signature that their callers
 // use; those it binds but never calls are declared as taking the port alone
@@ -14,10 +19,22 @@
 // depends on them). The player library names Vornex_RegisterDrawFun twice in
 // its own catalogue; it is one function, bound once.
 //
-// Pure declarations: safe to include from any thread and from the peers.
+// Threads: the pointers are atomic, so a caller loads one on any thread
+// without a lock, tests it and treats a null one (the library is not loaded,
+// or lacks the name) as a failed call. After the unload every pointer is null
+// until the next load.
+//
+// Declarations only, and the table only declared (extern): the peers include
+// the list and need none of the library's objects, since they use neither
+// the table nor the failure read.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "plugins/VornexConvert.h"
 #include "plugins/VornexTypes.h"
+#include "vidra/ResultCodes.h"
 
 // clang-format off
 #define VORNEX_FUNCTION_LIST(X) \
@@ -297,3 +314,32 @@
     X(Orv_Vornex_SetPanoramaDisplayEffect, Vornex_SetPanoramaDisplayEffect, BOOL, (LONG nPort, int nEffect, int nReserved)) \
     X(Orv_Vornex_SetWatermarkFont, Vornex_SetWatermarkFont, BOOL, (LONG nPort, KP_WATERMARK_FONT* pstWatermarkFont, int nReserved))
 // clang-format on
+
+// One pointer type per function: PFN_Vornex_GetPort for Vornex_GetPort.
+#define VORNEX_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
+VORNEX_FUNCTION_LIST(VORNEX_DECLARE_PFN_TYPE)
+#undef VORNEX_DECLARE_PFN_TYPE
+
+// The table: Orv_Vornex_GetPort for Vornex_GetPort, null while unbound.
+#define VORNEX_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
+VORNEX_FUNCTION_LIST(VORNEX_DECLARE_POINTER)
+#undef VORNEX_DECLARE_POINTER
+
+// A table pointer and the name its lines print ("Orv_Vornex_Play").
+#define ORV_FN(name) Orv_##name, "Orv_" #name
+
+// A port's last player error read through the table: the player's own error
+// and the library code it maps to (TransVornexError). bBound false when the
+// table has no Vornex_GetLastError: the error is then 0 and the code
+// 0x0E480063. Reads only; the caller decides what to store.
+struct VornexFailure {
+    bool bBound;
+    std::int32_t iRealError;
+    std::uint32_t uCode;
+};
+inline VornexFailure ReadVornexFailure(LONG lPort) {
+    PFN_Vornex_GetLastError pfn = Orv_Vornex_GetLastError.load();
+    if (pfn == nullptr) return VornexFailure{false, 0, VIDRA::kFunctionNotBound};
+    const std::uint32_t uPlayerError = pfn(lPort);
+    return VornexFailure{true, static_cast<std::int32_t>(uPlayerError), TransVornexError(uPlayerError)};
+}

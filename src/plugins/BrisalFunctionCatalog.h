@@ -1,10 +1,14 @@
-// BrisalFunctionList.h — the catalogue of Brisal's player library: its
-// records, the shapes of the functions it calls back, and its 49 BRS_
-// functions as one list X(pointer, name, result, (parameters)).
+// BrisalFunctionCatalog.h — the catalogue of Brisal's player library and
+// what is made from it for its callers: its records, the shapes of the
+// functions it calls back, its 49 BRS_ functions as one list
+// X(pointer, name, result, (parameters)), one pointer type per function, the
+// process-wide table of atomic pointers and the name a call's lines print.
 //
-// The loader declares and binds its table from the list, the stand-in player
-// library (peers/brisal) declares its exports from it, and the tests walk it,
-// so the names and signatures cannot drift apart. Pure declarations.
+// BRISAL_Dll_Loader (BrisalDllLoader.h) defines the table and binds and
+// clears it from the list, the Brisal play plugin calls through it and needs
+// nothing else to do so, the stand-in player library (peers/brisal) declares
+// its exports from the list, and the tests walk it, so the names and
+// signatures cannot drift apart.
 //
 // Conventions of the library: results are non-zero for success (BRS_OpenFile
 // only 1), queries return their value; every function but BRS_GetFreePort,
@@ -12,8 +16,17 @@
 // port first; BRS_GetLastError reports the error number of the last failed
 // call in the process. Callbacks run on the library's threads and get back
 // the user value of their registration.
+//
+// Threads: the pointers are atomic, so a caller loads one on any thread
+// without a lock, tests it and answers a null one (no library, or a name it
+// lacks) as a failed call; after the unload every pointer is null until the
+// next bind.
+//
+// Declarations only, and the table only declared (extern): the peers include
+// the list and records and need none of the library's objects.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "plugins/VornexTypes.h"
@@ -118,3 +131,16 @@ typedef void (*BRS_FILE_REF_CB)(LONG nPort, BOOL bIndexBuilt, void* pUser);
 constexpr int kBrisalFunctionCount = 0 BRISAL_FUNCTION_LIST(BRISAL_COUNT_FUNCTION);
 #undef BRISAL_COUNT_FUNCTION
 static_assert(kBrisalFunctionCount == 49, "Brisal's player library has 49 functions");
+
+// One pointer type per function: PFN_BRS_GetFreePort for BRS_GetFreePort.
+#define BRISAL_DECLARE_PFN_TYPE(pointer, name, result, params) typedef result(*PFN_##name) params;
+BRISAL_FUNCTION_LIST(BRISAL_DECLARE_PFN_TYPE)
+#undef BRISAL_DECLARE_PFN_TYPE
+
+// The table: BRISAL_BRS_GetFreePort for BRS_GetFreePort, null while unbound.
+#define BRISAL_DECLARE_POINTER(pointer, name, result, params) extern std::atomic<PFN_##name> pointer;
+BRISAL_FUNCTION_LIST(BRISAL_DECLARE_POINTER)
+#undef BRISAL_DECLARE_POINTER
+
+// A table pointer and the name its lines print ("BRISAL_BRS_Play").
+#define BRS_FN(name) BRISAL_##name, "BRISAL_" #name
