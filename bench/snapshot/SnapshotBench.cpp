@@ -34,12 +34,14 @@
 // What is left: creating the file (100-170 us), writing and closing it (80-
 // 125 us), and the stand-in library's copies of the picture (its JPEG call
 // alone is about 100 us over the baseline); in user space the shot runs
-// 0.35% more instructions than the baseline (callgrind). Five interleaved
-// pairs of runs, old and new, at load 5-7: 1.02-1.20 (median 1.11) before,
-// 1.01-1.06 (median 1.05) after. On this virtual machine a whole run
-// sometimes lands at twice the encoding time (4.3 or 9 ms) on both sides,
-// so the interleaved rounds are 40, enough for each side to meet a quiet
-// spell.
+// 0.35% more instructions than the baseline (callgrind). Pairs of runs, old
+// and new in turn: at load 5-7 (five pairs) 1.02-1.20, median 1.11, before
+// and 1.01-1.06, median 1.05, after; at load 8-9 (eight pairs, a build
+// beside them) median 1.12 before and 1.07 after, the file's creation and
+// write growing with the file system's traffic. On this virtual machine a
+// whole run sometimes lands at twice the encoding time (4.3 or 9 ms) on
+// both sides, so the interleaved rounds are 40 (10 before), enough for each
+// side to meet a quiet spell.
 //
 //   vidra_snapshot_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
