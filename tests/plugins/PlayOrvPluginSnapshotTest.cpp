@@ -562,6 +562,35 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, BytesReportedBeyondThePictureAreZerosInTh
     plugin.Stop();
 }
 
+// Single pictures taken while a timed series takes its own on its thread:
+// the two share one kept picture buffer or one gets fresh pages, and every
+// file, of either, is the player's whole picture.
+TEST_F(PlayOrvPluginSnapshotKavloTest, PicturesBesideATimedSeriesAreEachThePlayersPicture) {
+    const LONG nPort = NextPort();
+    CPlayOrvPlugin plugin;
+    StartStream(plugin, nPort);
+    const std::vector<BYTE> vecDirect = DirectJpeg(nPort);
+    Results seriesResults;
+    PluginSnapshotParam stSeries = Request(1, 0, m_strDir, "series");
+    stSeries.stModeParam.iSnapTimes = 20;
+    stSeries.stModeParam.iSpan = 1;
+    ASSERT_TRUE(plugin.SnapShot(&stSeries, &Results::Record, &seriesResults));
+    Results singleResults;
+    PluginSnapshotParam stSingle = Request(0, 0, m_strDir, "single");
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(plugin.SnapShot(&stSingle, &Results::Record, &singleResults));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return seriesResults.Count() == 20; }, std::chrono::seconds(10)));
+    plugin.Stop();
+    std::vector<Results::One> vecAll = seriesResults.Copy();
+    const std::vector<Results::One> vecSingle = singleResults.Copy();
+    vecAll.insert(vecAll.end(), vecSingle.begin(), vecSingle.end());
+    ASSERT_EQ(40u, vecAll.size());
+    for (const Results::One& one : vecAll) {
+        SCOPED_TRACE(one.strPath);
+        EXPECT_EQ(0u, one.uCode);
+        EXPECT_EQ(std::vector<unsigned char>(vecDirect.begin(), vecDirect.end()), ReadFile(Native(one.strPath)));
+    }
+}
+
 TEST_F(PlayOrvPluginSnapshotKavloTest, ShortWriteLeavesNoFile) {
     const LONG nPort = NextPort();
     CPlayOrvPlugin plugin;
