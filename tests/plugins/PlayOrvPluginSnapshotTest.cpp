@@ -322,6 +322,11 @@ protected:
         ASSERT_TRUE(plugin.Play(nullptr));
         ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kWaitMs));
     }
+    // The stream started; the library's own JPEG of the frame it shows.
+    std::vector<BYTE> StartShowing(CPlayOrvPlugin& plugin, LONG nPort) {
+        StartStream(plugin, nPort);
+        return DirectJpeg(nPort);
+    }
     // The library's own JPEG of the frame on display, asked for directly.
     static std::vector<BYTE> DirectJpeg(LONG nPort) {
         std::vector<BYTE> vecJpeg(320 * 240 * 5);
@@ -568,8 +573,7 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, BytesReportedBeyondThePictureAreZerosInTh
 TEST_F(PlayOrvPluginSnapshotKavloTest, PicturesBesideATimedSeriesAreEachThePlayersPicture) {
     const LONG nPort = NextPort();
     CPlayOrvPlugin plugin;
-    StartStream(plugin, nPort);
-    const std::vector<BYTE> vecDirect = DirectJpeg(nPort);
+    const std::vector<BYTE> vecDirect = StartShowing(plugin, nPort);
     Results seriesResults;
     PluginSnapshotParam stSeries = Request(1, 0, m_strDir, "series");
     stSeries.stModeParam.iSnapTimes = 20;
