@@ -17,15 +17,31 @@
 // The file goes out in one write (the buffered stream wrote 36 KB and then
 // the 558-byte rest, after a stat to size its buffer).
 //
-// What remains is kernel work that the baseline does not do. Timed between
-// encodings of the frame, whose 8 MB of pixels leave the kernel's caches
-// cold, it is about 430 us a shot on a machine at load 36 (80 us when the
-// same calls run alone in a loop): the picture buffer of fresh zeroed pages
-// (mapping it and faulting in the pages the JPEG fills 65 us, unmapping it
-// 45 us), the file created (145 us), written and closed (85 us), and this
-// benchmark's removal of the picture before (85 us); making sure of the
-// folder takes 2 us. That is the 1.05-1.15x measured on a loaded machine; at
-// the 80 us of the calls alone it would be 1.02x of a 4.2 ms encoding.
+// Kernel work that the baseline does not do, timed between encodings of the
+// frame (whose 8 MB of pixels leave the kernel's caches cold), was about 430
+// us a shot at load 36 and 80 us alone: the picture buffer of fresh zeroed
+// pages (mapping it and faulting in the pages the JPEG fills, unmapping it),
+// the file created, written and closed, and this benchmark's removal of the
+// picture before. Two of these are gone:
+// - The removal was the benchmark's work inside the measured time (47-85 us
+//   a shot); the pictures now stay until the folder is removed at the end.
+// - The plugin keeps its picture buffer (CPictureBuffer): after a shot it
+//   clears the pages the picture used and gives every page past them back
+//   to the kernel, so the next shot finds zeros without a map, faults or an
+//   unmap. The same steps alone, between sweeps of 8 MB, at load 8: fresh
+//   pages (map 10.4 MB, write 37 KB, unmap) 50 us median (35-42 us best),
+//   the kept buffer (write, clear 37 KB, one madvise) 5 us (3.6 us best).
+// What is left: creating the file (100-170 us), writing and closing it (80-
+// 125 us), and the stand-in library's copies of the picture (its JPEG call
+// alone is about 100 us over the baseline); in user space the shot runs
+// 0.35% more instructions than the baseline (callgrind). Pairs of runs, old
+// and new in turn: at load 5-7 (five pairs) 1.02-1.20, median 1.11, before
+// and 1.01-1.06, median 1.05, after; at load 8-9 (eight pairs, a build
+// beside them) median 1.12 before and 1.07 after, the file's creation and
+// write growing with the file system's traffic. On this virtual machine a
+// whole run sometimes lands at twice the encoding time (4.3 or 9 ms) on
+// both sides, so the interleaved rounds are 40 (10 before), enough for each
+// side to meet a quiet spell.
 //
 //   vidra_snapshot_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -112,19 +128,13 @@ Fixture& F() {
     return s_fixture;
 }
 
-// Each picture gets a new name; the file of the one before is removed so the
-// folder stays small.
-void RemoveFile(const char* szPath, unsigned int, PluginSnapshotParam*, void* pLast) {
-    auto* pstrLast = static_cast<std::string*>(pLast);
-    if (!pstrLast->empty()) std::remove(pstrLast->c_str());
-    *pstrLast = szPath;
-    std::replace(pstrLast->begin(), pstrLast->end(), '\\', '/');
-}
+// The client's result function. Each picture gets a new name; the files
+// stay until the folder is removed at the end (a few hundred of 37 KB), so
+// that removing them is none of a shot's measured time: it is this
+// benchmark's work, not the library's.
+void Taken(const char*, unsigned int, PluginSnapshotParam*, void*) {}
 
-double SnapOurs() {
-    static std::string s_strLast;
-    return F().pPlugin->SnapShot(&F().stParam, &RemoveFile, &s_strLast) ? 1.0 : 0.0;
-}
+double SnapOurs() { return F().pPlugin->SnapShot(&F().stParam, &Taken, nullptr) ? 1.0 : 0.0; }
 
 double EncodeBaseline() {
     tjhandle hCompress = tjInitCompress();
@@ -137,6 +147,9 @@ double EncodeBaseline() {
 }
 
 }  // namespace
+
+// Enough rounds that each side meets a quiet spell of a shared machine.
+constexpr int kRounds = 40;
 
 int main(int argc, char** argv) {
     if (!F().bReady) {
@@ -151,8 +164,8 @@ int main(int argc, char** argv) {
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const std::pair<double, double> snap = vidrabench::InterleavedBest(SnapOurs, EncodeBaseline, 5, 10);
-    vidrabench::PrintInterleavedHead(10);
+    const std::pair<double, double> snap = vidrabench::InterleavedBest(SnapOurs, EncodeBaseline, 5, kRounds);
+    vidrabench::PrintInterleavedHead(kRounds);
     vidrabench::PrintInterleavedRow("snapshot", snap, "<=1.05");
     benchmark::Shutdown();
     return 0;

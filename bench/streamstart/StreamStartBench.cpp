@@ -25,9 +25,8 @@
 // makes it, a turn can take milliseconds. A push now takes the wake lock only
 // to order itself after the thread's test of its condition and notifies after
 // releasing it (no wake-up can be lost: the test either sees the message or
-// the wait that follows it is notified). What is left in the tail is the
-// delivery thread waiting for a CPU while the burst's threads and the decode
-// processes hold them all; the idle probe shows the same machine without it.
+// the wait that follows it is notified). What is left in the tail is not
+// the library's work (below).
 //
 // Before/after on the shared machine (load average 20-23, six interleaved
 // pairs): probe p99 during the burst, median of the runs, 3.0 ms -> 0.48 ms
@@ -35,6 +34,43 @@
 // 6.6 us; on the idle library the probe's p50 stays where it was (5-10 us in
 // most runs, either way; vidra_callback_bench: 8.0 -> 5.8 us). The goal (p99
 // under 200 us) is for a quiet machine.
+//
+// Where the tail is now (perf sched, at load 5-9 with helpers building
+// beside it). A start creates one thread of the library, the reader of its
+// incoming data pipe (a stream pipe with a listener reads on a thread of its
+// own for the stream's life), and one in its decode process; the callback
+// manager creates none (its delivery threads live from Init to UnInit). A
+// start and its stop make about 6 wake-ups among the library's threads, 3.9
+// towards the decode processes and 4.5 back. The probe's own samples, timed
+// with the scheduler's events on one clock (one run, 85 of 2380 samples over
+// 200 us): of their 43.5 ms, the delivery thread was woken but not yet
+// running for 37.5 ms and running for 3.1 ms; it blocked on no lock, and the
+// push itself stayed short (p99 60-115 us, never the larger half of a slow
+// sample). 61 of the 85 then ran on a CPU straight after its idle task, for
+// 27.9 ms of the wait: the time went into waking an idle virtual CPU (a KVM
+// guest whose haltpoll idle driver has a poll window of 0 here, so an idle
+// CPU halts at once and waking it goes through the host), not into waiting
+// for a CPU that other threads held. 16 ran after a thread of the library,
+// this benchmark or a decode process, 6 after a kernel worker. In the bursts
+// 9.8 of the 15 CPUs were busy on average (the builds 4.5, the library with
+// this benchmark 2.7, of which the probe's spinning is one, the decode
+// processes 1.9), 9 to 12 at the slow samples, so an idle CPU was always there
+// to wake. The same wake-up is the p50 of 50-70 us at load 5, idle or not,
+// where a machine at load 20, whose CPUs seldom halt, gave 6.6 us. With an
+// idle-priority spinner on every CPU (none halts) the p50 falls to 6-12 us
+// on both sides, but the bursts' p99 grows (0.3-3.2 ms, the idle one 10-120
+// us): with every CPU taken, the woken delivery thread waits for a turn
+// behind whatever runs (of 88 slow samples, 31 after a thread of this
+// process, 24 after the builds' compilers, 17 after a decode process, 8
+// after a spinner). That is the wait for a CPU, which a quiet machine does
+// not have. The idle probe pays the same wake-up, less often (1.1% of its wake-
+// ups over 200 us, against 6.4% in the bursts, whose threads keep CPUs going
+// idle and halting). So fewer threads per start would not take the p99 under
+// 200 us here: the wake-ups of idle CPUs alone put it over; and fewer than
+// one thread per start would take one reader for all data pipes instead of a
+// reader per pipe, a new pipe design for at most the 16 samples. Without
+// perf, at load 5-9, six runs: p99 in the bursts 291-865 us against 130-2691
+// us idle, p50 ratio 0.73-0.94.
 #include <stdlib.h>
 
 #include <algorithm>

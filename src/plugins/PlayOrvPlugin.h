@@ -34,7 +34,9 @@
 //
 // Snapshots: m_mutexSnap guards the latest request (m_stSnapParam with the
 // result pair m_cbSnap), the frame request and the series stop flag; each
-// picture works on its own copy taken under it. m_mutexSnapThread guards the
+// picture works on its own copy taken under it, in the kept picture buffer
+// (m_pictureBuffer: taken without a lock; a picture that finds it in use, as a
+// series beside a single shot does, gets fresh pages). m_mutexSnapThread guards the
 // series thread object (join, start) and is taken before m_mutexSnap. Stop and
 // the destructor raise the series generation (a series checks it before each
 // picture and waits on m_cvSnapStop between pictures) and join the series. The removal of the YUV
@@ -56,6 +58,7 @@
 #include <thread>
 
 #include "base/VpConfig.h"
+#include "plugins/PictureBuffer.h"
 #include "plugins/PlayPluginBase.h"
 #include "plugins/PlayerCallCore.h"
 #include "plugins/PluginCallbackPair.h"
@@ -147,6 +150,7 @@ private:
     SnapRequest m_stFrameRequest;        // the armed frame snapshot; guarded by m_mutexSnap
     unsigned m_uSnapGeneration = 0;      // raised to end a series; guarded by m_mutexSnap
     std::atomic<int> m_iPicIndex{0};
+    CPictureBuffer m_pictureBuffer;  // one shot's at a time, taken without a lock
     std::thread m_thSnapTime;            // guarded by m_mutexSnapThread
     std::atomic<bool> m_bSnapByFrame{false};
     std::atomic<bool> m_bDisplayCallBack{false};

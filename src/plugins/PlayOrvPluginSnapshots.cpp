@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "base/Error.h"
@@ -39,18 +38,6 @@ std::uint32_t SnapFailure(CPlayOrvPlugin& plugin, LONG lPort, bool bUnbound, std
     std::uint32_t uCode = 0;
     plugin.SetLastErr(lPort, puPlayerError, &uCode);
     return uCode;
-}
-
-// A buffer of fresh zero pages of the kernel, given back whole when it goes;
-// null when none could be had.
-struct PagesRelease {
-    std::size_t uSize;
-    void operator()(BYTE* p) const { ::munmap(p, uSize); }
-};
-std::unique_ptr<BYTE, PagesRelease> ZeroPages(std::size_t uSize) {
-    void* p = uSize == 0 ? MAP_FAILED
-                         : ::mmap(nullptr, uSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return std::unique_ptr<BYTE, PagesRelease>(p == MAP_FAILED ? nullptr : static_cast<BYTE*>(p), PagesRelease{uSize});
 }
 
 // A key name comes from the client: it may not lead the name out of its folder.
@@ -229,13 +216,11 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         const std::uint64_t ullSize = lWidth > 0 && lHeight > 0 ? static_cast<std::uint64_t>(lWidth) *
                                                                       static_cast<std::uint64_t>(lHeight) * 5u
                                                                 : 0u;
-        // Obtained zeroed: a library that reports more bytes than it wrote
-        // leaves zeros in the file, never old bytes of the process. Fresh
-        // pages of the kernel are zero already, so there is no separate fill
-        // and a shot touches only the pages the picture needs (calloc would
-        // clear the whole block once the heap reuses blocks of this size).
-        const auto pBuffer = ZeroPages(ullSize <= 0x7FFFFFFFu ? static_cast<std::size_t>(ullSize) : 0);
-        if (pBuffer == nullptr) {
+        // Zeroed: a library that reports more bytes than it wrote leaves
+        // zeros in the file, never old bytes (see PictureBuffer.h).
+        CPictureBuffer::CLease buffer =
+            m_pictureBuffer.Take(ullSize <= 0x7FFFFFFFu ? static_cast<std::size_t>(ullSize) : 0);
+        if (buffer.Data() == nullptr) {
             uCode = VIDRA::kNoPictureBuffer;
             Base::Error::SetLastError(uCode);
             PLAYER_WARN_OF(szOp, uCode, "[Handle:%d, m_lPlayPort:%ld, lSize:%lu] new failed.", m_iHandle, Port(),
@@ -255,7 +240,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             stCrop.bottom = static_cast<LONG>(r.bottom * static_cast<float>(lHeight));
             KP_PICTURE_INFO stInfo;
             std::memset(&stInfo, 0, sizeof(stInfo));
-            stInfo.pBuf = pBuffer.get();
+            stInfo.pBuf = buffer.Data();
             stInfo.dwBufSize = dwBufSize;
             stInfo.nWidth = lWidth;
             stInfo.nHeight = lHeight;
@@ -288,7 +273,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         } else if (iType <= 1) {
             PFN_Vornex_GetJPEG pfnWhole = iType == 0 ? Orv_Vornex_GetJPEG.load() : Orv_Vornex_GetBMP.load();
             bUnbound = pfnWhole == nullptr;
-            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, pBuffer.get(), dwBufSize, &dwGot);
+            bTaken = bUnbound ? FALSE : pfnWhole(m_lPlayPort, buffer.Data(), dwBufSize, &dwGot);
             if (!bTaken) dwGot = 0;
             const char* szName = iType == 0 ? "Orv_Vornex_GetJPEG" : "Orv_Vornex_GetBMP";
             if (bTaken) {
@@ -321,7 +306,7 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
             KP_D3D_CAPTURE_INFO stCapture;
             std::memset(&stCapture, 0, sizeof(stCapture));
             stCapture.nVersion = 1;
-            stCapture.pBuf = pBuffer.get();
+            stCapture.pBuf = buffer.Data();
             stCapture.dwBufSize = dwBufSize;
             stCapture.pdwPicSize = &dwGot;
             stCapture.nWidth = lWidth;
@@ -349,7 +334,8 @@ bool CPlayOrvPlugin::SnapShotOnce(const SnapRequest& request) {
         // A picture larger than the buffer would be a player fault; never
         // write past what was handed over.
         if (dwGot > dwBufSize) dwGot = dwBufSize;
-        uCode = WritePicFile(pBuffer.get(), static_cast<int>(dwGot), strPath.c_str());
+        buffer.SetUsed(dwGot);
+        uCode = WritePicFile(buffer.Data(), static_cast<int>(dwGot), strPath.c_str());
         if (uCode != 0) {
             Base::Error::SetLastError(uCode);
             // The capture types name the size as the capture request does.

@@ -322,6 +322,11 @@ protected:
         ASSERT_TRUE(plugin.Play(nullptr));
         ASSERT_EQ(1, m_api.KavloTest_DeliverFrames(nPort, 1, kWaitMs));
     }
+    // The stream started; the library's own JPEG of the frame it shows.
+    std::vector<BYTE> StartShowing(CPlayOrvPlugin& plugin, LONG nPort) {
+        StartStream(plugin, nPort);
+        return DirectJpeg(nPort);
+    }
     // The library's own JPEG of the frame on display, asked for directly.
     static std::vector<BYTE> DirectJpeg(LONG nPort) {
         std::vector<BYTE> vecJpeg(320 * 240 * 5);
@@ -560,6 +565,34 @@ TEST_F(PlayOrvPluginSnapshotKavloTest, BytesReportedBeyondThePictureAreZerosInTh
             << "bytes of the tail that are zeros";
     }
     plugin.Stop();
+}
+
+// Single pictures taken while a timed series takes its own on its thread:
+// the two share one kept picture buffer or one gets fresh pages, and every
+// file, of either, is the player's whole picture.
+TEST_F(PlayOrvPluginSnapshotKavloTest, PicturesBesideATimedSeriesAreEachThePlayersPicture) {
+    const LONG nPort = NextPort();
+    CPlayOrvPlugin plugin;
+    const std::vector<BYTE> vecDirect = StartShowing(plugin, nPort);
+    Results seriesResults;
+    PluginSnapshotParam stSeries = Request(1, 0, m_strDir, "series");
+    stSeries.stModeParam.iSnapTimes = 20;
+    stSeries.stModeParam.iSpan = 1;
+    ASSERT_TRUE(plugin.SnapShot(&stSeries, &Results::Record, &seriesResults));
+    Results singleResults;
+    PluginSnapshotParam stSingle = Request(0, 0, m_strDir, "single");
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(plugin.SnapShot(&stSingle, &Results::Record, &singleResults));
+    ASSERT_TRUE(vidratest::WaitFor([&] { return seriesResults.Count() == 20; }, std::chrono::seconds(10)));
+    plugin.Stop();
+    std::vector<Results::One> vecAll = seriesResults.Copy();
+    const std::vector<Results::One> vecSingle = singleResults.Copy();
+    vecAll.insert(vecAll.end(), vecSingle.begin(), vecSingle.end());
+    ASSERT_EQ(40u, vecAll.size());
+    for (const Results::One& one : vecAll) {
+        SCOPED_TRACE(one.strPath);
+        EXPECT_EQ(0u, one.uCode);
+        EXPECT_EQ(std::vector<unsigned char>(vecDirect.begin(), vecDirect.end()), ReadFile(Native(one.strPath)));
+    }
 }
 
 TEST_F(PlayOrvPluginSnapshotKavloTest, ShortWriteLeavesNoFile) {
