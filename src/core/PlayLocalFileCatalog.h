@@ -14,7 +14,8 @@
 //   READ  not a slot: a non-virtual read of the base's common state (the
 //         base's own inline accessor), forwarded by the front like a slot.
 // no-player value: what the front returns while it holds no player; it then
-//   stores 0x0E410027 (kNoFilePlayer) in the last-error store, and writes no line.
+//   stores 0x0E410027 (kNoFilePlayer) in the last-error store, and writes no
+//   line ("-": no front operation).
 // body of the CPlayLocalFileImpl operation (VIDRA_PLAY_LOCAL_FILE_FRONT_DEFINE):
 //   FWD      the player's operation of the row's name with the row's arguments,
 //            its result unchanged;
@@ -22,7 +23,8 @@
 //            the front returns bool;
 //   VOID     the same, the player's result dropped: the front returns void;
 //   NOFRONT  the front has no operation of this name (the slot is reached by
-//            the front's own start, probe and deletion steps, or by nothing).
+//            the front's own start, probe and deletion steps, by another part
+//            of the library, or by nothing).
 // facade, the exported CPlayLocalFile method (VIDRA_PLAY_LOCAL_FILE_FACADE_DEFINE):
 //   PASS     the front's signature, returns the front's result;
 //   CONST    the same as a const method;

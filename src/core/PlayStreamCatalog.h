@@ -19,7 +19,8 @@
 //            own inline accessor), forwarded by the front like a slot;
 //   FRONT    not a slot: the front alone has it.
 // default: the DEFAULT slot's result; empty for every other row.
-// no-player value: what the front returns while it holds no player.
+// no-player value: what the front returns while it holds no player ("-": no
+//   front operation).
 // line, written by the front while it holds no player:
 //   W     warning "[iHandle=%d] play object is null, please make sure already play!",
 //         kNotPlaying as the line's code and in the last-error store;
@@ -43,7 +44,8 @@
 //   HAND     written by hand in fronts/PlayStreamImpl.cpp (it does more than
 //            forward), declared from the row;
 //   NOFRONT  the front has no operation of this name (the slot is reached by
-//            hand, under another name, or by nothing).
+//            a hand-written front operation, by another part of the library,
+//            or by nothing).
 // facade, the exported CPlayStream method (VIDRA_PLAY_STREAM_FACADE_DEFINE):
 //   PASS     the front's signature, returns the front's result;
 //   CONST    the same as a const method;

@@ -1,4 +1,4 @@
-// Every operation of the front's catalogue, walked from the catalogue itself:
+// Every front operation of the stream catalogue, walked from the catalogue itself:
 // without a player (its value, its line, the code stored or not) and, for the
 // forwarding rows, with a player whose every slot records and answers with a
 // marked value. A few hand-written cases check arguments and the special lines.
