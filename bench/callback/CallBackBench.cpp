@@ -23,9 +23,11 @@ using namespace VIDRA;
 using Clock = std::chrono::steady_clock;
 
 // A stream player that implements nothing: only its callback matters here.
-#define VIDRA_BENCH_SLOT(slot, impl, ret, name, params, args, dflt) VIDRA_BENCH_SLOT_##impl(ret, name, params, args)
+#define VIDRA_BENCH_SLOT(slot, impl, ret, name, params, args, ...) VIDRA_BENCH_SLOT_##impl(ret, name, params, args)
 #define VIDRA_BENCH_SLOT_DEFAULT(ret, name, params, args)
 #define VIDRA_BENCH_SLOT_BASE(ret, name, params, args)
+#define VIDRA_BENCH_SLOT_READ(ret, name, params, args)
+#define VIDRA_BENCH_SLOT_FRONT(ret, name, params, args)
 #define VIDRA_BENCH_SLOT_PURE(ret, name, params, args) \
     ret name params override {                         \
         ::VIDRA::IgnoreSlotArgs args;                  \
@@ -34,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 class CIdlePlayer : public CPlayStreamBase {
 public:
     explicit CIdlePlayer(CPlayStateCallBack* pCallBack) : CPlayStreamBase(pCallBack, true) {}
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_BENCH_SLOT)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_BENCH_SLOT)
 };
 
 class CTimingCallBack : public CPlayStateCallBack {

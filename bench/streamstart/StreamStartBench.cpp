@@ -124,9 +124,11 @@ public:
 };
 
 // The probe's player: implements nothing, only its callback matters.
-#define VIDRA_PROBE_SLOT(slot, impl, ret, name, params, args, dflt) VIDRA_PROBE_SLOT_##impl(ret, name, params, args)
+#define VIDRA_PROBE_SLOT(slot, impl, ret, name, params, args, ...) VIDRA_PROBE_SLOT_##impl(ret, name, params, args)
 #define VIDRA_PROBE_SLOT_DEFAULT(ret, name, params, args)
 #define VIDRA_PROBE_SLOT_BASE(ret, name, params, args)
+#define VIDRA_PROBE_SLOT_READ(ret, name, params, args)
+#define VIDRA_PROBE_SLOT_FRONT(ret, name, params, args)
 #define VIDRA_PROBE_SLOT_PURE(ret, name, params, args) \
     ret name params override {                         \
         ::VIDRA::IgnoreSlotArgs args;                  \
@@ -135,7 +137,7 @@ public:
 class CProbePlayer : public CPlayStreamBase {
 public:
     explicit CProbePlayer(CPlayStateCallBack* pCallBack) : CPlayStreamBase(pCallBack, true) {}
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_PROBE_SLOT)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_PROBE_SLOT)
 };
 
 class CProbe : public CPlayStateCallBack {

@@ -43,27 +43,16 @@ bool CPlayLocalFile::SetPlayedTimeEx(unsigned int uSeconds) {
     return m_pImpl->SetPlayedTimeEx(static_cast<std::uint64_t>(uSeconds) * 1000u);
 }
 
-// A failure without a code of its own still reads as a failure.
-static int StatusOf(CPlayLocalFileImpl* pImpl, bool bDone) {
-    if (bDone) return 0;
-    const int iCode = pImpl->GetLastError();
-    return iCode != 0 ? iCode : static_cast<int>(kPlayOperationFailed);
+namespace {
+
+// The int status of a failed call: the stored code, or kPlayOperationFailed
+// when the call left none (a failure must not read as success).
+int FailedStatus(int iLastError) {
+    return iLastError != 0 ? iLastError : static_cast<int>(kPlayOperationFailed);
 }
 
-#define VIDRA_LOCAL_FACADE_BODY(name, ret, params, args, none, body, facade) \
-    VIDRA_LOCAL_FACADE_BODY_##facade(name, ret, params, args)
-#define VIDRA_LOCAL_FACADE_BODY_PASS(name, ret, params, args) \
-    ret CPlayLocalFile::name params { return m_pImpl->name args; }
-#define VIDRA_LOCAL_FACADE_BODY_CONST(name, ret, params, args) \
-    ret CPlayLocalFile::name params const { return m_pImpl->name args; }
-#define VIDRA_LOCAL_FACADE_BODY_STATUS(name, ret, params, args) \
-    int CPlayLocalFile::name params { return StatusOf(m_pImpl, m_pImpl->name args); }
-#define VIDRA_LOCAL_FACADE_BODY_HAND(name, ret, params, args)
-VIDRA_PLAY_LOCAL_FILE_OPS(VIDRA_LOCAL_FACADE_BODY)
-#undef VIDRA_LOCAL_FACADE_BODY_HAND
-#undef VIDRA_LOCAL_FACADE_BODY_STATUS
-#undef VIDRA_LOCAL_FACADE_BODY_CONST
-#undef VIDRA_LOCAL_FACADE_BODY_PASS
-#undef VIDRA_LOCAL_FACADE_BODY
+}  // namespace
+
+VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_PLAY_LOCAL_FILE_FACADE_DEFINE)
 
 }  // namespace VIDRA

@@ -73,23 +73,7 @@ int CPlayStream::Tptm_Interface(const char* szIn, int iInLen, std::string& strOu
     return FailedStatus(iCode);
 }
 
-// The pass-throughs, made from the front's catalogue.
-#define VIDRA_FACADE_BODY(name, ret, params, args, none, line, body, facade) \
-    VIDRA_FACADE_BODY_##facade(name, ret, params, args)
-#define VIDRA_FACADE_BODY_HAND(name, ret, params, args)
-#define VIDRA_FACADE_BODY_PASS(name, ret, params, args) \
-    ret CPlayStream::name params { return m_pImpl->name args; }
-#define VIDRA_FACADE_BODY_CONST(name, ret, params, args) \
-    ret CPlayStream::name params const { return m_pImpl->name args; }
-#define VIDRA_FACADE_BODY_STATUS(name, ret, params, args)                        \
-    int CPlayStream::name params {                                               \
-        return m_pImpl->name args ? 0 : FailedStatus(m_pImpl->GetLastError());   \
-    }
-VIDRA_PLAY_STREAM_OPS(VIDRA_FACADE_BODY)
-#undef VIDRA_FACADE_BODY_STATUS
-#undef VIDRA_FACADE_BODY_CONST
-#undef VIDRA_FACADE_BODY_PASS
-#undef VIDRA_FACADE_BODY_HAND
-#undef VIDRA_FACADE_BODY
+// The pass-throughs, made from the catalogue.
+VIDRA_PLAY_STREAM_CATALOG(VIDRA_PLAY_STREAM_FACADE_DEFINE)
 
 }  // namespace VIDRA

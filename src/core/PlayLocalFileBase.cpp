@@ -4,7 +4,7 @@
 
 namespace VIDRA {
 
-VIDRA_CHECK_SLOT_CATALOGUE(VIDRA_PLAY_LOCAL_FILE_SLOTS, 63)
+VIDRA_CHECK_SLOT_CATALOGUE(VIDRA_PLAY_LOCAL_FILE_CATALOG, 63)
 
 CPlayLocalFileBase::CPlayLocalFileBase(CLocalFilePlayStateCallBack* pCallBack)
     : m_pLocalFilePlayStateCallBack(pCallBack) {}

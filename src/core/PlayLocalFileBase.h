@@ -3,7 +3,8 @@
 // other-vendor decode-process player).
 //
 // The record-file front sees a player only through this interface. The virtual
-// operations are those of PlayLocalFileSlots.h, in that order, all pure.
+// operations are the slot rows of PlayLocalFileCatalog.h, in that order, all
+// pure.
 //
 // Threads: the front calls the players from the client's threads; the player
 // library's callback threads, the request receiver's loop thread and the
@@ -30,8 +31,7 @@
 #include <map>
 #include <string>
 
-#include "core/PlayLocalFileSlots.h"
-#include "core/SlotMacros.h"
+#include "core/PlayLocalFileCatalog.h"
 #include "orx/Orx.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayRecords.h"
@@ -46,7 +46,7 @@ public:
     CPlayLocalFileBase(const CPlayLocalFileBase&) = delete;
     CPlayLocalFileBase& operator=(const CPlayLocalFileBase&) = delete;
 
-    VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_SLOT_DECLARE)
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_SLOT_DECLARE)
 
     // Log prefix (the LOGINFO's trace text) and the caller's handle.
     void SetLogInfo(const std::string& strTrace, std::int32_t iCallerHandle);

@@ -5,7 +5,7 @@
 
 namespace VIDRA {
 
-VIDRA_CHECK_SLOT_CATALOGUE(VIDRA_PLAY_STREAM_SLOTS, 121)
+VIDRA_CHECK_SLOT_CATALOGUE(VIDRA_PLAY_STREAM_CATALOG, 121)
 
 CPlayStreamBase::CPlayStreamBase(CPlayStateCallBack* pCallBack, bool bDecode)
     : m_bDecode(bDecode), m_pPlayStateCallBack(pCallBack) {}
@@ -16,10 +16,7 @@ CPlayStreamBase::~CPlayStreamBase() {
     m_pPlayStateCallBack = nullptr;
 }
 
-#define VIDRA_STREAM_DEFAULT_BODY(slot, impl, ret, name, params, args, dflt) \
-    VIDRA_SLOT_DEFAULT_BODY(CPlayStreamBase, impl, ret, name, params, args, dflt)
-VIDRA_PLAY_STREAM_SLOTS(VIDRA_STREAM_DEFAULT_BODY)
-#undef VIDRA_STREAM_DEFAULT_BODY
+VIDRA_PLAY_STREAM_CATALOG(VIDRA_PLAY_STREAM_DEFAULT_DEFINE)
 
 void CPlayStreamBase::SetStatusInfo(bool bPause, bool bFrame, bool bReversePlay, int iPlaySpeed) {
     LOG_INFO(m_strLogPrefix, "[Handle:%d, bPause:%d, bFrame:%d, ReversePlay:%d, iPlaySpeed:%d] SetStatusInfo is Called.",

@@ -2,7 +2,7 @@
 // every stream player (own-device, other-vendor and in-process).
 //
 // The stream front sees a player only through this interface. The virtual
-// operations are those of PlayStreamSlots.h, in that order; most are pure, a
+// operations are the slot rows of PlayStreamCatalog.h, in that order; most are pure, a
 // few have default bodies here (return false / -1, change nothing), and the
 // five play-control setters (slots 114-118) are real bodies here.
 //
@@ -36,8 +36,7 @@
 #include <boost/thread/shared_mutex.hpp>
 
 #include "core/CallBackFence.h"
-#include "core/PlayStreamSlots.h"
-#include "core/SlotMacros.h"
+#include "core/PlayStreamCatalog.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayRecords.h"
 
@@ -51,7 +50,7 @@ public:
     CPlayStreamBase(const CPlayStreamBase&) = delete;
     CPlayStreamBase& operator=(const CPlayStreamBase&) = delete;
 
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_SLOT_DECLARE)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_SLOT_DECLARE)
 
     bool IsPlay() const { return m_bPlay.load(); }
     bool IsPause() const { return m_bPause.load(); }

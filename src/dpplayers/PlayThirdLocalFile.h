@@ -40,14 +40,12 @@
 
 namespace VIDRA {
 
-#define VIDRA_THIRD_FILE_SLOT_OVERRIDE(slot, impl, ret, name, params, args, dflt) ret name params override;
-
 class CPlayThirdLocalFile : public CPlayLocalFileBase {
 public:
     explicit CPlayThirdLocalFile(CLocalFilePlayStateCallBack* pCallBack);
     ~CPlayThirdLocalFile() override;
 
-    VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_THIRD_FILE_SLOT_OVERRIDE)
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_SLOT_OVERRIDE)
 
     // A held resource is reused; otherwise "apply_third_file_resource".
     bool ApplyDecodeResource();

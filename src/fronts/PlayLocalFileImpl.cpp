@@ -152,22 +152,6 @@ bool CPlayLocalFileImpl::SetPlayedTimeEx(std::uint64_t ullTimeMs) {
     return m_pPlayLocalFileBase->SetPlayedTimeEx(static_cast<std::int64_t>(ullTimeMs), false, false, false);
 }
 
-#define VIDRA_LOCAL_FRONT_BODY(name, ret, params, args, none, body, facade) VIDRA_LOCAL_FRONT_BODY_##body(name, ret, params, args, none)
-#define VIDRA_LOCAL_FRONT_BODY_FWD(name, ret, params, args, none)               \
-    ret CPlayLocalFileImpl::name params {                                      \
-        if (m_pPlayLocalFileBase == nullptr) return NoPlayer<ret>(none);       \
-        return static_cast<ret>(m_pPlayLocalFileBase->name args);              \
-    }
-#define VIDRA_LOCAL_FRONT_BODY_READ VIDRA_LOCAL_FRONT_BODY_FWD
-#define VIDRA_LOCAL_FRONT_BODY_BOOL(name, ret, params, args, none)              \
-    ret CPlayLocalFileImpl::name params {                                      \
-        if (m_pPlayLocalFileBase == nullptr) return NoPlayer<ret>(none);       \
-        return m_pPlayLocalFileBase->name args != 0;                           \
-    }
-VIDRA_PLAY_LOCAL_FILE_OPS(VIDRA_LOCAL_FRONT_BODY)
-#undef VIDRA_LOCAL_FRONT_BODY_BOOL
-#undef VIDRA_LOCAL_FRONT_BODY_READ
-#undef VIDRA_LOCAL_FRONT_BODY_FWD
-#undef VIDRA_LOCAL_FRONT_BODY
+VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_PLAY_LOCAL_FILE_FRONT_DEFINE)
 
 }  // namespace VIDRA

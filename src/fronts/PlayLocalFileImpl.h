@@ -20,7 +20,7 @@
 // process opens it: false, 0x0E42000D (the file code of a denied open) and
 // the held player as it was.
 //
-// Without a player every forwarded operation (PlayLocalFileOps.h), every
+// Without a player every forwarded operation (core/PlayLocalFileCatalog.h), every
 // state read, FrameStartSetPosPlay and SetPlayedTimeEx store 0x0E410027 and
 // give their no-player value.
 //
@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fronts/PlayLocalFileOps.h"
+#include "core/PlayLocalFileCatalog.h"
 #include "vidra/PlayCallBacks.h"
 #include "vidra/PlayRecords.h"
 
@@ -61,9 +61,7 @@ public:
     bool SetPlayedTimeEx(std::uint64_t ullTimeMs);
     DecoderCompany::Type GetDecoderCompany() const { return m_enumDecoderCompany; }
 
-#define VIDRA_LOCAL_FRONT_DECLARE(name, ret, params, args, none, body, facade) ret name params;
-    VIDRA_PLAY_LOCAL_FILE_OPS(VIDRA_LOCAL_FRONT_DECLARE)
-#undef VIDRA_LOCAL_FRONT_DECLARE
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_PLAY_LOCAL_FILE_FRONT_DECLARE)
 
     // For tests: the held player (null when none).
     CPlayLocalFileBase* Player() const { return m_pPlayLocalFileBase; }

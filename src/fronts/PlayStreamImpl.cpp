@@ -351,41 +351,7 @@ bool CPlayStreamImpl::ModGraph(unsigned int uRegionNum, int iGraphId, const std:
 }
 
 // The operations that only forward, made from the catalogue.
-#define VIDRA_FRONT_BODY(name, ret, params, args, none, line, body, facade) \
-    VIDRA_FRONT_BODY_##body(name, ret, params, args, none, line)
-#define VIDRA_FRONT_BODY_HAND(name, ret, params, args, none, line)
-#define VIDRA_FRONT_BODY_FWD(name, ret, params, args, none, line)                                    \
-    ret CPlayStreamImpl::name params {                                                               \
-        ORX_Guard callGuard(m_callLock);                                                             \
-        if (CPlayStreamBase* pPlayer = m_pPlayStreamBase.load())                                     \
-            return static_cast<ret>(pPlayer->name args); /* CloseSound's result is dropped */        \
-        NoPlayer(kLine##line, #name, __LINE__);                                                      \
-        return none;                                                                                 \
-    }
-#define VIDRA_FRONT_BODY_VFWD VIDRA_FRONT_BODY_FWD
-#define VIDRA_FRONT_BODY_REG(name, ret, params, args, none, line)                                    \
-    ret CPlayStreamImpl::name params {                                                               \
-        std::shared_ptr<CCallBackFence> pFence;                                                      \
-        ret result = none;                                                                           \
-        {                                                                                            \
-            ORX_Guard callGuard(m_callLock);                                                         \
-            CPlayStreamBase* pPlayer = m_pPlayStreamBase.load();                                     \
-            if (pPlayer == nullptr) {                                                                \
-                NoPlayer(kLine##line, #name, __LINE__);                                              \
-                return none;                                                                         \
-            }                                                                                        \
-            pFence = pPlayer->m_pDataCallBackFence;                                                  \
-            result = pPlayer->name args;                                                             \
-        }                                                                                            \
-        if (pFence != nullptr) pFence->WaitIdle();                                                   \
-        return result;                                                                               \
-    }
-VIDRA_PLAY_STREAM_OPS(VIDRA_FRONT_BODY)
-#undef VIDRA_FRONT_BODY_REG
-#undef VIDRA_FRONT_BODY_VFWD
-#undef VIDRA_FRONT_BODY_FWD
-#undef VIDRA_FRONT_BODY_HAND
-#undef VIDRA_FRONT_BODY
+VIDRA_PLAY_STREAM_CATALOG(VIDRA_PLAY_STREAM_FRONT_DEFINE)
 
 int CPlayStreamImpl::GetLastError() {
     const std::uint32_t uCode = Base::Error::GetLastError();

@@ -5,7 +5,7 @@
 // (CStreamPlayerFactory::KindOf) and starts it; a later start of the same kind
 // starts the same player again; a start of another kind deletes the held player
 // (which gives its decode resource back) and creates the new kind. Every other
-// operation (PlayStreamOps.h) hands the client's call to the held player, or,
+// operation (core/PlayStreamCatalog.h) hands the client's call to the held player, or,
 // with none, writes its line and returns its no-player value. DelPlayStreamBase
 // deletes the player while the decode process keeps its decode resource. An
 // audio-volume registration made before any player exists is remembered and
@@ -49,7 +49,7 @@
 #include <string>
 
 #include "core/PlayStreamBase.h"
-#include "fronts/PlayStreamOps.h"
+#include "core/PlayStreamCatalog.h"
 #include "fronts/StreamPlayerFactory.h"
 #include "orx/Orx.h"
 #include "vidra/PlayCallBacks.h"
@@ -73,18 +73,7 @@ public:
     // whatever the player's own start gave.
     bool StartPlayStream(const PlayStreamParam& param);
 
-#define VIDRA_FRONT_DECLARE(name, ret, params, args, none, line, body, facade) \
-    VIDRA_FRONT_DECLARE_##body(ret, name, params)
-#define VIDRA_FRONT_DECLARE_FWD(ret, name, params) ret name params;
-#define VIDRA_FRONT_DECLARE_HAND(ret, name, params) ret name params;
-#define VIDRA_FRONT_DECLARE_VFWD(ret, name, params) virtual ret name params;
-#define VIDRA_FRONT_DECLARE_REG(ret, name, params) ret name params;
-    VIDRA_PLAY_STREAM_OPS(VIDRA_FRONT_DECLARE)
-#undef VIDRA_FRONT_DECLARE_REG
-#undef VIDRA_FRONT_DECLARE_VFWD
-#undef VIDRA_FRONT_DECLARE_HAND
-#undef VIDRA_FRONT_DECLARE_FWD
-#undef VIDRA_FRONT_DECLARE
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_PLAY_STREAM_FRONT_DECLARE)
 
     // The code in the last-error store, with a warning line; no lock, no player.
     int GetLastError();

@@ -52,15 +52,7 @@ public:
 
     bool Play(const PlayStreamParam& param, SVAC_X509CertInfo cert);
 
-#define VIDRA_NPS_DECLARE(slot, impl, ret, name, params, args, dflt) VIDRA_NPS_DECLARE_##impl(ret, name, params)
-#define VIDRA_NPS_DECLARE_PURE(ret, name, params) ret name params override;
-#define VIDRA_NPS_DECLARE_DEFAULT(ret, name, params)
-#define VIDRA_NPS_DECLARE_BASE(ret, name, params)
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_NPS_DECLARE)
-#undef VIDRA_NPS_DECLARE
-#undef VIDRA_NPS_DECLARE_PURE
-#undef VIDRA_NPS_DECLARE_DEFAULT
-#undef VIDRA_NPS_DECLARE_BASE
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_SLOT_OVERRIDE)
 
     // The private-data, image and decode-frame slots that the base answers
     // by default.

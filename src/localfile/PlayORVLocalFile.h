@@ -5,7 +5,7 @@
 // One object holds one player port from its constructor to its destructor
 // (none when the library gives none: every start then fails with
 // 0x0E41000A). The record-file front creates it and calls
-// it only through CPlayLocalFileBase (slot catalogue PlayLocalFileSlots.h).
+// it only through CPlayLocalFileBase (slot rows of core/PlayLocalFileCatalog.h).
 // Every player-library entry is tested before it is called; a missing
 // optional one is skipped. A failed player call stores the port's mapped
 // player error (StoreFailure) and logs a warning that carries it.
@@ -121,9 +121,7 @@ public:
     explicit CPlayORVLocalFile(CLocalFilePlayStateCallBack* pCallBack);
     ~CPlayORVLocalFile() override;
 
-#define VIDRA_ORV_FILE_DECLARE(slot, impl, ret, name, params, args, dflt) ret name params override;
-    VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_ORV_FILE_DECLARE)
-#undef VIDRA_ORV_FILE_DECLARE
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_SLOT_OVERRIDE)
 
     // Static callbacks registered with the player library.
     static void PlayEndCallBack(LONG nPort, void* pUser);

@@ -31,9 +31,11 @@ private:
     std::vector<int> m_vecSlots;
 };
 
-#define VIDRA_FAKE_SLOT(slot, impl, ret, name, params, args, dflt) VIDRA_FAKE_SLOT_##impl(slot, ret, name, params, args)
+#define VIDRA_FAKE_SLOT(slot, impl, ret, name, params, args, ...) VIDRA_FAKE_SLOT_##impl(slot, ret, name, params, args)
 #define VIDRA_FAKE_SLOT_DEFAULT(slot, ret, name, params, args)
 #define VIDRA_FAKE_SLOT_BASE(slot, ret, name, params, args)
+#define VIDRA_FAKE_SLOT_READ(slot, ret, name, params, args)
+#define VIDRA_FAKE_SLOT_FRONT(slot, ret, name, params, args)
 #define VIDRA_FAKE_SLOT_PURE(slot, ret, name, params, args) \
     ret name params override {                              \
         ::VIDRA::IgnoreSlotArgs args;                       \
@@ -46,7 +48,7 @@ public:
     explicit CFakePlayStream(VIDRA::CPlayStateCallBack* pCallBack, bool bDecode = true)
         : CPlayStreamBase(pCallBack, bDecode) {}
 
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_FAKE_SLOT)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_FAKE_SLOT)
 
     CallLog m_calls;
 };
@@ -55,7 +57,7 @@ class CFakePlayLocalFile : public VIDRA::CPlayLocalFileBase {
 public:
     explicit CFakePlayLocalFile(VIDRA::CLocalFilePlayStateCallBack* pCallBack) : CPlayLocalFileBase(pCallBack) {}
 
-    VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_FAKE_SLOT)
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_FAKE_SLOT)
 
     CallLog m_calls;
 };
@@ -63,6 +65,8 @@ public:
 #undef VIDRA_FAKE_SLOT_PURE
 #undef VIDRA_FAKE_SLOT_BASE
 #undef VIDRA_FAKE_SLOT_DEFAULT
+#undef VIDRA_FAKE_SLOT_READ
+#undef VIDRA_FAKE_SLOT_FRONT
 #undef VIDRA_FAKE_SLOT
 
 }  // namespace vidratest

@@ -42,10 +42,12 @@ struct SlotEntry {
 // Slot 0, the destructor, takes two vtable entries here (complete and
 // deleting), so slot N is entry N + 1.
 TEST(PlayerSlots, VirtualOperationsSitInCatalogueOrder) {
-#define VIDRA_STREAM_ENTRY(slot, impl, ret, name, params, args, dflt) {slot, #name, VtableIndex(&CPlayStreamBase::name)},
-#define VIDRA_FILE_ENTRY(slot, impl, ret, name, params, args, dflt) {slot, #name, VtableIndex(&CPlayLocalFileBase::name)},
-    const std::vector<SlotEntry> stream = {VIDRA_PLAY_STREAM_SLOTS(VIDRA_STREAM_ENTRY)};
-    const std::vector<SlotEntry> file = {VIDRA_PLAY_LOCAL_FILE_SLOTS(VIDRA_FILE_ENTRY)};
+#define VIDRA_STREAM_ENTRY(slot, impl, ret, name, ...) \
+    VIDRA_SLOT_IF(impl)({slot, #name, VtableIndex(&CPlayStreamBase::name)}, )
+#define VIDRA_FILE_ENTRY(slot, impl, ret, name, ...) \
+    VIDRA_SLOT_IF(impl)({slot, #name, VtableIndex(&CPlayLocalFileBase::name)}, )
+    const std::vector<SlotEntry> stream = {VIDRA_PLAY_STREAM_CATALOG(VIDRA_STREAM_ENTRY)};
+    const std::vector<SlotEntry> file = {VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_FILE_ENTRY)};
 #undef VIDRA_STREAM_ENTRY
 #undef VIDRA_FILE_ENTRY
     ASSERT_EQ(121u, stream.size());

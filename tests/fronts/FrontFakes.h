@@ -39,7 +39,7 @@ T MarkedValue() {
 
 // Every slot records its number and returns MarkedValue (the BASE slots also
 // run the base's body).
-#define VIDRA_MARKED_SLOT(slot, impl, ret, name, params, args, dflt) \
+#define VIDRA_MARKED_SLOT(slot, impl, ret, name, params, args, ...) \
     VIDRA_MARKED_SLOT_##impl(slot, ret, name, params, args)
 #define VIDRA_MARKED_SLOT_PURE(slot, ret, name, params, args) \
     ret name params override {                                \
@@ -48,6 +48,8 @@ T MarkedValue() {
         return MarkedValue<ret>();                            \
     }
 #define VIDRA_MARKED_SLOT_DEFAULT VIDRA_MARKED_SLOT_PURE
+#define VIDRA_MARKED_SLOT_READ(slot, ret, name, params, args)
+#define VIDRA_MARKED_SLOT_FRONT(slot, ret, name, params, args)
 #define VIDRA_MARKED_SLOT_BASE(slot, ret, name, params, args) \
     ret name params override {                                \
         m_calls.Record(slot);                                 \
@@ -57,12 +59,14 @@ T MarkedValue() {
 class CMarkedPlayStream : public VIDRA::CPlayStreamBase {
 public:
     explicit CMarkedPlayStream(VIDRA::CPlayStateCallBack* pCallBack) : CPlayStreamBase(pCallBack, true) {}
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_MARKED_SLOT)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_MARKED_SLOT)
     CallLog m_calls;
 };
 
 #undef VIDRA_MARKED_SLOT_BASE
 #undef VIDRA_MARKED_SLOT_DEFAULT
+#undef VIDRA_MARKED_SLOT_READ
+#undef VIDRA_MARKED_SLOT_FRONT
 #undef VIDRA_MARKED_SLOT_PURE
 #undef VIDRA_MARKED_SLOT
 

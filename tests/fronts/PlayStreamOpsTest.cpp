@@ -1,4 +1,4 @@
-// Every operation of the front's catalogue, walked from the catalogue itself:
+// Every front operation of the stream catalogue, walked from the catalogue itself:
 // without a player (its value, its line, the code stored or not) and, for the
 // forwarding rows, with a player whose every slot records and answers with a
 // marked value. A few hand-written cases check arguments and the special lines.
@@ -50,7 +50,9 @@ struct OpRow {
     std::function<bool(CPlayStreamImpl&)> callMarked;
 };
 
-#define VIDRA_OP_ROW(name, ret, params, args, none, line, body, facade)                                     \
+#define VIDRA_OP_ROW(slot, impl, ret, name, params, args, dflt, none, line, body, facade) \
+    VIDRA_PLAY_STREAM_IF_FRONT(body)(VIDRA_OP_ROW_OF(name, VIDRA_PLAY_STREAM_FRONT_RET(body, ret), none, line, body))
+#define VIDRA_OP_ROW_OF(name, ret, none, line, body)                                                        \
     {#name, #line, #body,                                                                                   \
      [](auto& front) {                                                                                      \
          if constexpr (std::is_void_v<ret>) {                                                               \
@@ -70,9 +72,10 @@ struct OpRow {
          }                                                                                                  \
      }},
 const std::vector<OpRow>& Rows() {
-    static const std::vector<OpRow> rows = {VIDRA_PLAY_STREAM_OPS(VIDRA_OP_ROW)};
+    static const std::vector<OpRow> rows = {VIDRA_PLAY_STREAM_CATALOG(VIDRA_OP_ROW)};
     return rows;
 }
+#undef VIDRA_OP_ROW_OF
 #undef VIDRA_OP_ROW
 
 // A front with the trace text "trace-7 " and handle 7 and no player (a start
@@ -134,8 +137,8 @@ TEST(PlayStreamOps, WithoutAPlayerEveryOperationGivesItsValueLineAndCode) {
 // The slot of each player operation, by name.
 std::map<std::string, int> SlotsByName() {
     std::map<std::string, int> slots;
-#define VIDRA_SLOT_BY_NAME(slot, impl, ret, name, params, args, dflt) slots[#name] = slot;
-    VIDRA_PLAY_STREAM_SLOTS(VIDRA_SLOT_BY_NAME)
+#define VIDRA_SLOT_BY_NAME(slot, impl, ret, name, ...) VIDRA_SLOT_IF(impl)(slots[#name] = slot;)
+    VIDRA_PLAY_STREAM_CATALOG(VIDRA_SLOT_BY_NAME)
 #undef VIDRA_SLOT_BY_NAME
     return slots;
 }

@@ -72,9 +72,12 @@ TEST_F(LocalFileFrontTest, EveryOperationWithoutAPlayer) {
     CRecorder recorder;
     CPlayLocalFileImpl front(&recorder);
     EXPECT_EQ(VIDRA::DecoderCompany::ORV, front.GetDecoderCompany());
-#define VIDRA_TEST_NO_PLAYER(name, ret, params, args, none, body, facade) \
+#define VIDRA_TEST_NO_PLAYER(slot, impl, ret, name, params, args, none, body, facade) \
+    VIDRA_PLAY_LOCAL_FILE_IF_FRONT(body)(VIDRA_TEST_NO_PLAYER_OF(name, VIDRA_PLAY_LOCAL_FILE_FRONT_RET(body, ret), none))
+#define VIDRA_TEST_NO_PLAYER_OF(name, ret, none) \
     ExpectNoPlayer<ret>(#name, front, &CPlayLocalFileImpl::name, [] { return ret(none); });
-    VIDRA_PLAY_LOCAL_FILE_OPS(VIDRA_TEST_NO_PLAYER)
+    VIDRA_PLAY_LOCAL_FILE_CATALOG(VIDRA_TEST_NO_PLAYER)
+#undef VIDRA_TEST_NO_PLAYER_OF
 #undef VIDRA_TEST_NO_PLAYER
     Base::Error::SetLastError(0);
     EXPECT_FALSE(front.FrameStartSetPosPlay("x", kWindow));
