@@ -9,7 +9,7 @@
 // stored as 0x0E487530 plus the library's last error (SetLastErr) and logged
 // at level 4; a table function that is not bound counts as a failed call with
 // 0x0E480063. The operations the library cannot do are refused with
-// 0x0E487919 (the REFUSED rows of PlayPluginSlots.h); they read no
+// 0x0E487919 (the REFUSED rows of PlayPluginCatalog.h); they read no
 // argument, write no output and call nothing.
 //
 // Threads: the library calls the static On* functions on its own threads with

@@ -7,10 +7,10 @@
 // type: the destructor is protected and not virtual, so deleting through the
 // interface does not compile, and every plugin is final. Every operation logs
 // and reports its own failures (the library's last error) and returns its
-// failure value. The slots are listed once, in PlayPluginSlots.h.
+// failure value. The slots are listed once, in PlayPluginCatalog.h.
 #pragma once
 
-#include "plugins/PlayPluginSlots.h"
+#include "plugins/PlayPluginCatalog.h"
 
 class CPlayPluginBase {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BrisalFixture.h"
-#include "plugins/PlayPluginSlots.h"
+#include "plugins/PlayPluginCatalog.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// PlayPluginSlots.h — the 109 operations of the play-plugin interface, in slot
+// PlayPluginCatalog.h — the 109 operations of the play-plugin interface, in slot
 // order: X(slot, brisal, result type, name, (parameters)).
 //
 // The one catalogue of the interface: CPlayPluginBase declares its pure
