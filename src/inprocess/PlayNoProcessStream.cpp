@@ -70,12 +70,6 @@ void CPlayNoProcessStream::PushState(std::int32_t iState, std::int32_t iErrCode,
     CCallBackManager::Instance().PushCallBackMessage(msg, this);
 }
 
-bool CPlayNoProcessStream::NotPlaying() const {
-    if (IsPlay()) return false;
-    Base::Error::SetLastError(kNotPlaying);
-    return true;
-}
-
 std::uint32_t CPlayNoProcessStream::TransRunTimeInfoError(std::uint32_t uType) {
     switch (uType) {
         case 0: case 1: case 2: case 3: case 4: case 5: case 8: case 16: case 32: case 64: case 128:

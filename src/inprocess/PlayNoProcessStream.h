@@ -38,10 +38,12 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Error.h"
 #include "core/GraphParam.h"
 #include "core/PlayStreamBase.h"
 #include "inprocess/ZelKavloWrapper.h"
 #include "overlay/SharpInfo.h"
+#include "vidra/ResultCodes.h"
 
 namespace VIDRA {
 
@@ -96,7 +98,12 @@ public:
 
 private:
     void PushState(std::int32_t iState, std::int32_t iErrCode, const std::string& strPicPath = std::string());
-    bool NotPlaying() const;  // the playing check: true (and 0x0E410002 stored) when not playing
+    // The playing check: true (and 0x0E410002 stored) when not playing.
+    bool NotPlaying() const {
+        if (IsPlay()) return false;
+        Base::Error::SetLastError(kNotPlaying);
+        return true;
+    }
     std::string Trace() const;
     void FirstFrame(bool bFromDisplay);
     void AutoRefreshRule(std::int32_t iFrameTimeStamp);
