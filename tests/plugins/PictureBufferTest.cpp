@@ -1,10 +1,16 @@
 // CPictureBuffer: every lease is zeros, whatever the shot before wrote in or
-// past the size it reported, held beside another lease or larger than before.
+// past the size it reported, held beside another lease or larger than before;
+// the kept block is reused, keeps at most its cleared pages resident, and no
+// block or fresh lease stays mapped once it is done with.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "plugins/PictureBuffer.h"
 
@@ -80,6 +86,60 @@ TEST(PictureBufferTest, ALargerPictureThanBeforeGetsZerosThroughout) {
     ASSERT_NE(nullptr, next.Data());
     EXPECT_TRUE(AllZero(next.Data(), kSize * 2));
     EXPECT_EQ(nullptr, buffer.Take(0).Data());
+}
+
+// True when no page of [p, p + uSize) is mapped any more (mincore refuses an
+// unmapped range with ENOMEM).
+bool Unmapped(const BYTE* p, std::size_t uSize) {
+    std::vector<unsigned char> pages(uSize / 4096 + 1);
+    errno = 0;
+    return ::mincore(const_cast<BYTE*>(p), uSize, pages.data()) == -1 && errno == ENOMEM;
+}
+
+// The number of resident pages in [p, p + uSize).
+std::size_t ResidentPages(const BYTE* p, std::size_t uSize) {
+    const std::size_t uPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> pages((uSize + uPage - 1) / uPage);
+    if (::mincore(const_cast<BYTE*>(p), uSize, pages.data()) != 0) return pages.size() + 1;
+    return static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char c) { return c & 1; }));
+}
+
+TEST(PictureBufferTest, TheKeptBlockIsReusedKeepsOnlyItsClearedPagesAndNothingStaysMapped) {
+    const BYTE* pKept = nullptr;
+    const BYTE* pFresh = nullptr;
+    const BYTE* pSmall = nullptr;
+    {
+        CPictureBuffer buffer;
+        {
+            CPictureBuffer::CLease small = buffer.Take(4096 * 3);
+            pSmall = small.Data();
+        }
+        {
+            // A larger picture replaces the block; the smaller one is unmapped.
+            CPictureBuffer::CLease lease = buffer.Take(kSize);
+            pKept = lease.Data();
+            ASSERT_NE(nullptr, pKept);
+            std::memset(lease.Data(), 0xA5, kSize);
+            lease.SetUsed(kSize);
+        }
+        EXPECT_TRUE(Unmapped(pSmall, 4096 * 3));
+        // Past the cleared megabyte every page went back to the kernel.
+        EXPECT_EQ(0u, ResidentPages(pKept + CPictureBuffer::kKeptBytes, kSize - CPictureBuffer::kKeptBytes));
+        {
+            // The same size again, and again after a lease beside it: the kept block.
+            CPictureBuffer::CLease again = buffer.Take(kSize);
+            EXPECT_EQ(pKept, again.Data());
+            CPictureBuffer::CLease beside = buffer.Take(kSize);
+            pFresh = beside.Data();
+            ASSERT_NE(nullptr, pFresh);
+            EXPECT_NE(pKept, pFresh);
+        }
+        EXPECT_TRUE(Unmapped(pFresh, kSize));
+        CPictureBuffer::CLease last = buffer.Take(kSize);
+        EXPECT_EQ(pKept, last.Data());
+    }
+    // The buffer's end unmaps its block.
+    EXPECT_TRUE(Unmapped(pKept, kSize));
 }
 
 }  // namespace
