@@ -21,12 +21,6 @@ std::size_t PageSize() {
 
 }  // namespace
 
-CPictureBuffer::CLease::CLease(CLease&& other) noexcept
-    : m_pOwner(other.m_pOwner), m_pData(other.m_pData), m_uSize(other.m_uSize), m_uUsed(other.m_uUsed) {
-    other.m_pOwner = nullptr;
-    other.m_pData = nullptr;
-}
-
 CPictureBuffer::CLease::~CLease() {
     if (m_pData == nullptr) return;
     if (m_pOwner != nullptr) {

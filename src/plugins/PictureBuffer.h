@@ -32,8 +32,10 @@ public:
     // One shot's zeroed buffer; empty (Data() null) when none could be had.
     class CLease {
     public:
-        CLease(CLease&& other) noexcept;
-        CLease& operator=(CLease&&) = delete;
+        // Held where it was taken: Take returns it by value without a copy or
+        // a move, so one lease gives its pages back exactly once.
+        CLease(const CLease&) = delete;
+        CLease& operator=(const CLease&) = delete;
         ~CLease();
         BYTE* Data() const { return m_pData; }
         // The bytes the library reported it wrote; the pages past them are
