@@ -7,7 +7,11 @@
 // - draw: a frame of 50 overlay shapes through the player's draw callback
 //   (copy under the store's lock, then draw) against DrawSharpList of the same
 //   parsed list on the same context (target: at most 1.2x its time).
-// The ratios are printed at the end.
+// The ratios are printed at the end: the input's from the medians of the
+// run, the draw's also from interleaved rounds (a frame takes tens of
+// milliseconds of text layout, so a slow spell of a shared machine that falls
+// on one side's repetitions alone moved the medians' ratio from 0.7 to 1.4
+// between runs; alternating rounds give both sides the same spells).
 //
 // Run from the build folder: bin/vidra_inprocess_bench
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include "overlay/SharpParser.h"
 #include "plugins/VornexFunctionCatalog.h"
 #include "support/BinDirDefault.h"
+#include "support/InterleavedBest.h"
 #include "support/RunOnRig.h"
 #include "vidra/Vidra.h"
 
@@ -160,6 +165,21 @@ void PrintRatios(vidrabench::MedianReporter::Medians& medians) {
     if (dCallback > 0 && dList > 0)
         std::printf("draw callback %.3f ms, DrawSharpList %.3f ms: ratio %.2f (target <= 1.20)\n", dCallback / 1e6,
                     dList / 1e6, dCallback / dList);
+    constexpr int kDrawRounds = 7;
+    vidrabench::PrintInterleavedHead(kDrawRounds);
+    vidrabench::PrintInterleavedRow("draw",
+                                    vidrabench::InterleavedBest(
+                                        [] {
+                                            VIDRA::CPlayNoProcessStream::DrawCallBackFun0(g_pRig->hdc, g_pRig->pPlayer);
+                                            return 0.0;
+                                        },
+                                        [] {
+                                            VIDRA::DrawSharpList(g_pRig->hdc, g_pRig->vecParsed,
+                                                                 VIDRA::SharpDrawForm::kInProcess);
+                                            return 0.0;
+                                        },
+                                        1, kDrawRounds),
+                                    "<=1.2");
 }
 
 }  // namespace
