@@ -9,11 +9,12 @@
 
 #include "KavloPorts.h"
 #include "TestControl.h"
+#include "ThreadSlot.h"
 
 namespace kavlo {
 // Set by a function that the simulation does not perform, cleared by every
 // gated call: Vornex_GetLastError then names it.
-extern thread_local bool t_bNotPerformed;
+extern playport::CThreadSlot<bool> t_bNotPerformed;
 
 }  // namespace kavlo
 

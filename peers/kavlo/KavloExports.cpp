@@ -6,10 +6,11 @@
 // The functions that it does perform are defined in KavloPlayExports.cpp and
 // take the place of these weak defaults at link time.
 #include "TestControl.h"
+#include "ThreadSlot.h"
 #include "plugins/VornexFunctionCatalog.h"
 
 namespace kavlo {
-extern thread_local bool t_bNotPerformed;
+extern playport::CThreadSlot<bool> t_bNotPerformed;
 }  // namespace kavlo
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"

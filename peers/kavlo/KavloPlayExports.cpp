@@ -31,7 +31,7 @@ VORNEX_FUNCTION_LIST(KAVLO_DECLARE_EXPORT)
 namespace kavlo {
 // Set by a function that the simulation does not perform (KavloExports.cpp),
 // cleared by every gated call: Vornex_GetLastError then names it.
-thread_local bool t_bNotPerformed = false;
+playport::CThreadSlot<bool> t_bNotPerformed;  // a thread key: see ThreadSlot.h
 }  // namespace kavlo
 
 namespace {

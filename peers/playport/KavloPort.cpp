@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "KavloPorts.h"
+#include "ThreadSlot.h"
 #include "gdi/WinGdi.h"
 #include "PictureCodec.h"
 #include "TestControl.h"
@@ -22,8 +23,9 @@ constexpr DWORD kDefaultPoolSize = 8u << 20;
 constexpr long kMaxFileBytes = 256L << 20;
 
 // Which port (if any) the calling thread is a library thread of, and which one.
-thread_local const CKavloPort* t_pThreadPort = nullptr;
-thread_local bool t_bDecodeThread = false;
+// (Thread keys, not thread_local: see ThreadSlot.h.)
+playport::CThreadSlot<const CKavloPort*> t_pThreadPort;
+playport::CThreadSlot<bool> t_bDecodeThread;
 
 bool IsDecodeSlot(int iSlot) {
     return iSlot == CKavloPort::kSlotDecode || iSlot == CKavloPort::kSlotAddition ||
