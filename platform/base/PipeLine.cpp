@@ -34,7 +34,10 @@ std::uint64_t NowMs() {
             .count());
 }
 
-std::uint64_t DeadlineAfter(std::uint64_t uMs) { return NowMs() + uMs; }
+// One millisecond past the bound: NowMs drops the fraction of the current
+// millisecond, so a deadline of now + uMs could end a wait up to a
+// millisecond before the bound it was given.
+std::uint64_t DeadlineAfter(std::uint64_t uMs) { return NowMs() + uMs + 1; }
 
 int RemainingMs(std::uint64_t uDeadline) {
     if (uDeadline == kNoDeadline) return -1;
