@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "plugins/PictureBuffer.h"
@@ -88,12 +89,13 @@ TEST(PictureBufferTest, ALargerPictureThanBeforeGetsZerosThroughout) {
     EXPECT_EQ(nullptr, buffer.Take(0).Data());
 }
 
-// True when no page of [p, p + uSize) is mapped any more (mincore refuses an
-// unmapped range with ENOMEM).
-bool Unmapped(const BYTE* p, std::size_t uSize) {
-    std::vector<unsigned char> pages(uSize / 4096 + 1);
-    errno = 0;
-    return ::mincore(const_cast<BYTE*>(p), uSize, pages.data()) == -1 && errno == ENOMEM;
+// The process's mapped address space, in KiB (VmSize).
+long MappedKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    while (std::getline(status, strLine))
+        if (strLine.rfind("VmSize:", 0) == 0) return std::stol(strLine.substr(7));
+    return -1;
 }
 
 // The number of resident pages in [p, p + uSize).
@@ -105,24 +107,16 @@ std::size_t ResidentPages(const BYTE* p, std::size_t uSize) {
 }
 
 TEST(PictureBufferTest, TheKeptBlockIsReusedKeepsOnlyItsClearedPagesAndNothingStaysMapped) {
-    const BYTE* pKept = nullptr;
-    const BYTE* pFresh = nullptr;
-    const BYTE* pSmall = nullptr;
     {
         CPictureBuffer buffer;
+        const BYTE* pKept = nullptr;
         {
-            CPictureBuffer::CLease small = buffer.Take(4096 * 3);
-            pSmall = small.Data();
-        }
-        {
-            // A larger picture replaces the block; the smaller one is unmapped.
             CPictureBuffer::CLease lease = buffer.Take(kSize);
             pKept = lease.Data();
             ASSERT_NE(nullptr, pKept);
             std::memset(lease.Data(), 0xA5, kSize);
             lease.SetUsed(kSize);
         }
-        EXPECT_TRUE(Unmapped(pSmall, 4096 * 3));
         // Past the cleared megabyte every page went back to the kernel.
         EXPECT_EQ(0u, ResidentPages(pKept + CPictureBuffer::kKeptBytes, kSize - CPictureBuffer::kKeptBytes));
         {
@@ -130,16 +124,27 @@ TEST(PictureBufferTest, TheKeptBlockIsReusedKeepsOnlyItsClearedPagesAndNothingSt
             CPictureBuffer::CLease again = buffer.Take(kSize);
             EXPECT_EQ(pKept, again.Data());
             CPictureBuffer::CLease beside = buffer.Take(kSize);
-            pFresh = beside.Data();
-            ASSERT_NE(nullptr, pFresh);
-            EXPECT_NE(pKept, pFresh);
+            ASSERT_NE(nullptr, beside.Data());
+            EXPECT_NE(pKept, beside.Data());
         }
-        EXPECT_TRUE(Unmapped(pFresh, kSize));
         CPictureBuffer::CLease last = buffer.Take(kSize);
         EXPECT_EQ(pKept, last.Data());
     }
-    // The buffer's end unmaps its block.
-    EXPECT_TRUE(Unmapped(pKept, kSize));
+    // A replaced block, a fresh lease and the buffer's own block are unmapped
+    // once done with: 200 rounds of each would map 1.4 GB if one of them stayed.
+    // (Measured as address space, since a freed address may be mapped again
+    // by anyone at once.)
+    const long lBefore = MappedKiB();
+    ASSERT_GT(lBefore, 0);
+    for (int i = 0; i < 200; ++i) {
+        CPictureBuffer buffer;
+        { CPictureBuffer::CLease small = buffer.Take(1u << 20); }
+        { CPictureBuffer::CLease larger = buffer.Take(kSize); }
+        CPictureBuffer::CLease held = buffer.Take(kSize);
+        CPictureBuffer::CLease fresh = buffer.Take(kSize);
+        ASSERT_NE(nullptr, fresh.Data());
+    }
+    EXPECT_LT(MappedKiB() - lBefore, 64L * 1024);
 }
 
 }  // namespace
