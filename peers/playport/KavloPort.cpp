@@ -110,6 +110,15 @@ BOOL CKavloPort::SetRunTimeType(int iModule, DWORD nType, bool bOn) {
     return TRUE;
 }
 
+BOOL CKavloPort::PlayOnLocked() {
+    m_bPaused = false;
+    m_clock.Reanchor();
+    m_bPlaying = true;
+    StartThreadsLocked();
+    m_cvState.notify_all();
+    return TRUE;
+}
+
 void CKavloPort::StartThreadsLocked() {
     if (m_threadDecode.joinable() || m_threadDisplay.joinable()) return;
     const unsigned uRun = m_uRun;
@@ -340,12 +349,7 @@ BOOL CKavloPort::Play(HWND hWnd) {
         if (m_lShown >= 0) m_lCursor = m_lShown + 1;
         m_bFileEndSent = false;
     }
-    m_bPaused = false;
-    m_clock.Reanchor();
-    m_bPlaying = true;
-    StartThreadsLocked();
-    m_cvState.notify_all();
-    return TRUE;
+    return PlayOnLocked();
 }
 
 BOOL CKavloPort::Stop() {
@@ -417,12 +421,7 @@ BOOL CKavloPort::ReversePlay() {
         m_lCursor = m_lShown >= 0 ? m_lShown - 1 : static_cast<long>(m_frames.size()) - 1;
         m_bFileEndSent = false;
     }
-    m_bPaused = false;
-    m_clock.Reanchor();
-    m_bPlaying = true;
-    StartThreadsLocked();
-    m_cvState.notify_all();
-    return TRUE;
+    return PlayOnLocked();
 }
 
 BOOL CKavloPort::Refresh() {

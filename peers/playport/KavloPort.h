@@ -249,6 +249,7 @@ private:
     void EndThreads(std::unique_lock<std::mutex>& lock);
     void DropData();
     void StartThreadsLocked();
+    BOOL PlayOnLocked();  // unpaused, clock from now, threads running (m_mutex held)
     void DecodeLoop(unsigned uRun);
     void DisplayLoop(unsigned uRun);
     bool ShowFrame(std::unique_lock<std::mutex>& lock, unsigned uRun, std::size_t uIndex);
